@@ -1,0 +1,23 @@
+#include "cell_attr.h"
+
+namespace padwright {
+
+void fillResetArea(CellAttrTable &attrs, const CellAttr &value) {
+    for (int c = 0; c < kResetAreaSize; ++c)
+        for (int r = 0; r < kResetAreaSize; ++r)
+            attrs[c][r] = value;
+}
+
+void ResetCellAttrs(CellAttrTable &attrs) {
+    fillResetArea(attrs, CellAttr{clBlack, clWhite, 18, false});
+}
+
+void takeAttrUndoSnapshot(const CellAttrTable &attrs, CellAttrTable &snapshot) {
+    snapshot = attrs;
+}
+
+void restoreAttrUndoSnapshot(const CellAttrTable &snapshot, CellAttrTable &attrs) {
+    attrs = snapshot;
+}
+
+} // namespace padwright

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace padwright {
+
+// Colours are 0x00BBGGRR; a negative value is a system colour code (0xFF000000 | index).
+using Color = std::int32_t;
+
+constexpr Color clBlack = 0x000000;
+constexpr Color clWhite = 0xFFFFFF;
+constexpr Color clMoneyGreen = 0xC0DCC0;
+constexpr Color clBtnFace = static_cast<Color>(0xFF00000Fu);
+constexpr Color clWindow = static_cast<Color>(0xFF000005u);
+constexpr Color clWindowText = static_cast<Color>(0xFF000008u);
+constexpr Color clHighlight = static_cast<Color>(0xFF00000Du);
+
+constexpr bool isSystemColor(Color color) { return color < 0; }
+
+struct CellAttr {
+    Color FontColor = 0;
+    Color BackColor = 0;
+    std::int32_t FontSize = 0;
+    bool Bold = false;
+
+    friend bool operator==(const CellAttr &, const CellAttr &) = default;
+};
+
+// 101 columns of 101 rows, indexed [column][row]. The editor's tables use at most 100 x 100;
+// column 100 and row 100 exist but are never reset.
+constexpr int kAttrTableSize = 101;
+constexpr int kResetAreaSize = 100;
+using CellAttrTable = std::array<std::array<CellAttr, kAttrTableSize>, kAttrTableSize>;
+
+constexpr bool isInAttrTable(int col, int row) {
+    return col >= 0 && col < kAttrTableSize && row >= 0 && row < kAttrTableSize;
+}
+
+struct TableProps {
+    std::int32_t RowCount = 0;
+    std::int32_t ColCount = 0;
+    std::int32_t RowHeightUnits = 0;
+    std::int32_t ColWidthUnits = 0;
+    std::int32_t FontSize = 0;
+    bool Bold = false;
+
+    friend bool operator==(const TableProps &, const TableProps &) = default;
+};
+
+// Layout units: 13 to a pixel; units to pixels truncates toward zero, nothing rounds.
+constexpr int kUnitsPerPixel = 13;
+constexpr std::int32_t unitsToPixels(std::int32_t units) { return units / kUnitsPerPixel; }
+// Wraps like the 32-bit arithmetic the file format was made with, instead of overflowing.
+constexpr std::int32_t pixelsToUnits(std::int32_t pixels) {
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(pixels) * kUnitsPerPixel);
+}
+
+// Fills columns 0..99 x rows 0..99 with black on white, 18 points, not bold.
+void ResetCellAttrs(CellAttrTable &attrs);
+
+// Fills columns 0..99 x rows 0..99 with the given attribute (the reset step of reading).
+void fillResetArea(CellAttrTable &attrs, const CellAttr &value);
+
+// The one-level attribute undo: a whole copy of the table, taken and given back.
+void takeAttrUndoSnapshot(const CellAttrTable &attrs, CellAttrTable &snapshot);
+void restoreAttrUndoSnapshot(const CellAttrTable &snapshot, CellAttrTable &attrs);
+
+} // namespace padwright

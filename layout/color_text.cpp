@@ -1,0 +1,50 @@
+#include "color_text.h"
+
+#include "integer_syntax.h"
+
+namespace padwright {
+
+namespace {
+
+Color defaultSystemColor(Color code) {
+    switch (code & 0xFF) {
+    case 5: // window
+        return 0xFFFFFF;
+    case 8: // window text
+        return 0x000000;
+    case 13: // highlight
+        return 0xFF9933;
+    case 14: // highlight text
+        return 0xFFFFFF;
+    case 15: // button face
+        return 0xF0F0F0;
+    default:
+        return 0x000000;
+    }
+}
+
+SystemColorResolver currentResolver = &defaultSystemColor;
+
+} // namespace
+
+void setSystemColorResolver(SystemColorResolver resolver) {
+    currentResolver = resolver ? resolver : &defaultSystemColor;
+}
+
+Color resolveSystemColor(Color color) {
+    return isSystemColor(color) ? currentResolver(color) : color;
+}
+
+QString ColorToHexText(Color color) {
+    const auto bits = static_cast<std::uint32_t>(resolveSystemColor(color)) & 0xFFFFFFu;
+    return QStringLiteral("&H") + QStringLiteral("%1").arg(bits, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+Color parseColorField(QStringView field) {
+    QString text = QStringLiteral("$");
+    if (field.size() > 2)
+        text += field.mid(2, 6);
+    return parseInteger(text);
+}
+
+} // namespace padwright

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace padwright {
+
+// A rectangle of cells, inclusive on all four sides.
+struct GridRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    bool contains(int col, int row) const {
+        return col >= left && col <= right && row >= top && row <= bottom;
+    }
+    friend bool operator==(const GridRect &, const GridRect &) = default;
+};
+
+// The string grid of one layout, without any painting: cell texts, counts, sizes in pixels,
+// the control's own size, the selection and the current cell. Texts outside the counts are
+// kept and show again when the counts grow. Widgets listen to the signals and repaint.
+class GridModel : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kGridLineWidth = 1;
+
+    // The state a grid has before its first layout: 5 x 5 empty cells of 64 x 24 pixels.
+    explicit GridModel(QObject *parent = nullptr);
+
+    int colCount() const { return static_cast<int>(colWidths_.size()); }
+    int rowCount() const { return static_cast<int>(rowHeights_.size()); }
+    void setColCount(int count); // raised to 1 when below
+    void setRowCount(int count);
+
+    int defaultColWidth() const { return defaultColWidth_; }
+    int defaultRowHeight() const { return defaultRowHeight_; }
+    void setDefaultColWidth(int width); // every column takes it, individual widths are forgotten
+    void setDefaultRowHeight(int height);
+
+    int colWidth(int col) const; // the default width outside the count
+    int rowHeight(int row) const;
+    // An index not below the count (or below 0) fails with the grid index message.
+    void setColWidth(int col, int width);
+    void setRowHeight(int row, int height);
+    const std::vector<int> &colWidths() const { return colWidths_; }
+    const std::vector<int> &rowHeights() const { return rowHeights_; }
+
+    // Any cell at or right of / below (0, 0) can hold a text, inside the counts or not; a
+    // negative index fails with the grid index message.
+    QString cell(int col, int row) const;
+    void setCell(int col, int row, const QString &text);
+
+    // Row view: the colCount() texts of a row; a negative row fails with the list index message.
+    QStringList rowCells(int row) const;
+    QString rowText(int row) const; // the row as comma text
+    // Empties the row's cells, then places the fields from column 0 on, an empty field as " ";
+    // fields beyond the column count are dropped.
+    void setRowText(int row, QStringView commaText);
+
+    // Outer size of the control in pixels.
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void setWidth(int width);
+    void setHeight(int height);
+
+    // Current cell and selection. The selection always holds the current cell; the anchor is
+    // its other corner, moved when a range is stretched.
+    int col() const { return currentCol_; }
+    int row() const { return currentRow_; }
+    GridRect selection() const;
+    void setCurrentCell(int col, int row);       // selection becomes that cell alone
+    void extendSelectionTo(int col, int row);    // stretches from the current cell
+    void setSelection(int anchorCol, int anchorRow, int col, int row);
+
+signals:
+    void cellChanged(int col, int row);
+    void cellsChanged();    // many texts at once
+    void geometryChanged(); // counts, column widths or row heights
+    void controlSizeChanged();
+    void selectionChanged();
+
+private:
+    static quint64 cellKey(int col, int row) {
+        return (static_cast<quint64>(static_cast<quint32>(col)) << 32) | static_cast<quint32>(row);
+    }
+    void clampSelection();
+
+    QHash<quint64, QString> texts_;
+    std::vector<int> colWidths_;
+    std::vector<int> rowHeights_;
+    int defaultColWidth_ = 64;
+    int defaultRowHeight_ = 24;
+    int width_ = 0;
+    int height_ = 0;
+    int currentCol_ = 0;
+    int currentRow_ = 0;
+    int anchorCol_ = 0;
+    int anchorRow_ = 0;
+};
+
+} // namespace padwright

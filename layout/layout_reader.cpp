@@ -1,0 +1,169 @@
+#include "layout_text.h"
+
+#include "color_text.h"
+#include "comma_text.h"
+#include "error.h"
+#include "integer_syntax.h"
+#include "layout_tables.h"
+
+namespace padwright {
+
+namespace {
+
+const QString kBoldWord = QStringLiteral("ボールド");
+const QString kRegularWord = QStringLiteral("レギュラー");
+
+// Walks the lines and fields of one layout text, throwing the list-index message for whatever
+// is missing and remembering the line being read for the error.
+class LayoutCursor {
+public:
+    explicit LayoutCursor(const QStringList &lines) : lines_(lines) {}
+
+    // Splits the line with 0-based index; a missing line fails with that index.
+    void enterLine(qsizetype index) {
+        // A negative index only comes from a negative row count in the row header.
+        lineNumber_ = index >= 0 ? static_cast<int>(index + 1) : 1;
+        if (index < 0 || index >= lines_.size())
+            throw listIndexError(static_cast<int>(index));
+        fields_.split(lines_[index]);
+    }
+
+    qsizetype fieldCount() const { return fields_.size(); }
+
+    // Field k, numbered from 1; a missing field fails with k - 1.
+    QStringView field(int k) const {
+        if (k > fields_.size())
+            throw listIndexError(k - 1);
+        return fields_[k - 1];
+    }
+
+    std::int32_t integer(int k) const { return parseInteger(field(k)); }
+    Color color(int k) const { return parseColorField(field(k)); }
+    int lineNumber() const { return lineNumber_; }
+
+private:
+    const QStringList &lines_;
+    CommaFields fields_;
+    int lineNumber_ = 0;
+};
+
+std::int32_t checkedCount(std::int32_t count) {
+    if (count > kMaxLayoutCount)
+        throw gridIndexError();
+    return count;
+}
+
+// The attribute entry for column c, row r (1-based) must lie inside the 101 x 101 table.
+CellAttr &entryCell(CellAttrTable &attrs, std::int32_t col, std::int32_t row) {
+    if (!isInAttrTable(col - 1, row - 1))
+        throw gridIndexError();
+    return attrs[static_cast<size_t>(col - 1)][static_cast<size_t>(row - 1)];
+}
+
+std::int32_t wrappingProduct(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(a) * b);
+}
+
+void readEntry(LayoutCursor &in, int section, GridModel &grid, CellAttrTable &attrs) {
+    // The value is read first, then the row, then the column: this decides which error a line
+    // with several bad fields reports.
+    switch (section) {
+    case FontColorSection: {
+        const Color value = in.color(3);
+        const std::int32_t row = in.integer(2);
+        entryCell(attrs, in.integer(1), row).FontColor = value;
+        break;
+    }
+    case BackColorSection: {
+        const Color value = in.color(3);
+        const std::int32_t row = in.integer(2);
+        entryCell(attrs, in.integer(1), row).BackColor = value;
+        break;
+    }
+    case FontSizeSection: {
+        const std::int32_t value = in.integer(3);
+        const std::int32_t row = in.integer(2);
+        entryCell(attrs, in.integer(1), row).FontSize = value;
+        break;
+    }
+    case RowHeightSection: {
+        const std::int32_t length = in.integer(2);
+        const std::int32_t number = in.integer(1);
+        if (number < 1)
+            throw gridIndexError();
+        grid.setRowHeight(number - 1, unitsToPixels(length));
+        break;
+    }
+    case ColWidthSection: {
+        const std::int32_t length = in.integer(2);
+        const std::int32_t number = in.integer(1);
+        if (number < 1)
+            throw gridIndexError();
+        grid.setColWidth(number - 1, unitsToPixels(length));
+        break;
+    }
+    case BoldSection: {
+        const bool bold = in.field(3) == kBoldWord;
+        const std::int32_t row = in.integer(2);
+        entryCell(attrs, in.integer(1), row).Bold = bold;
+        break;
+    }
+    }
+}
+
+} // namespace
+
+void ReadLayout(GridModel &grid, TableProps &props, CellAttrTable &attrs,
+                const QStringList &lines) {
+    LayoutCursor in(lines);
+    try {
+        // Row header: 縦, count, height, size, optional emphasis word.
+        in.enterLine(0);
+        props.RowCount = checkedCount(in.integer(2));
+        props.RowHeightUnits = in.integer(3);
+        props.FontSize = in.integer(4);
+        props.Bold = false;
+        if (in.fieldCount() >= 5 && !in.field(5).isEmpty())
+            props.Bold = in.field(5) != kRegularWord;
+
+        grid.setRowCount(props.RowCount);
+        grid.setDefaultRowHeight(unitsToPixels(props.RowHeightUnits));
+        grid.setHeight(wrappingProduct(grid.defaultRowHeight() + 2, grid.rowCount()));
+
+        // Column header: 横, count, width, size (this size is the one kept).
+        in.enterLine(1);
+        props.ColCount = checkedCount(in.integer(2));
+        props.ColWidthUnits = in.integer(3);
+        props.FontSize = in.integer(4);
+
+        grid.setColCount(props.ColCount);
+        grid.setDefaultColWidth(unitsToPixels(props.ColWidthUnits));
+        grid.setWidth(wrappingProduct(grid.defaultColWidth() + 2, grid.colCount()));
+
+        fillResetArea(attrs, CellAttr{clBlack, clWhite, props.FontSize, props.Bold});
+
+        for (std::int32_t r = 0; r < props.RowCount; ++r) {
+            in.enterLine(r + 2);
+            for (std::int32_t c = 0; c < props.ColCount; ++c)
+                grid.setCell(c, r, in.field(c + 1).toString());
+        }
+
+        int section = FontColorSection;
+        for (qsizetype i = qsizetype(props.RowCount) + 2; i < lines.size(); ++i) {
+            in.enterLine(i);
+            const QStringView first = in.field(1);
+            if (const int index = sectionIndex(first); index >= 0) {
+                section = index;
+                continue;
+            }
+            if (first.contains(u';'))
+                continue;
+            readEntry(in, section, grid, attrs);
+        }
+    } catch (Error &error) {
+        error.setLine(in.lineNumber());
+        throw;
+    }
+}
+
+} // namespace padwright

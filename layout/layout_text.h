@@ -1,0 +1,23 @@
+#pragma once
+
+#include "cell_attr.h"
+#include "grid_model.h"
+
+#include <QStringList>
+
+namespace padwright {
+
+// The largest row or column count a layout text may carry: every cell of such a table lies in
+// the reset area of the attribute table.
+constexpr int kMaxLayoutCount = 100;
+
+// Appends the layout text of a layout to lines (which it does not empty first). Cannot fail.
+void WriteLayout(const GridModel &grid, const TableProps &props, const CellAttrTable &attrs,
+                 QStringList &lines);
+
+// Reads layout text into a layout: counts, sizes, control size and texts of the grid, all of
+// the table properties and the attributes. Throws Error at the first bad line or field and
+// leaves whatever it had already changed; the error records the 1-based line where it stopped.
+void ReadLayout(GridModel &grid, TableProps &props, CellAttrTable &attrs, const QStringList &lines);
+
+} // namespace padwright

@@ -1,0 +1,102 @@
+#include "layout_tool.h"
+
+#include "error.h"
+#include "layout_text.h"
+#include "text_file.h"
+
+#include <memory>
+
+namespace padwright {
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+const char *const kUsageText =
+    "Usage: padwright-layout check FILE...\n"
+    "       padwright-layout format IN OUT\n"
+    "       padwright-layout --help\n"
+    "\n"
+    "Checks and normalises soft-key layout files (keyStr1.txt ... keyStr.txt).\n"
+    "\n"
+    "  check FILE...   read each file as the editor does and print one line per file:\n"
+    "                  \"FILE: ok, R rows, C columns\" or \"FILE: line N: MESSAGE\".\n"
+    "  format IN OUT   read IN and write it to OUT exactly as the editor writes a key file\n"
+    "                  (code page 932, CR LF); OUT is replaced only when IN reads cleanly.\n"
+    "\n"
+    "Exit status: 0 when every file is good, 1 when any is not, 2 on a usage error.\n";
+
+// A layout as a fresh editor holds it before its first read.
+struct FreshLayout {
+    GridModel grid;
+    TableProps props{};
+    CellAttrTable attrs{};
+};
+
+QString failureLine(const QString &file, const Error &error) {
+    if (error.line() > 0)
+        return QStringLiteral("%1: line %2: %3").arg(file).arg(error.line()).arg(error.message());
+    return QStringLiteral("%1: %2").arg(file, error.message());
+}
+
+// Reads a file into the layout; on failure prints the file's line and returns false.
+bool readLayoutFile(const QString &file, FreshLayout &layout, QTextStream &out) {
+    try {
+        ReadLayout(layout.grid, layout.props, layout.attrs, LoadTextFile(file));
+        return true;
+    } catch (const Error &error) {
+        out << failureLine(file, error) << '\n';
+        return false;
+    }
+}
+
+int check(const QStringList &files, QTextStream &out) {
+    int status = kOk;
+    for (const QString &file : files) {
+        auto layout = std::make_unique<FreshLayout>();
+        if (readLayoutFile(file, *layout, out)) {
+            out << QStringLiteral("%1: ok, %2 rows, %3 columns")
+                       .arg(file)
+                       .arg(layout->grid.rowCount())
+                       .arg(layout->grid.colCount())
+                << '\n';
+        } else {
+            status = kFailed;
+        }
+    }
+    return status;
+}
+
+int format(const QString &in, const QString &outFile, QTextStream &out) {
+    auto layout = std::make_unique<FreshLayout>();
+    if (!readLayoutFile(in, *layout, out))
+        return kFailed;
+    QStringList lines;
+    WriteLayout(layout->grid, layout->props, layout->attrs, lines);
+    try {
+        SaveTextFile(outFile, lines);
+    } catch (const Error &error) {
+        out << failureLine(outFile, error) << '\n';
+        return kFailed;
+    }
+    return kOk;
+}
+
+} // namespace
+
+int runLayoutTool(const QStringList &arguments, QTextStream &out, QTextStream &err) {
+    if (arguments.size() == 1 && (arguments[0] == u"--help" || arguments[0] == u"-h")) {
+        out << kUsageText;
+        return kOk;
+    }
+    if (arguments.size() >= 2 && arguments[0] == u"check")
+        return check(arguments.mid(1), out);
+    if (arguments.size() == 3 && arguments[0] == u"format")
+        return format(arguments[1], arguments[2], out);
+    err << kUsageText;
+    return kUsage;
+}
+
+} // namespace padwright
