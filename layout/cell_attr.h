@@ -16,7 +16,9 @@ constexpr Color clWindow = static_cast<Color>(0xFF000005u);
 constexpr Color clWindowText = static_cast<Color>(0xFF000008u);
 constexpr Color clHighlight = static_cast<Color>(0xFF00000Du);
 
-constexpr bool isSystemColor(Color color) { return color < 0; }
+constexpr bool isSystemColor(Color color) {
+    return color < 0;
+}
 
 struct CellAttr {
     Color FontColor = 0;
@@ -50,7 +52,9 @@ struct TableProps {
 
 // Layout units: 13 to a pixel; units to pixels truncates toward zero, nothing rounds.
 constexpr int kUnitsPerPixel = 13;
-constexpr std::int32_t unitsToPixels(std::int32_t units) { return units / kUnitsPerPixel; }
+constexpr std::int32_t unitsToPixels(std::int32_t units) {
+    return units / kUnitsPerPixel;
+}
 // Wraps like the 32-bit arithmetic the file format was made with, instead of overflowing.
 constexpr std::int32_t pixelsToUnits(std::int32_t pixels) {
     return static_cast<std::int32_t>(static_cast<std::int64_t>(pixels) * kUnitsPerPixel);

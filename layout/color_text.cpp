@@ -41,10 +41,13 @@ QString ColorToHexText(Color color) {
 }
 
 Color parseColorField(QStringView field) {
-    QString text = QStringLiteral("$");
-    if (field.size() > 2)
-        text += field.mid(2, 6);
-    return parseInteger(text);
+    // "$" and characters 3 to 8, built on the stack: reading a key file does this for every
+    // colour entry.
+    char16_t text[7] = {u'$'};
+    qsizetype length = 1;
+    for (qsizetype i = 2; i < field.size() && i < 8; ++i)
+        text[length++] = field[i].unicode();
+    return parseInteger(QStringView(text, length));
 }
 
 } // namespace padwright

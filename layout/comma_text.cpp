@@ -4,7 +4,9 @@ namespace padwright {
 
 namespace {
 
-bool isBlank(QChar ch) { return ch.unicode() >= 1 && ch.unicode() <= 0x20; }
+bool isBlank(QChar ch) {
+    return ch.unicode() >= 1 && ch.unicode() <= 0x20;
+}
 
 bool needsQuotes(QStringView field) {
     for (const QChar ch : field)
@@ -42,37 +44,39 @@ void CommaFields::split(QStringView line) {
     fields_.clear();
     unquoted_.clear();
 
-    qsizetype n = line.indexOf(QChar(u'\0'));
-    if (n < 0)
-        n = line.size();
+    // at() reads a NUL past the end, and a NUL ends the line wherever it stands.
+    const QChar *const text = line.data();
+    const qsizetype size = line.size();
+    const auto at = [&](qsizetype i) { return i < size ? text[i].unicode() : char16_t(0); };
+    const auto blank = [](char16_t ch) { return ch >= 1 && ch <= 0x20; };
+
     qsizetype i = 0;
-    while (i < n && isBlank(line[i]))
+    while (blank(at(i)))
         ++i;
 
-    while (i < n) {
-        if (line[i] == u'"') {
+    while (at(i) != 0) {
+        if (at(i) == u'"') {
             ++i;
             const qsizetype start = i;
             QString doubled; // built only when the field holds a doubled quote
             bool hasDoubled = false;
             qsizetype segment = start;
-            while (i < n) {
-                if (line[i] == u'"') {
-                    if (i + 1 < n && line[i + 1] == u'"') {
-                        doubled += line.sliced(segment, i + 1 - segment);
-                        hasDoubled = true;
-                        i += 2;
-                        segment = i;
-                        continue;
-                    }
-                    break;
+            for (char16_t ch = at(i); ch != 0; ch = at(i)) {
+                if (ch == u'"') {
+                    if (at(i + 1) != u'"')
+                        break;
+                    doubled += line.sliced(segment, i + 1 - segment);
+                    hasDoubled = true;
+                    i += 2;
+                    segment = i;
+                } else {
+                    ++i;
                 }
-                ++i;
             }
             // An unclosed quote takes the rest of the line.
             const qsizetype end = i;
-            if (i < n)
-                ++i; // the closing quote
+            if (at(i) == u'"')
+                ++i;
             if (hasDoubled) {
                 doubled += line.sliced(segment, end - segment);
                 unquoted_.push_back(std::move(doubled));
@@ -82,18 +86,18 @@ void CommaFields::split(QStringView line) {
             }
         } else {
             const qsizetype start = i;
-            while (i < n && line[i] != u',' && line[i].unicode() > 0x20)
+            for (char16_t ch = at(i); ch > 0x20 && ch != u','; ch = at(i))
                 ++i;
             fields_.append(line.sliced(start, i - start));
         }
 
-        while (i < n && isBlank(line[i]))
+        while (blank(at(i)))
             ++i;
-        if (i < n && line[i] == u',') {
-            if (i == n - 1)
-                fields_.append(QStringView());
+        if (at(i) == u',') {
             ++i;
-            while (i < n && isBlank(line[i]))
+            if (at(i) == 0)
+                fields_.append(QStringView()); // a comma at the very end adds an empty field
+            while (blank(at(i)))
                 ++i;
         }
     }

@@ -7,8 +7,7 @@
 
 namespace padwright {
 
-GridModel::GridModel(QObject *parent)
-    : QObject(parent), colWidths_(5, 64), rowHeights_(5, 24) {}
+GridModel::GridModel(QObject *parent) : QObject(parent), colWidths_(5, 64), rowHeights_(5, 24) {}
 
 void GridModel::setColCount(int count) {
     count = std::max(count, 1);
@@ -45,8 +44,7 @@ int GridModel::colWidth(int col) const {
 }
 
 int GridModel::rowHeight(int row) const {
-    return row >= 0 && row < rowCount() ? rowHeights_[static_cast<size_t>(row)]
-                                        : defaultRowHeight_;
+    return row >= 0 && row < rowCount() ? rowHeights_[static_cast<size_t>(row)] : defaultRowHeight_;
 }
 
 void GridModel::setColWidth(int col, int width) {
@@ -105,7 +103,9 @@ QStringList GridModel::rowCells(int row) const {
     return cells;
 }
 
-QString GridModel::rowText(int row) const { return joinCommaText(rowCells(row)); }
+QString GridModel::rowText(int row) const {
+    return joinCommaText(rowCells(row));
+}
 
 void GridModel::setRowText(int row, QStringView commaText) {
     if (row < 0)
@@ -143,7 +143,9 @@ GridRect GridModel::selection() const {
                     std::max(currentCol_, anchorCol_), std::max(currentRow_, anchorRow_)};
 }
 
-void GridModel::setCurrentCell(int col, int row) { setSelection(col, row, col, row); }
+void GridModel::setCurrentCell(int col, int row) {
+    setSelection(col, row, col, row);
+}
 
 void GridModel::extendSelectionTo(int col, int row) {
     setSelection(col, row, currentCol_, currentRow_);

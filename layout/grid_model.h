@@ -75,8 +75,8 @@ public:
     int col() const { return currentCol_; }
     int row() const { return currentRow_; }
     GridRect selection() const;
-    void setCurrentCell(int col, int row);       // selection becomes that cell alone
-    void extendSelectionTo(int col, int row);    // stretches from the current cell
+    void setCurrentCell(int col, int row);    // selection becomes that cell alone
+    void extendSelectionTo(int col, int row); // stretches from the current cell
     void setSelection(int anchorCol, int anchorRow, int col, int row);
 
 signals:

@@ -16,6 +16,8 @@ std::optional<std::int32_t> tryParseInteger(QStringView text);
 std::int32_t parseInteger(QStringView text);
 
 // Decimal, "-" for negatives, no plus sign or leading zeros.
-inline QString integerText(std::int32_t value) { return QString::number(value); }
+inline QString integerText(std::int32_t value) {
+    return QString::number(value);
+}
 
 } // namespace padwright

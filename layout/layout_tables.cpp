@@ -13,7 +13,9 @@ const std::array<QString, 6> &SectionNames() {
 int sectionIndex(QStringView field) {
     const auto &names = SectionNames();
     for (int i = 0; i < static_cast<int>(names.size()); ++i)
-        if (field.compare(names[static_cast<size_t>(i)], Qt::CaseInsensitive) == 0)
+        // Case folding keeps the length, so other lengths never match.
+        if (field.size() == names[static_cast<size_t>(i)].size() &&
+            field.compare(names[static_cast<size_t>(i)], Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }

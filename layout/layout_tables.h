@@ -7,8 +7,14 @@
 
 namespace padwright {
 
-enum Section { FontColorSection, BackColorSection, FontSizeSection, RowHeightSection,
-               ColWidthSection, BoldSection };
+enum Section {
+    FontColorSection,
+    BackColorSection,
+    FontSizeSection,
+    RowHeightSection,
+    ColWidthSection,
+    BoldSection
+};
 
 // The six section keywords of the attribute part, in section order.
 const std::array<QString, 6> &SectionNames();

@@ -4,12 +4,75 @@
 #include "integer_syntax.h"
 #include "layout_tables.h"
 
+#include <algorithm>
+
 namespace padwright {
 
 namespace {
 
-QString entryLine(int col, int row, const QString &value) {
-    return integerText(col) + u',' + integerText(row) + u',' + value;
+constexpr QStringView kBoldWord = u"ボールド";
+constexpr QStringView kRegularWord = u"レギュラー";
+
+// Builds one entry line in place: the writer makes tens of thousands of them, and formatting
+// through temporary strings would cost several times the encoding of the whole text.
+class EntryLine {
+public:
+    EntryLine &number(std::int32_t value) {
+        char16_t digits[11];
+        int n = 0;
+        auto magnitude = static_cast<std::uint32_t>(value);
+        if (value < 0) {
+            put(u'-');
+            magnitude = 0u - magnitude;
+        }
+        do {
+            digits[n++] = static_cast<char16_t>(u'0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        while (n > 0)
+            put(digits[--n]);
+        return *this;
+    }
+    EntryLine &comma() { return put(u','); }
+    EntryLine &color(Color value) {
+        // Same text as ColorToHexText, without its temporaries.
+        static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+        const auto bits = static_cast<std::uint32_t>(resolveSystemColor(value));
+        put(u'&').put(u'H');
+        for (int shift = 20; shift >= 0; shift -= 4)
+            put(kHex[(bits >> shift) & 0xF]);
+        return *this;
+    }
+    EntryLine &text(QStringView value) {
+        for (const QChar ch : value)
+            put(ch.unicode());
+        return *this;
+    }
+    QString str() const { return QString(reinterpret_cast<const QChar *>(buffer_), size_); }
+
+private:
+    EntryLine &put(char16_t ch) {
+        buffer_[size_++] = ch;
+        return *this;
+    }
+    char16_t buffer_[48];
+    int size_ = 0;
+};
+
+QString colorEntry(int col, int row, Color color) {
+    return EntryLine().number(col).comma().number(row).comma().color(color).str();
+}
+
+QString numberEntry(int col, int row, std::int32_t value) {
+    return EntryLine().number(col).comma().number(row).comma().number(value).str();
+}
+
+QString wordEntry(int col, int row, QStringView word) {
+    return EntryLine().number(col).comma().number(row).comma().text(word).str();
+}
+
+QString sizeLine(int number, std::int32_t units) {
+    return EntryLine().number(number).comma().number(units).str();
 }
 
 // Calls f(col, row, attr) for every cell of the grid's extent, column by column, with 1-based
@@ -24,6 +87,15 @@ template <typename F> void forEachCell(const GridModel &grid, const CellAttrTabl
 
 void WriteLayout(const GridModel &grid, const TableProps &props, const CellAttrTable &attrs,
                  QStringList &lines) {
+    // Room for every line up front: a full table has tens of thousands of entries.
+    qsizetype entries = 0;
+    forEachCell(grid, attrs, [&](int, int, const CellAttr &a) {
+        entries += (a.FontColor != clBlack) + (a.BackColor != clWhite) +
+                   (a.FontSize != props.FontSize) + (a.Bold != props.Bold);
+    });
+    lines.reserve(lines.size() + 2 + std::max(props.RowCount, 0) + 34 + entries + grid.rowCount() +
+                  grid.colCount());
+
     QString rowHeader = QStringLiteral("縦,") + integerText(props.RowCount) + u',' +
                         integerText(props.RowHeightUnits) + u',' + integerText(props.FontSize);
     if (props.Bold)
@@ -38,40 +110,39 @@ void WriteLayout(const GridModel &grid, const TableProps &props, const CellAttrT
     lines.append(defaultLayoutLines(8, 23));
     forEachCell(grid, attrs, [&](int c, int r, const CellAttr &a) {
         if (a.FontColor != clBlack)
-            lines.append(entryLine(c, r, ColorToHexText(a.FontColor)));
+            lines.append(colorEntry(c, r, a.FontColor));
     });
 
     lines.append(defaultLayoutLines(24, 26));
     forEachCell(grid, attrs, [&](int c, int r, const CellAttr &a) {
         if (a.BackColor != clWhite)
-            lines.append(entryLine(c, r, ColorToHexText(a.BackColor)));
+            lines.append(colorEntry(c, r, a.BackColor));
     });
 
     lines.append(defaultLayoutLines(29, 31));
     forEachCell(grid, attrs, [&](int c, int r, const CellAttr &a) {
         if (a.FontSize != props.FontSize)
-            lines.append(entryLine(c, r, integerText(a.FontSize)));
+            lines.append(numberEntry(c, r, a.FontSize));
     });
 
     lines.append(defaultLayoutLines(33, 35));
     for (int r = 1; r <= grid.rowCount(); ++r) {
         const std::int32_t units = pixelsToUnits(grid.rowHeight(r - 1));
         if (units != props.RowHeightUnits)
-            lines.append(integerText(r) + u',' + integerText(units));
+            lines.append(sizeLine(r, units));
     }
 
     lines.append(defaultLayoutLines(36, 38));
     for (int c = 1; c <= grid.colCount(); ++c) {
         const std::int32_t units = pixelsToUnits(grid.colWidth(c - 1));
         if (units != props.ColWidthUnits)
-            lines.append(integerText(c) + u',' + integerText(units));
+            lines.append(sizeLine(c, units));
     }
 
     lines.append(defaultLayoutLines(39, 41));
     forEachCell(grid, attrs, [&](int c, int r, const CellAttr &a) {
         if (a.Bold != props.Bold)
-            lines.append(entryLine(c, r, a.Bold ? QStringLiteral("ボールド")
-                                                : QStringLiteral("レギュラー")));
+            lines.append(wordEntry(c, r, a.Bold ? kBoldWord : kRegularWord));
     });
 }
 

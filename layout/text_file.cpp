@@ -21,9 +21,13 @@ namespace {
 
 constexpr const char *kCodePage932 = "Windows-31J";
 
-QString systemErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString systemErrorText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
-QString fullPath(const QString &path) { return QFileInfo(path).absoluteFilePath(); }
+QString fullPath(const QString &path) {
+    return QFileInfo(path).absoluteFilePath();
+}
 
 bool startsWith(const QByteArray &bytes, std::initializer_list<unsigned char> mark) {
     if (bytes.size() < static_cast<qsizetype>(mark.size()))
@@ -79,16 +83,16 @@ bool writeAll(int fd, const QByteArray &bytes) {
 QString decodeText(const QByteArray &bytes) {
     QString text;
     if (startsWith(bytes, {0xFF, 0xFE})) {
-        text = QStringDecoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless)(
-            QByteArrayView(bytes).sliced(2));
+        text = QStringDecoder(QStringConverter::Utf16LE,
+                              QStringConverter::Flag::Stateless)(QByteArrayView(bytes).sliced(2));
     } else if (startsWith(bytes, {0xFE, 0xFF})) {
-        text = QStringDecoder(QStringConverter::Utf16BE, QStringConverter::Flag::Stateless)(
-            QByteArrayView(bytes).sliced(2));
+        text = QStringDecoder(QStringConverter::Utf16BE,
+                              QStringConverter::Flag::Stateless)(QByteArrayView(bytes).sliced(2));
     } else if (startsWith(bytes, {0xEF, 0xBB, 0xBF})) {
-        text = QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless)(
-            QByteArrayView(bytes).sliced(3));
+        text = QStringDecoder(QStringConverter::Utf8,
+                              QStringConverter::Flag::Stateless)(QByteArrayView(bytes).sliced(3));
     } else {
-        text = QStringDecoder(kCodePage932)(bytes);
+        text = QStringDecoder(kCodePage932, QStringConverter::Flag::Stateless)(bytes);
     }
     if (const qsizetype nul = text.indexOf(QChar(u'\0')); nul >= 0)
         text.truncate(nul);
@@ -168,8 +172,8 @@ void SaveTextFile(const QString &path, const QStringList &lines) {
 
     // Write through a symbolic link to the file it names, not over the link.
     QFileInfo target(shownPath);
-    const QString targetPath = target.isSymLink() && target.exists() ? target.canonicalFilePath()
-                                                                     : shownPath;
+    const QString targetPath =
+        target.isSymLink() && target.exists() ? target.canonicalFilePath() : shownPath;
     const QByteArray nativeTarget = QFile::encodeName(targetPath);
 
     struct stat existing {};

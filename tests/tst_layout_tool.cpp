@@ -1,0 +1,145 @@
+#include "layout_tool.h"
+#include "test_support.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace padwright;
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun runTool(const QStringList &arguments) {
+    ToolRun run;
+    QTextStream out(&run.out);
+    QTextStream err(&run.err);
+    run.status = runLayoutTool(arguments, out, err);
+    out.flush();
+    err.flush();
+    return run;
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class LayoutToolTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void checkReportsEachFile() {
+        QTemporaryDir dir;
+        const QString good = fixturePath("default_keypad_written.cp932.txt");
+        const QString bad = dir.filePath("bad.txt");
+        const QString missing = dir.filePath("missing.txt");
+        // Line 3 is the only cell line and lacks its second field.
+        writeBytes(bad, "\x8f\x63,1,260,9\r\n\x89\xa1,2,260,9\r\nonly\r\n");
+        const ToolRun run = runTool({"check", good, bad, missing});
+        QCOMPARE(run.status, 1);
+        const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], good + ": ok, 5 rows, 4 columns");
+        QCOMPARE(lines[1], bad + ": line 3: リストのインデックスが範囲を超えています (1)");
+        QVERIFY2(lines[2].startsWith(missing + ": ファイル " + missing + " は開けません。"),
+                 qPrintable(lines[2]));
+    }
+
+    void checkAllGoodExitsZero() {
+        const QString good = fixturePath("default_keypad_written.cp932.txt");
+        const ToolRun run = runTool({"check", good, good});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out.count(QStringLiteral(": ok, 5 rows, 4 columns")), 2);
+    }
+
+    void missingLineIsNumberedAsItWouldBe() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("short.txt");
+        writeBytes(file, "\x8f\x63,5,800,20\r\n\x89\xa1,4,800,20\r\n7,8,9,x\r\n");
+        const ToolRun run = runTool({"check", file});
+        QCOMPARE(run.out, file + ": line 4: リストのインデックスが範囲を超えています (3)\n");
+    }
+
+    void formatNormalisesByteForByte() {
+        QTemporaryDir dir;
+        // The built-in layout text, with its trailing commas and sample entries, in UTF-16.
+        QString text;
+        for (const QString &line : fixtureUtf8Lines("default_layout_lines.utf8.txt"))
+            text += line + "\n";
+        QByteArray bytes("\xFF\xFE");
+        for (const QChar ch : text)
+            bytes += char(ch.unicode() & 0xFF), bytes += char(ch.unicode() >> 8);
+        const QString in = dir.filePath("in.txt");
+        const QString out = dir.filePath("keyStr.txt");
+        writeBytes(in, bytes);
+        const ToolRun run = runTool({"format", in, out});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QString());
+        QCOMPARE(readBytes(out), fixtureBytes("default_keypad_written.cp932.txt"));
+    }
+
+    void formatWritesNothingOnBadInput() {
+        QTemporaryDir dir;
+        const QString in = dir.filePath("in.txt");
+        const QString out = dir.filePath("out.txt");
+        writeBytes(in, "\x8f\x63,x\r\n");
+        writeBytes(out, "untouched");
+        const ToolRun run = runTool({"format", in, out});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out, in + ": line 1: ''x'' は整数ではありません\n");
+        QCOMPARE(readBytes(out), QByteArray("untouched"));
+    }
+
+    void usage_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::newRow("help") << QStringList{"--help"} << 0;
+        QTest::newRow("nothing") << QStringList{} << 2;
+        QTest::newRow("check without files") << QStringList{"check"} << 2;
+        QTest::newRow("format one file") << QStringList{"format", "a"} << 2;
+        QTest::newRow("unknown") << QStringList{"frobnicate", "a"} << 2;
+    }
+    void usage() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        const ToolRun run = runTool(arguments);
+        QCOMPARE(run.status, status);
+        QVERIFY((status == 0 ? run.out : run.err).startsWith("Usage: padwright-layout"));
+    }
+
+    // The installed executable, end to end.
+    void executableFormatsAFile() {
+        QTemporaryDir dir;
+        const QString out = dir.filePath("keyStr1.txt");
+        QProcess tool;
+        tool.start(PW_LAYOUT_TOOL,
+                   {"format", fixturePath("default_keypad_written.cp932.txt"), out});
+        QVERIFY(tool.waitForFinished(10000));
+        QCOMPARE(tool.exitCode(), 0);
+        QCOMPARE(readBytes(out), fixtureBytes("default_keypad_written.cp932.txt"));
+
+        tool.start(PW_LAYOUT_TOOL, {"check", out});
+        QVERIFY(tool.waitForFinished(10000));
+        QCOMPARE(tool.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()),
+                 out + ": ok, 5 rows, 4 columns\n");
+    }
+};
+
+QTEST_GUILESS_MAIN(LayoutToolTest)
+#include "tst_layout_tool.moc"
