@@ -112,6 +112,7 @@ void BM_KeyFile_SaveAndLoad(benchmark::State &state) {
         ReadLayout(target->grid, target->props, target->attrs, LoadTextFile(path));
     }
     state.counters["lines"] = double(sampleLines().size());
+    state.counters["file_bytes"] = double(sampleBytes().size());
 }
 
 } // namespace
