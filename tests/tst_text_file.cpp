@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -167,6 +169,34 @@ private slots:
             QCOMPARE(readBytes(path), old);
             QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
         }
+    }
+
+    // A write that stops midway (a full disk, a file size limit) leaves the old file whole.
+    void writeFailingMidwayKeepsOldFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("keyStr.txt");
+        const QByteArray old = "old key file\r\n";
+        writeBytes(path, old);
+
+        struct rlimit saved {};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = 64;
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+        QString message;
+        try {
+            SaveTextFile(path, QStringList(100, QStringLiteral("a line that does not fit")));
+        } catch (const Error &error) {
+            message = error.message();
+        }
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+
+        QVERIFY2(message.startsWith(QStringLiteral("ファイル \"%1\" を作成できません。").arg(path)),
+                 qPrintable(message));
+        QCOMPARE(readBytes(path), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
     void openFailures_data() {
