@@ -2,6 +2,7 @@
 #include "test_support.h"
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -122,6 +123,45 @@ private slots:
         QVERIFY((status == 0 ? run.out : run.err).startsWith("Usage: padwright-layout"));
     }
 
+    void renderPaintsTheKeypad() {
+        QTemporaryDir dir;
+        const QString png = dir.filePath("keypad.png");
+        const ToolRun run =
+            runTool({"render", fixturePath("default_keypad_written.cp932.txt"), png});
+        QCOMPARE(run.status, 0);
+        const QImage image(png);
+        QCOMPARE(image.size(), QSize(251, 313));
+        // Border 1 pixel, cells of 61 plus a line: cell (column c, row r), 1-based, starts at
+        // 1 + 62 * (c - 1).
+        const auto inside = [](int col, int row) {
+            return QPoint(1 + 62 * (col - 1) + 5, 1 + 62 * (row - 1) + 5); // off the text
+        };
+        QCOMPARE(image.pixel(inside(2, 5)), qRgb(0xDD, 0xDD, 0xDD));
+        QCOMPARE(image.pixel(inside(3, 5)), qRgb(0xDD, 0xDD, 0xDD));
+        QCOMPARE(image.pixel(inside(1, 5)), qRgb(0xFF, 0xFF, 0xFF));
+        QCOMPARE(image.pixel(inside(4, 5)), qRgb(0xFF, 0xFF, 0xFF));
+        // The key texts are there: "7" in black somewhere in the first cell.
+        bool ink = false;
+        for (int y = 2; y < 61; ++y)
+            for (int x = 2; x < 61; ++x)
+                ink = ink || qGray(image.pixel(x, y)) < 100;
+        QVERIFY(ink);
+        // Grid lines between the cells, nothing selected.
+        QCOMPARE(image.pixel(62, 30), qRgb(0xC0, 0xC0, 0xC0));
+        QCOMPARE(image.pixel(3, 3), qRgb(0xFF, 0xFF, 0xFF));
+    }
+
+    void renderWritesNothingOnBadInput() {
+        QTemporaryDir dir;
+        const QString in = dir.filePath("in.txt");
+        const QString png = dir.filePath("out.png");
+        writeBytes(in, "\x8f\x63,5,800,20\r\n");
+        const ToolRun run = runTool({"render", in, png});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out, in + ": line 2: リストのインデックスが範囲を超えています (1)\n");
+        QVERIFY(!QFile::exists(png));
+    }
+
     // The installed executable, end to end.
     void executableFormatsAFile() {
         QTemporaryDir dir;
@@ -138,8 +178,20 @@ private slots:
         QCOMPARE(tool.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()),
                  out + ": ok, 5 rows, 4 columns\n");
+
+        // Rendering needs no display: the tool picks the offscreen platform itself.
+        const QString png = dir.filePath("keyStr1.png");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        tool.setProcessEnvironment(env);
+        tool.start(PW_LAYOUT_TOOL, {"render", out, png});
+        QVERIFY(tool.waitForFinished(10000));
+        QCOMPARE(tool.exitCode(), 0);
+        QCOMPARE(QImage(png).size(), QSize(251, 313));
     }
 };
 
-QTEST_GUILESS_MAIN(LayoutToolTest)
+QTEST_MAIN(LayoutToolTest)
 #include "tst_layout_tool.moc"

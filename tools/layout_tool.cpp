@@ -1,8 +1,17 @@
 #include "layout_tool.h"
 
+#include "cell_painter.h"
 #include "error.h"
+#include "grid_geometry.h"
+#include "grid_paint.h"
 #include "layout_text.h"
+#include "system_colors.h"
 #include "text_file.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QSaveFile>
 
 #include <memory>
 
@@ -17,6 +26,7 @@ constexpr int kUsage = 2;
 const char *const kUsageText =
     "Usage: padwright-layout check FILE...\n"
     "       padwright-layout format IN OUT\n"
+    "       padwright-layout render FILE OUT.png\n"
     "       padwright-layout --help\n"
     "\n"
     "Checks and normalises soft-key layout files (keyStr1.txt ... keyStr.txt).\n"
@@ -25,6 +35,9 @@ const char *const kUsageText =
     "                  \"FILE: ok, R rows, C columns\" or \"FILE: line N: MESSAGE\".\n"
     "  format IN OUT   read IN and write it to OUT exactly as the editor writes a key file\n"
     "                  (code page 932, CR LF); OUT is replaced only when IN reads cleanly.\n"
+    "  render FILE OUT.png\n"
+    "                  paint the layout as the editor shows it (nothing selected) into a PNG\n"
+    "                  of the grid's full size; no display is needed.\n"
     "\n"
     "Exit status: 0 when every file is good, 1 when any is not, 2 on a usage error.\n";
 
@@ -84,7 +97,32 @@ int format(const QString &in, const QString &outFile, QTextStream &out) {
     return kOk;
 }
 
+int render(const QString &in, const QString &outFile, QTextStream &out) {
+    auto layout = std::make_unique<FreshLayout>();
+    if (!readLayoutFile(in, *layout, out))
+        return kFailed;
+    installPaletteSystemColors();
+    const FreshLayout &l = *layout;
+    const QImage image = renderGridImage(
+        l.grid, gridExtent(l.grid), QGuiApplication::font(),
+        [&l](QPainter &canvas, int col, int row, QRect rect, CellState state) {
+            DrawAttributedCell(canvas, l.grid, col, row, rect, state, l.props, l.attrs);
+        });
+    QSaveFile file(outFile);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+        out << failureLine(outFile, fileCreateError(QFileInfo(outFile).absoluteFilePath(),
+                                                    file.errorString()))
+            << '\n';
+        return kFailed;
+    }
+    return kOk;
+}
+
 } // namespace
+
+bool layoutToolNeedsGui(const QStringList &arguments) {
+    return !arguments.isEmpty() && arguments[0] == u"render";
+}
 
 int runLayoutTool(const QStringList &arguments, QTextStream &out, QTextStream &err) {
     if (arguments.size() == 1 && (arguments[0] == u"--help" || arguments[0] == u"-h")) {
@@ -95,6 +133,8 @@ int runLayoutTool(const QStringList &arguments, QTextStream &out, QTextStream &e
         return check(arguments.mid(1), out);
     if (arguments.size() == 3 && arguments[0] == u"format")
         return format(arguments[1], arguments[2], out);
+    if (arguments.size() == 3 && arguments[0] == u"render")
+        return render(arguments[1], arguments[2], out);
     err << kUsageText;
     return kUsage;
 }

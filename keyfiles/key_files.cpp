@@ -1,0 +1,38 @@
+#include "key_files.h"
+
+#include <QFileInfo>
+
+namespace padwright {
+
+const std::array<QString, kKeyCount> KeyNames = {
+    QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),   QStringLiteral("4"),
+    QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),   QStringLiteral("8"),
+    QStringLiteral("9"), QStringLiteral("0"), QStringLiteral("Num"), QStringLiteral("Str"),
+};
+
+std::array<bool, kKeyCount> KeyFileExists{};
+
+QString KeyFileName(const QString &dataFolder, int index) {
+    if (index >= 0 && index <= 8)
+        return dataFolder + QStringLiteral("keyStr%1.txt").arg(index + 1);
+    switch (index) {
+    case 9:
+        return dataFolder + QStringLiteral("keyStr0.txt");
+    case 10:
+        return dataFolder + QStringLiteral("keyNum.txt");
+    case 11:
+        return dataFolder + QStringLiteral("keyStr.txt");
+    default:
+        return QString();
+    }
+}
+
+void RefreshKeyFileMarks(const QString &dataFolder) {
+    for (int i = 0; i < kKeyCount; ++i) {
+        // A folder by that name is no key file.
+        const QFileInfo info(KeyFileName(dataFolder, i));
+        KeyFileExists[static_cast<size_t>(i)] = info.exists() && !info.isDir();
+    }
+}
+
+} // namespace padwright

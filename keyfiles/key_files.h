@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+namespace padwright {
+
+constexpr int kKeyCount = 12;
+
+// Labels of the key panel, entry i at column i % 3, row i / 3.
+extern const std::array<QString, kKeyCount> KeyNames;
+
+// Key index of a key panel cell.
+constexpr int keyIndex(int col, int row) {
+    return col + row * 3;
+}
+
+// The key file of a key: the data folder followed by keyStr1.txt ... keyStr9.txt, keyStr0.txt,
+// keyNum.txt or keyStr.txt, by plain concatenation.
+QString KeyFileName(const QString &dataFolder, int index);
+
+// Whether each key's file existed at the last refresh.
+extern std::array<bool, kKeyCount> KeyFileExists;
+
+// Recomputes all twelve marks for the data folder. Does not repaint.
+void RefreshKeyFileMarks(const QString &dataFolder);
+
+} // namespace padwright

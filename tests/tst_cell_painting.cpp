@@ -1,0 +1,280 @@
+// The painters and the grid widget as a person sees them: pixels of grab().
+#include "cell_painter.h"
+#include "grid_geometry.h"
+#include "grid_widget.h"
+#include "key_files.h"
+#include "layout_tables.h"
+#include "layout_text.h"
+#include "system_colors.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
+
+using namespace padwright;
+
+namespace {
+
+struct Layout {
+    GridModel grid;
+    TableProps props{};
+    CellAttrTable attrs{};
+};
+
+// A layout grid widget painting with DrawAttributedCell, fitted to its cells.
+struct LayoutView {
+    std::unique_ptr<Layout> layout = std::make_unique<Layout>();
+    std::unique_ptr<GridWidget> widget;
+
+    explicit LayoutView(const QStringList &lines) {
+        ReadLayout(layout->grid, layout->props, layout->attrs, lines);
+        widget = std::make_unique<GridWidget>(&layout->grid);
+        widget->setRangeSelect(true);
+        Layout *l = layout.get();
+        widget->setDrawCellHandler(
+            [l](QPainter &canvas, int col, int row, QRect rect, CellState state) {
+                DrawAttributedCell(canvas, l->grid, col, row, rect, state, l->props, l->attrs);
+            });
+        FitGridToCells(layout->grid);
+    }
+    QImage image() const { return widget->viewport()->grab().toImage(); }
+    QRect cell(int col, int row) const { return widget->visualCellRect(col, row); }
+};
+
+QRgb rgb(Color color) {
+    return toQColor(color).rgb();
+}
+
+// Pixels of the image inside rect that are darker than mid grey.
+struct Ink {
+    int count = 0;
+    QRect box;
+};
+Ink inkIn(const QImage &image, const QRect &rect) {
+    Ink ink;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                ++ink.count;
+                ink.box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return ink;
+}
+
+// A 3 x 1 table of "H" cells, 80 x 60 pixels each, table size 20 points.
+QStringList hTable(const char *rowHeader = "縦,1,780,20") {
+    return {QString::fromUtf8(rowHeader), "横,3,1040,20", "H,H,H"};
+}
+
+} // namespace
+
+class CellPaintingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { installPaletteSystemColors(); }
+
+    void sizeZeroFollowsTheTable() {
+        LayoutView view(hTable());
+        view.layout->attrs[0][0].FontSize = 0;  // the table's size
+        view.layout->attrs[1][0].FontSize = 20; // its own, equal for now
+        view.layout->attrs[2][0].FontSize = 40;
+        view.widget->model().setCurrentCell(2, 0);
+        QImage image = view.image();
+        const int tableSize = inkIn(image, view.cell(0, 0)).box.height();
+        QCOMPARE(inkIn(image, view.cell(1, 0)).box.height(), tableSize);
+        QVERIFY(inkIn(image, view.cell(2, 0).adjusted(5, 5, -5, -5)).box.height() >
+                tableSize * 3 / 2);
+
+        view.layout->props.FontSize = 40;
+        image = view.image();
+        QVERIFY(inkIn(image, view.cell(0, 0)).box.height() > tableSize * 3 / 2);
+        QCOMPARE(inkIn(image, view.cell(1, 0)).box.height(), tableSize);
+    }
+
+    void tableBoldMakesEveryCellBold() {
+        LayoutView plain(hTable());
+        plain.widget->model().setCurrentCell(2, 0);
+        LayoutView bold(hTable("縦,1,780,20,ボールド"));
+        bold.widget->model().setCurrentCell(2, 0);
+        bold.layout->attrs[0][0].Bold = false; // the cell's own flag does not matter
+        const int plainInk = inkIn(plain.image(), plain.cell(0, 0)).count;
+        const int boldInk = inkIn(bold.image(), bold.cell(0, 0)).count;
+        QVERIFY2(boldInk > plainInk * 6 / 5,
+                 qPrintable(QString("%1 vs %2").arg(boldInk).arg(plainInk)));
+
+        // Without the table's flag only cells with their own flag are bold.
+        plain.layout->attrs[1][0].Bold = true;
+        const QImage image = plain.image();
+        QVERIFY(inkIn(image, plain.cell(1, 0)).count > plainInk * 6 / 5);
+        QCOMPARE(inkIn(image, plain.cell(0, 0)).count, plainInk);
+    }
+
+    void selectedCellsAreFramed_data() {
+        QTest::addColumn<bool>("focused");
+        QTest::newRow("with focus") << true;
+        QTest::newRow("without focus") << false;
+    }
+    void selectedCellsAreFramed() {
+        QFETCH(bool, focused);
+        QWidget window; // destroyed after the view, which owns the grid widget
+        LayoutView view(DefaultLayoutLines());
+        view.widget->setParent(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (focused) {
+            view.widget->setFocus();
+            QTRY_VERIFY(view.widget->hasFocus());
+        }
+        // Columns 1-2 of rows 3-4 (0-based), the bottom row's cells grey.
+        view.widget->model().setSelection(2, 4, 1, 3);
+        const QImage image = view.image();
+        const QRgb frame = rgb(kSelectionFrameColor);
+        for (int c = 1; c <= 2; ++c) {
+            for (int r = 3; r <= 4; ++r) {
+                const QRect rect = view.cell(c, r);
+                const QRgb back = rgb(view.layout->attrs[c][r].BackColor);
+                const int midY = rect.center().y();
+                const int midX = rect.center().x();
+                // Three pixels of frame inside the cell on every side, then its own background.
+                for (int i = 0; i < 3; ++i) {
+                    QCOMPARE(image.pixel(rect.left() + i, midY), frame);
+                    QCOMPARE(image.pixel(rect.right() - i, midY), frame);
+                    QCOMPARE(image.pixel(midX, rect.top() + i), frame);
+                    QCOMPARE(image.pixel(midX, rect.bottom() - i), frame);
+                }
+                QCOMPARE(image.pixel(rect.left() + 3, midY), back);
+                QCOMPARE(image.pixel(midX, rect.bottom() - 3), back);
+            }
+        }
+        // Cells outside the selection have no frame.
+        const QRect outside = view.cell(0, 0);
+        QCOMPARE(image.pixel(outside.left() + 1, outside.center().y()), rgb(0xFFFFFF));
+        QCOMPARE(image.pixel(view.cell(3, 4).right() - 1, view.cell(3, 4).center().y()),
+                 rgb(0xFFFFFF));
+    }
+
+    void emptyCellIsFilledAndFramed() {
+        LayoutView view(DefaultLayoutLines());
+        view.layout->attrs[0][4].BackColor = 0x00FF80;
+        view.widget->model().setCurrentCell(0, 4); // the empty bottom-left cell
+        const QImage image = view.image();
+        const QRect rect = view.cell(0, 4);
+        QCOMPARE(inkIn(image, rect.adjusted(3, 3, -3, -3)).count, 0);
+        QCOMPARE(image.pixel(rect.center()), rgb(0x00FF80));
+        QCOMPARE(image.pixel(rect.left(), rect.top()), rgb(kSelectionFrameColor));
+    }
+
+    void systemColourCodesArePaintedInTheDesktopColour() {
+        LayoutView view(DefaultLayoutLines());
+        view.layout->attrs[0][0].BackColor = clBtnFace;
+        view.widget->model().setCurrentCell(3, 0);
+        QCOMPARE(view.image().pixel(view.cell(0, 0).topLeft() + QPoint(1, 1)),
+                 QApplication::palette().color(QPalette::Button).rgb());
+    }
+
+    void textIsCentredAndClipped() {
+        LayoutView view({"縦,1,390,20", "横,2,390,20", "WWWWWWWWWW,I"});
+        view.widget->model().setCurrentCell(1, 0);
+        const QImage image = view.image();
+        const QRect wide = view.cell(0, 0);
+        // A text wider than the cell is cut on both sides and spills into nothing.
+        QVERIFY(inkIn(image, QRect(wide.left(), wide.top(), 2, wide.height())).count > 0);
+        QVERIFY(inkIn(image, QRect(wide.right() - 4, wide.top(), 2, wide.height())).count > 0);
+        QCOMPARE(inkIn(image, QRect(wide.right() - 2, wide.top(), 3, wide.height())).count, 0);
+        // A narrow text sits 1.5 pixels left of the middle: the right edge moved in by 3.
+        const QRect narrow = view.cell(1, 0).adjusted(5, 5, -5, -5);
+        const Ink ink = inkIn(image, narrow);
+        const double inkMiddle = (ink.box.left() + ink.box.right()) / 2.0;
+        QVERIFY(qAbs(inkMiddle - (view.cell(1, 0).center().x() - 1.5)) <= 1.5);
+    }
+
+    void keyPanelShowsMarks() {
+        GridWidget panel;
+        panel.setObjectName("StringGrid2");
+        panel.model().setColCount(3);
+        panel.model().setRowCount(4);
+        panel.model().setDefaultColWidth(48);
+        panel.model().setDefaultRowHeight(37);
+        FitGridToCells(panel.model());
+        for (int i = 0; i < kKeyCount; ++i)
+            panel.model().setCell(i % 3, i / 3, KeyNames[static_cast<size_t>(i)]);
+        KeyFileMarks marks{};
+        panel.setDrawCellHandler(
+            [&](QPainter &canvas, int col, int row, QRect rect, CellState state) {
+                StringGridDrawCell(canvas, panel, col, row, rect, state, marks);
+            });
+        const QRect num = panel.visualCellRect(1, 3); // "Num", key index 10
+        QCOMPARE(panel.viewport()->grab().toImage().pixel(num.topLeft() + QPoint(3, 3)),
+                 rgb(0xFFFFFF));
+        marks[10] = true;
+        QImage image = panel.viewport()->grab().toImage();
+        QCOMPARE(image.pixel(num.topLeft() + QPoint(3, 3)), rgb(0xCCFFCC));
+        // Its 1-pixel button-face outline shows outside the cell, over the grid line.
+        QCOMPARE(image.pixel(num.right() + 1, num.center().y()), rgb(clBtnFace));
+        QVERIFY(inkIn(image, num).count > 0); // the label
+
+        // The selected key: a 2-pixel frame over the fill.
+        panel.model().setCurrentCell(1, 3);
+        image = panel.viewport()->grab().toImage();
+        QCOMPARE(image.pixel(num.left(), num.center().y()), rgb(kSelectionFrameColor));
+        QCOMPARE(image.pixel(num.left() - 1, num.center().y()), rgb(kSelectionFrameColor));
+        QCOMPARE(image.pixel(num.left() + 1, num.center().y()), rgb(0xCCFFCC));
+    }
+
+    void paletteCellShowsItsEntry() {
+        GridWidget palette;
+        palette.setObjectName("StringGrid3");
+        palette.setDefaultDrawing(true);
+        palette.model().setColCount(5);
+        palette.model().setRowCount(2);
+        palette.model().setDefaultColWidth(17);
+        palette.model().setDefaultRowHeight(18);
+        FitGridToCells(palette.model());
+        const KeyFileMarks marks{};
+        palette.setDrawCellHandler(
+            [&](QPainter &canvas, int col, int row, QRect rect, CellState state) {
+                StringGridDrawCell(canvas, palette, col, row, rect, state, marks);
+            });
+        const QImage image = palette.viewport()->grab().toImage();
+        QCOMPARE(image.pixel(palette.visualCellRect(2, 1).center()), rgb(PaletteColors[7]));
+        QCOMPARE(rgb(PaletteColors[7]), qRgb(0x00, 0xC0, 0xFF));
+        QCOMPARE(image.pixel(palette.visualCellRect(4, 1).center()), qRgb(0, 0, 0));
+    }
+
+    void fittingGivesTheExtent_data() {
+        QTest::addColumn<QList<int>>("widths");
+        QTest::addColumn<QList<int>>("heights");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("one cell") << QList<int>{64} << QList<int>{24} << QSize(68, 28);
+        QTest::newRow("three 60-pixel columns")
+            << QList<int>{60, 60, 60} << QList<int>{20} << QSize(186, 24);
+        QTest::newRow("keypad") << QList<int>{61, 61, 61, 61} << QList<int>{61, 61, 61, 61, 61}
+                                << QSize(251, 313);
+        QTest::newRow("zero-width column") << QList<int>{0, 10} << QList<int>{5} << QSize(15, 9);
+    }
+    void fittingGivesTheExtent() {
+        QFETCH(QList<int>, widths);
+        QFETCH(QList<int>, heights);
+        QFETCH(QSize, size);
+        GridWidget widget;
+        GridModel &grid = widget.model();
+        grid.setColCount(int(widths.size()));
+        grid.setRowCount(int(heights.size()));
+        for (int c = 0; c < widths.size(); ++c)
+            grid.setColWidth(c, widths[c]);
+        for (int r = 0; r < heights.size(); ++r)
+            grid.setRowHeight(r, heights[r]);
+        FitGridToCells(grid);
+        QCOMPARE(QSize(grid.width(), grid.height()), size);
+        QCOMPARE(widget.grab().size(), size);
+        // The last grid line is the last pixel of the client area but one.
+        QCOMPARE(widget.viewport()->width(), size.width() - 2);
+    }
+};
+
+QTEST_MAIN(CellPaintingTest)
+#include "tst_cell_painting.moc"

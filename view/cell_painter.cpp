@@ -1,0 +1,118 @@
+#include "cell_painter.h"
+
+#include "grid_widget.h"
+#include "system_colors.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace padwright {
+
+namespace {
+
+// Keeps the canvas font's face and only changes what the painters set; QFont copies are not
+// free, so nothing happens when the font already fits.
+void setCanvasFont(QPainter &canvas, int pixelSize, bool bold) {
+    const QFont &current = canvas.font();
+    if (current.pixelSize() == pixelSize && current.bold() == bold)
+        return;
+    QFont font = current;
+    if (pixelSize > 0)
+        font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    canvas.setFont(font);
+}
+
+} // namespace
+
+int pointsToPixels(int points) {
+    // Rounded like the desktop's own conversion; a negative size means the same height. Sizes
+    // are kept within what a glyph cache can hold.
+    const long long magnitude = std::llabs(static_cast<long long>(points));
+    const long long pixels = (magnitude * 96 + 36) / 72;
+    return static_cast<int>(std::min<long long>(pixels, 4096));
+}
+
+void drawOutline(QPainter &canvas, const QRect &rect, int penWidth, const QColor &color) {
+    if (penWidth <= 0 || rect.isEmpty())
+        return;
+    const int outside = penWidth / 2;
+    const int inside = penWidth - outside;
+    const QRect outer = rect.adjusted(-outside, -outside, outside, outside);
+    const QRect inner = rect.adjusted(inside, inside, -inside, -inside);
+    if (inner.isEmpty()) {
+        canvas.fillRect(outer, color);
+        return;
+    }
+    canvas.fillRect(QRect(outer.left(), outer.top(), outer.width(), inner.top() - outer.top()),
+                    color);
+    canvas.fillRect(
+        QRect(outer.left(), inner.bottom() + 1, outer.width(), outer.bottom() - inner.bottom()),
+        color);
+    canvas.fillRect(QRect(outer.left(), inner.top(), inner.left() - outer.left(), inner.height()),
+                    color);
+    canvas.fillRect(
+        QRect(inner.right() + 1, inner.top(), outer.right() - inner.right(), inner.height()),
+        color);
+}
+
+void drawCellText(QPainter &canvas, const QRect &rect, const QString &text) {
+    if (text.isEmpty() || rect.width() <= 0 || rect.height() <= 0)
+        return;
+    // Without Qt::TextDontClip, drawText clips to the rectangle itself.
+    canvas.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text);
+}
+
+void DrawAttributedCell(QPainter &canvas, const GridModel &grid, int col, int row, QRect rect,
+                        CellState state, const TableProps &props, const CellAttrTable &attrs) {
+    // Cells beyond the attribute table (never made by this editor) look like reset cells.
+    const CellAttr a = isInAttrTable(col, row)
+                           ? attrs[static_cast<size_t>(col)][static_cast<size_t>(row)]
+                           : CellAttr{clBlack, clWhite, 0, false};
+
+    const int points = a.FontSize != 0 ? a.FontSize : props.FontSize;
+    setCanvasFont(canvas, points != 0 ? pointsToPixels(points) : canvas.font().pixelSize(),
+                  a.Bold || props.Bold);
+
+    const QColor back = toQColor(a.BackColor);
+    canvas.fillRect(rect, back);
+    if (state.selected)
+        drawOutline(canvas, rect, 5, toQColor(kSelectionFrameColor));
+    canvas.setPen(toQColor(a.FontColor));
+    rect.setRight(rect.right() - 3);
+    drawCellText(canvas, rect, grid.cell(col, row));
+}
+
+void StringGridDrawCell(QPainter &canvas, const GridWidget &sender, int col, int row, QRect rect,
+                        CellState state, const KeyFileMarks &keyFileExists) {
+    setCanvasFont(canvas,
+                  sender.font().pixelSize() > 0 ? sender.font().pixelSize()
+                                                : canvas.font().pixelSize(),
+                  canvas.font().bold());
+
+    const QString name = sender.objectName();
+    Color fill = kKeyFileMissingColor;
+    if (name == u"StringGrid3" || name == u"StringGrid4") {
+        const int index = col + row * 5;
+        if (index >= 0 && index < static_cast<int>(PaletteColors.size()))
+            fill = PaletteColors[static_cast<size_t>(index)];
+    } else {
+        const int index = col + row * 3;
+        if (index >= 0 && index < static_cast<int>(keyFileExists.size()) &&
+            keyFileExists[static_cast<size_t>(index)])
+            fill = kKeyFilePresentColor;
+    }
+
+    const QString text = sender.model().cell(col, row);
+    if (state.selected) {
+        canvas.fillRect(rect, toQColor(fill));
+        drawOutline(canvas, rect, 2, toQColor(kSelectionFrameColor));
+    } else {
+        drawOutline(canvas, rect, 2, toQColor(clBtnFace));
+        canvas.fillRect(rect, toQColor(fill));
+    }
+    canvas.setPen(toQColor(clWindowText));
+    drawCellText(canvas, rect, text);
+}
+
+} // namespace padwright

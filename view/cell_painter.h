@@ -1,0 +1,54 @@
+#pragma once
+
+#include "cell_attr.h"
+#include "grid_model.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QRect>
+
+#include <array>
+
+namespace padwright {
+
+class GridWidget;
+
+// What the grid tells the painter about a cell.
+struct CellState {
+    bool selected = false; // inside the selection rectangle (which holds the current cell)
+    bool focused = false;  // the current cell while the grid has the keyboard focus
+};
+
+constexpr Color kSelectionFrameColor = 0xFF9933;
+constexpr Color kKeyFilePresentColor = 0xCCFFCC;
+constexpr Color kKeyFileMissingColor = 0xFFFFFF;
+
+// The ten colours of the two palettes; palette cell (c, r) shows entry c + r * 5.
+constexpr std::array<Color, 10> PaletteColors = {
+    0xCCFFCC, 0xFFCCCC, 0xFFFFCC, 0xCCFFFF, 0xFFCCFF,
+    0x00FF80, 0xFF0040, 0xFFC000, 0xFFFFFF, 0x000000,
+};
+
+using KeyFileMarks = std::array<bool, 12>;
+
+// Font sizes are points at 96 pixels per inch, as on the desktop the files were made for.
+int pointsToPixels(int points);
+
+// The outline a pen of that width leaves around a rectangle: half of it (rounded down) outside
+// the rectangle, the rest inside.
+void drawOutline(QPainter &canvas, const QRect &rect, int penWidth, const QColor &color);
+
+// One line, centred both ways, clipped to the rectangle; line breaks do not break it.
+void drawCellText(QPainter &canvas, const QRect &rect, const QString &text);
+
+// Paints one cell of a layout grid from the layout's attributes. Sets only the size, the
+// emphasis and the colour of the canvas font, never its face.
+void DrawAttributedCell(QPainter &canvas, const GridModel &grid, int col, int row, QRect rect,
+                        CellState state, const TableProps &props, const CellAttrTable &attrs);
+
+// Paints one cell of the key panel or of a palette; the grids are told apart by their names
+// ("StringGrid3" and "StringGrid4" are the palettes).
+void StringGridDrawCell(QPainter &canvas, const GridWidget &sender, int col, int row, QRect rect,
+                        CellState state, const KeyFileMarks &keyFileExists);
+
+} // namespace padwright

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "grid_model.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+namespace padwright {
+
+// Pixel geometry of a grid's cells in its client area, without scrolling. Column c spans
+// [ColEdgePos(c - 1), ColEdgePos(c)): its width, then its grid line on the right. Rows likewise.
+// Negative sizes (a layout text can ask for them) count as 0 pixels.
+
+int ColEdgePos(const GridModel &grid, int col); // ColEdgePos(-1) == 0
+int RowEdgePos(const GridModel &grid, int row);
+
+// The cell's own rectangle, without its grid lines.
+QRect cellRect(const GridModel &grid, int col, int row);
+
+// Cell under a client point, each axis on its own: -1 left of / above the cells and beyond the
+// last column / row.
+struct GridCoord {
+    int col = -1;
+    int row = -1;
+    friend bool operator==(const GridCoord &, const GridCoord &) = default;
+};
+GridCoord hitTest(const GridModel &grid, QPoint point);
+int colAt(const GridModel &grid, int x);
+int rowAt(const GridModel &grid, int y);
+
+// Outer size that shows every cell: grid-line width + 2 + the sum of (size + grid line).
+void GetGridExtent(const GridModel &grid, int &width, int &height);
+QSize gridExtent(const GridModel &grid);
+
+// Gives the grid control exactly that size: width first, then height.
+void FitGridToCells(GridModel &grid);
+
+} // namespace padwright

@@ -1,0 +1,281 @@
+#include "grid_widget.h"
+
+#include "system_colors.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace padwright {
+
+GridWidget::GridWidget(QWidget *parent) : QAbstractScrollArea(parent), model_(new GridModel(this)) {
+    init();
+}
+
+GridWidget::GridWidget(GridModel *model, QWidget *parent)
+    : QAbstractScrollArea(parent), model_(model) {
+    init();
+}
+
+void GridWidget::init() {
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+
+    const auto repaint = [this] { viewport()->update(); };
+    connect(model_, &GridModel::cellChanged, this,
+            [this](int col, int row) { viewport()->update(visualCellRect(col, row)); });
+    connect(model_, &GridModel::cellsChanged, this, repaint);
+    connect(model_, &GridModel::selectionChanged, this, repaint);
+    connect(model_, &GridModel::geometryChanged, this, [this] {
+        updateScrollRanges();
+        viewport()->update();
+    });
+    connect(model_, &GridModel::controlSizeChanged, this, &GridWidget::applyControlSize);
+    applyControlSize();
+}
+
+void GridWidget::applyControlSize() {
+    const int width = std::clamp(model_->width(), 0, QWIDGETSIZE_MAX);
+    const int height = std::clamp(model_->height(), 0, QWIDGETSIZE_MAX);
+    resize(width, height);
+}
+
+void GridWidget::setDrawCellHandler(DrawCellHandler handler) {
+    drawCell_ = std::move(handler);
+    viewport()->update();
+}
+
+void GridWidget::setDefaultDrawing(bool on) {
+    defaultDrawing_ = on;
+    viewport()->update();
+}
+
+void GridWidget::setScrollBarsShown(bool shown) {
+    const Qt::ScrollBarPolicy policy = shown ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    setHorizontalScrollBarPolicy(policy);
+    setVerticalScrollBarPolicy(policy);
+}
+
+QPoint GridWidget::toClient(QPoint viewportPoint) const {
+    return viewportPoint + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+GridCoord GridWidget::mouseCoord(QPoint viewportPoint) const {
+    return hitTest(*model_, toClient(viewportPoint));
+}
+
+void GridWidget::setPointerShape(Qt::CursorShape shape) {
+    viewport()->setCursor(shape);
+}
+
+Qt::CursorShape GridWidget::pointerShape() const {
+    return viewport()->cursor().shape();
+}
+
+QRect GridWidget::visualCellRect(int col, int row) const {
+    return cellRect(*model_, col, row)
+        .translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+}
+
+void GridWidget::scrollToCell(int col, int row) {
+    const QRect rect = cellRect(*model_, col, row);
+    QScrollBar *h = horizontalScrollBar();
+    QScrollBar *v = verticalScrollBar();
+    const QSize view = viewport()->size();
+    if (rect.right() >= h->value() + view.width())
+        h->setValue(rect.right() + 1 - view.width());
+    if (rect.left() < h->value())
+        h->setValue(rect.left());
+    if (rect.bottom() >= v->value() + view.height())
+        v->setValue(rect.bottom() + 1 - view.height());
+    if (rect.top() < v->value())
+        v->setValue(rect.top());
+}
+
+void GridWidget::setSkippedCell(int col, int row) {
+    skipCol_ = col;
+    skipRow_ = row;
+    viewport()->update();
+}
+
+void GridWidget::updateScrollRanges() {
+    const int contentWidth = ColEdgePos(*model_, model_->colCount() - 1);
+    const int contentHeight = RowEdgePos(*model_, model_->rowCount() - 1);
+    const QSize view = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, contentWidth - view.width()));
+    horizontalScrollBar()->setPageStep(view.width());
+    verticalScrollBar()->setRange(0, std::max(0, contentHeight - view.height()));
+    verticalScrollBar()->setPageStep(view.height());
+}
+
+void GridWidget::resizeEvent(QResizeEvent *event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollRanges();
+}
+
+void GridWidget::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+void GridWidget::paintEvent(QPaintEvent *event) {
+    QPainter canvas(viewport());
+    const QRect area = event->rect();
+    canvas.fillRect(area, toQColor(clWindow));
+    const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    canvas.translate(-offset);
+    // Without default drawing the canvas keeps the desktop's dialog face, not the grid's font.
+    canvas.setFont(defaultDrawing_ ? font() : QApplication::font());
+
+    GridPaintSettings settings;
+    settings.defaultDrawing = defaultDrawing_;
+    settings.gridFont = font();
+    settings.hasFocus = hasFocus();
+    settings.skipCol = skipCol_;
+    settings.skipRow = skipRow_;
+    paintGrid(canvas, *model_, area.translated(offset), settings, drawCell_);
+}
+
+void GridWidget::pressCell(GridCoord cell, Qt::KeyboardModifiers modifiers) {
+    if (rangeSelect_ && (modifiers & Qt::ShiftModifier))
+        model_->extendSelectionTo(cell.col, cell.row);
+    else
+        model_->setCurrentCell(cell.col, cell.row);
+    selecting_ = rangeSelect_;
+}
+
+bool GridWidget::capturedOrInside(const QMouseEvent *event) const {
+    return (event->buttons() & Qt::LeftButton) ||
+           viewport()->rect().contains(event->position().toPoint());
+}
+
+void GridWidget::mousePressEvent(QMouseEvent *event) {
+    setFocus(Qt::MouseFocusReason);
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        const GridCoord cell = mouseCoord(point);
+        pressedOnCell_ = cell.col >= 0 && cell.row >= 0;
+        if (pressedOnCell_)
+            pressCell(cell, event->modifiers());
+    }
+    emit mousePressed(event->button(), event->modifiers(), toClient(point));
+}
+
+void GridWidget::mouseMoveEvent(QMouseEvent *event) {
+    if (!capturedOrInside(event))
+        return;
+    const QPoint point = event->position().toPoint();
+    if (selecting_ && (event->buttons() & Qt::LeftButton)) {
+        const GridCoord cell = mouseCoord(point);
+        if (cell.col >= 0 && cell.row >= 0)
+            model_->extendSelectionTo(cell.col, cell.row);
+    }
+    emit mouseMoved(event->buttons(), event->modifiers(), toClient(point));
+}
+
+void GridWidget::mouseReleaseEvent(QMouseEvent *event) {
+    const bool primary = event->button() == Qt::LeftButton;
+    if (!primary && !viewport()->rect().contains(event->position().toPoint()))
+        return;
+    if (primary) {
+        selecting_ = false;
+        if (std::exchange(pressedOnCell_, false))
+            emit clicked();
+    }
+    emit mouseReleased(event->button(), event->modifiers(), toClient(event->position().toPoint()));
+}
+
+void GridWidget::mouseDoubleClickEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked();
+    mousePressEvent(event);
+}
+
+int GridWidget::pageRows() const {
+    int rows = 0;
+    int used = 0;
+    for (int r = model_->row(); r < model_->rowCount(); ++r) {
+        used += std::max(model_->rowHeight(r), 0) + GridModel::kGridLineWidth;
+        if (used > viewport()->height())
+            break;
+        ++rows;
+    }
+    return std::max(rows - 1, 1);
+}
+
+void GridWidget::moveCurrentTo(int col, int row, Qt::KeyboardModifiers modifiers) {
+    col = std::clamp(col, 0, model_->colCount() - 1);
+    row = std::clamp(row, 0, model_->rowCount() - 1);
+    if (rangeSelect_ && (modifiers & Qt::ShiftModifier)) {
+        // Shift stretches the selection's far corner; the current cell stays.
+        model_->extendSelectionTo(col, row);
+        scrollToCell(col, row);
+        return;
+    }
+    // A key toward an edge that does not move the current cell is no click.
+    const bool moved = col != model_->col() || row != model_->row();
+    model_->setCurrentCell(col, row);
+    if (!moved)
+        return;
+    scrollToCell(col, row);
+    emit clicked();
+}
+
+void GridWidget::moveCurrentBy(int dCol, int dRow, Qt::KeyboardModifiers modifiers) {
+    moveCurrentTo(model_->col() + dCol, model_->row() + dRow, modifiers);
+}
+
+void GridWidget::keyPressEvent(QKeyEvent *event) {
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool ctrl = mods & Qt::ControlModifier;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        moveCurrentBy(-1, 0, mods);
+        break;
+    case Qt::Key_Right:
+        moveCurrentBy(1, 0, mods);
+        break;
+    case Qt::Key_Up:
+        moveCurrentBy(0, -1, mods);
+        break;
+    case Qt::Key_Down:
+        moveCurrentBy(0, 1, mods);
+        break;
+    case Qt::Key_PageUp:
+        moveCurrentBy(0, -pageRows(), mods);
+        break;
+    case Qt::Key_PageDown:
+        moveCurrentBy(0, pageRows(), mods);
+        break;
+    case Qt::Key_Home:
+        moveCurrentTo(0, ctrl ? 0 : model_->row(), mods);
+        break;
+    case Qt::Key_End:
+        moveCurrentTo(model_->colCount() - 1, ctrl ? model_->rowCount() - 1 : model_->row(), mods);
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void GridWidget::focusInEvent(QFocusEvent *event) {
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void GridWidget::focusOutEvent(QFocusEvent *event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+} // namespace padwright

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "grid_geometry.h"
+#include "grid_model.h"
+#include "grid_paint.h"
+
+#include <QAbstractScrollArea>
+
+namespace padwright {
+
+// The string grid control: paints a GridModel with 1-pixel grid lines and a draw-cell handler,
+// selects cells with the mouse and the keyboard, and reports clicks and pointer events after
+// its own handling. It is sized through its model (width() / height() of the model are the
+// control's outer size); scroll bars are off unless asked for.
+class GridWidget : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    // A grid over its own model.
+    explicit GridWidget(QWidget *parent = nullptr);
+    // A grid over a model that lives elsewhere (the process-wide layouts).
+    explicit GridWidget(GridModel *model, QWidget *parent = nullptr);
+
+    GridModel &model() { return *model_; }
+    const GridModel &model() const { return *model_; }
+
+    void setDrawCellHandler(DrawCellHandler handler);
+    // Background and text before the handler, the dotted focus rectangle after it.
+    void setDefaultDrawing(bool on);
+    bool defaultDrawing() const { return defaultDrawing_; }
+    // Dragging and Shift-click select ranges; otherwise one cell at a time.
+    void setRangeSelect(bool on) { rangeSelect_ = on; }
+    bool rangeSelect() const { return rangeSelect_; }
+    void setScrollBarsShown(bool shown);
+
+    // Client pixels of the viewport (scroll position included) to a cell; -1 on either axis
+    // outside the cells.
+    GridCoord mouseCoord(QPoint viewportPoint) const;
+    // The viewport's point as unscrolled client pixels.
+    QPoint toClient(QPoint viewportPoint) const;
+
+    // The pointer shape over the cells.
+    void setPointerShape(Qt::CursorShape shape);
+    Qt::CursorShape pointerShape() const;
+
+    // Cell rectangle in viewport pixels (scrolled).
+    QRect visualCellRect(int col, int row) const;
+    void scrollToCell(int col, int row);
+
+signals:
+    void clicked();       // a press on a cell released, or the current cell moved by key
+    void doubleClicked(); // before the press of the second click is handled
+    // After the grid's own handling; positions in unscrolled client pixels.
+    void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+    void mouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint position);
+    void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+    // A press of the primary button on a cell, after the focus is taken. Edit mode (a later
+    // layer) overrides it.
+    virtual void pressCell(GridCoord cell, Qt::KeyboardModifiers modifiers);
+    // Leaves a cell out of painting (the one an in-place editor covers).
+    void setSkippedCell(int col, int row);
+
+private:
+    void init();
+    void applyControlSize();
+    void updateScrollRanges();
+    void moveCurrentBy(int dCol, int dRow, Qt::KeyboardModifiers modifiers);
+    void moveCurrentTo(int col, int row, Qt::KeyboardModifiers modifiers);
+    int pageRows() const;
+    // Without the primary button, the grid does not hold the pointer: moves and releases
+    // outside it belong to whatever lies under the pointer.
+    bool capturedOrInside(const QMouseEvent *event) const;
+
+    GridModel *model_ = nullptr;
+    DrawCellHandler drawCell_;
+    bool defaultDrawing_ = false;
+    bool rangeSelect_ = false;
+    bool selecting_ = false;     // primary button down after a press on a cell
+    bool pressedOnCell_ = false; // a release then clicks
+    int skipCol_ = -1;
+    int skipRow_ = -1;
+};
+
+} // namespace padwright
