@@ -1,0 +1,121 @@
+// A full repaint of a 100 x 100 layout with every cell coloured, next to a QTableWidget painting
+// the same texts and colours through its default delegate at the same size, in the same run.
+#include "cell_painter.h"
+#include "grid_geometry.h"
+#include "grid_widget.h"
+#include "layout_text.h"
+#include "system_colors.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QTableWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace padwright;
+
+namespace {
+
+constexpr int kCells = 100;
+constexpr int kColWidth = 36;
+constexpr int kRowHeight = 20;
+
+struct Layout {
+    GridModel grid;
+    TableProps props{};
+    CellAttrTable attrs{};
+};
+
+QString cellText(int col, int row) { return QString::number(col * kCells + row); }
+Color backColor(int col, int row) { return 0x406080 + col * 0x000101 + row * 0x010100; }
+Color fontColor(int col, int row) { return (col + row) % 2 ? 0x000000 : 0x0000C0; }
+
+std::unique_ptr<Layout> colouredLayout() {
+    auto layout = std::make_unique<Layout>();
+    QStringList lines{QStringLiteral("縦,%1,%2,9").arg(kCells).arg(kRowHeight * 13),
+                      QStringLiteral("横,%1,%2,9").arg(kCells).arg(kColWidth * 13)};
+    for (int r = 0; r < kCells; ++r) {
+        QStringList cells;
+        for (int c = 0; c < kCells; ++c)
+            cells << cellText(c, r);
+        lines << cells.join(u',');
+    }
+    ReadLayout(layout->grid, layout->props, layout->attrs, lines);
+    for (int c = 0; c < kCells; ++c) {
+        for (int r = 0; r < kCells; ++r) {
+            layout->attrs[c][r].BackColor = backColor(c, r);
+            layout->attrs[c][r].FontColor = fontColor(c, r);
+        }
+    }
+    FitGridToCells(layout->grid);
+    return layout;
+}
+
+void BM_GridWidget_FullRepaint(benchmark::State &state) {
+    const auto layout = colouredLayout();
+    GridWidget widget(&layout->grid);
+    Layout *l = layout.get();
+    widget.setDrawCellHandler([l](QPainter &canvas, int col, int row, QRect rect,
+                                  CellState cellState) {
+        DrawAttributedCell(canvas, l->grid, col, row, rect, cellState, l->props, l->attrs);
+    });
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        widget.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["width"] = widget.width();
+    state.counters["height"] = widget.height();
+}
+
+void BM_QTableWidget_FullRepaint(benchmark::State &state) {
+    const auto layout = colouredLayout();
+    QTableWidget table(kCells, kCells);
+    table.horizontalHeader()->hide();
+    table.verticalHeader()->hide();
+    table.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table.horizontalHeader()->setMinimumSectionSize(1);
+    table.verticalHeader()->setMinimumSectionSize(1);
+    for (int c = 0; c < kCells; ++c)
+        table.setColumnWidth(c, kColWidth + 1);
+    for (int r = 0; r < kCells; ++r)
+        table.setRowHeight(r, kRowHeight + 1);
+    for (int c = 0; c < kCells; ++c) {
+        for (int r = 0; r < kCells; ++r) {
+            auto *item = new QTableWidgetItem(cellText(c, r));
+            item->setBackground(toQColor(backColor(c, r)));
+            item->setForeground(toQColor(fontColor(c, r)));
+            item->setTextAlignment(Qt::AlignCenter);
+            table.setItem(r, c, item);
+        }
+    }
+    table.resize(layout->grid.width(), layout->grid.height());
+    QImage image(table.size(), QImage::Format_ARGB32_Premultiplied);
+    table.render(&image); // lays out the view once before timing
+    for (auto _ : state) {
+        table.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["width"] = table.width();
+    state.counters["height"] = table.height();
+}
+
+} // namespace
+
+BENCHMARK(BM_GridWidget_FullRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QTableWidget_FullRepaint)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    installPaletteSystemColors();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
