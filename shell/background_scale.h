@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QColor>
+#include <QPainter>
+#include <QPointer>
+#include <QWidget>
+
+namespace padwright {
+
+// The scale behind the layout grid: lines every 10 pixels from the grid's top-left corner to
+// the ends of the area, aqua every 50 pixels and 2 pixels wide every 100, each pixel of a line
+// the inverse of (pen colour XOR what was there).
+void paintBackgroundScale(QPainter &canvas, const QSize &area, const QPoint &gridTopLeft,
+                          const QColor &background);
+
+// PaintBox1: fills the scroll area's client area and paints the scale around the grid that
+// lies above it.
+class BackgroundScale : public QWidget {
+    Q_OBJECT
+
+public:
+    BackgroundScale(QWidget *grid, QWidget *parent);
+
+    void setBackground(const QColor &color);
+    QColor background() const { return background_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWidget> grid_;
+    QColor background_;
+};
+
+} // namespace padwright

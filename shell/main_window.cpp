@@ -1,0 +1,420 @@
+#include "main_window.h"
+
+#include "anchors.h"
+#include "background_scale.h"
+#include "cell_painter.h"
+#include "char_picker_window.h"
+#include "error.h"
+#include "error_box.h"
+#include "grid_widget.h"
+#include "integer_syntax.h"
+#include "key_files.h"
+#include "layout_tables.h"
+#include "layout_text.h"
+#include "memo_lines.h"
+#include "program_icon.h"
+#include "scroll_client.h"
+#include "status_bar.h"
+#include "system_colors.h"
+#include "text_file.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace padwright {
+
+namespace {
+
+constexpr int kPanel2Width = 273;
+constexpr int kStatusBarHeight = 31;
+const QString kWindowTitle = QStringLiteral("「Pad_wright」for PC　Ver0.91");
+
+QFont tahoma(int pixelSize) {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption,
+                        const QRect &geometry, const QString &hint) {
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    setHint(button, hint);
+    return button;
+}
+
+// Reads the settings file's lines with the list's own error for a line that is not there.
+class SettingsLines {
+public:
+    explicit SettingsLines(const QStringList &lines) : lines_(lines) {}
+    const QString &at(qint64 index) const {
+        if (index < 0 || index >= lines_.size())
+            throw listIndexError(static_cast<int>(index));
+        return lines_[index];
+    }
+
+private:
+    const QStringList &lines_;
+};
+
+QStringList overviewLines(const QString &defaultDataFolder) {
+    return {
+        QStringLiteral("  概説"),
+        QStringLiteral("説明は各表、ボタン等に移動の動作"),
+        QStringLiteral("により画面下のバーに出ます。"),
+        QString(),
+        QStringLiteral("  データ読み込みフォルダー"),
+        QStringLiteral("規定値"),
+        defaultDataFolder,
+        QStringLiteral("既定値以外を使用する時は"),
+        QStringLiteral("フォルダー指定して下さい。"),
+    };
+}
+
+const QStringList kHistoryLines = {
+    QStringLiteral("バージョン　"),
+    QStringLiteral("0.70  H21.09.23 一応完成"),
+    QStringLiteral("0.80  H21.09.25 "),
+    QStringLiteral("    　   表ダブルクリックで文字メニュー"),
+    QStringLiteral("         設定等の保存"),
+    QStringLiteral("0.90  H21.09.26"),
+    QStringLiteral("         表設定を保存しないバク修正"),
+    QStringLiteral("         フォルダーの指定で\\記号を"),
+    QStringLiteral("　　　　末尾に追加していないバグを"),
+    QStringLiteral("　　　　修正  "),
+    QStringLiteral("0.91  H22.07.13"),
+    QStringLiteral("        バックに目盛りを入れてみた。"),
+};
+
+const QStringList kFirstStartCustomColors = {
+    QStringLiteral("ColorA=FF9999"), QStringLiteral("ColorB=663399"),
+    QStringLiteral("ColorC=CCFFFF"), QStringLiteral("ColorD=FFFFCC"),
+    QStringLiteral("ColorE=660066"), QStringLiteral("ColorF=8080FF"),
+    QStringLiteral("ColorG=CA5F53"), QStringLiteral("ColorH=FFCCCC"),
+    QStringLiteral("ColorI=800000"), QStringLiteral("ColorJ=FF00FF"),
+    QStringLiteral("ColorK=00FFFF"), QStringLiteral("ColorL=FFFF00"),
+    QStringLiteral("ColorM=800080"), QStringLiteral("ColorN=000080"),
+    QStringLiteral("ColorO=808000"), QStringLiteral("ColorP=FF0000"),
+};
+
+QTextEdit *makeRichText(QWidget *parent, const char *name, const QStringList &lines,
+                        bool readOnly) {
+    auto *edit = new QTextEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setPlainText(lines.join(u'\n'));
+    edit->setReadOnly(readOnly);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, toQColor(clMoneyGreen));
+    edit->setPalette(palette);
+    return edit;
+}
+
+} // namespace
+
+TForm1::TForm1(LayoutModels &models, ShellPaths paths, QWidget *parent)
+    : QMainWindow(parent), models_(models), paths_(std::move(paths)) {
+    ColorDialog1CustomColors = kFirstStartCustomColors;
+    buildFrame();
+    buildToolPanel();
+    buildHelpPage();
+    guarded([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() {
+    // The lists the window owns go with it.
+    guarded([this] { SavedMainLayoutLines.clear(); });
+}
+
+void TForm1::buildFrame() {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(kWindowTitle);
+    setWindowIcon(programIcon());
+    setFont(tahoma(13));
+
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(central);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    column->addLayout(row, 1);
+
+    Panel3 = new QWidget(central);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel2 = new QWidget(central);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFixedWidth(kPanel2Width);
+    row->addWidget(Panel3, 1);
+    row->addWidget(Panel2, 0);
+
+    StatusBar1 = new StatusBar(central);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFixedHeight(kStatusBarHeight);
+    column->addWidget(StatusBar1, 0);
+
+    ScrollBox1 = new QScrollArea(Panel3);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setWidgetResizable(true);
+    ScrollBox1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setHint(ScrollBox1, QStringLiteral("表中でダブルクリックで文字選択が出ます。"));
+    auto *panel3Layout = new QVBoxLayout(Panel3);
+    panel3Layout->setContentsMargins(0, 0, 0, 0);
+    panel3Layout->addWidget(ScrollBox1);
+
+    auto *client = new ScrollClient;
+    client->setObjectName(QStringLiteral("ScrollBox1Client"));
+    Layout &main = models_.mainLayout;
+    StringGrid1 = new GridWidget(&main.grid, client);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setFont(tahoma(20));
+    StringGrid1->setRangeSelect(true);
+    StringGrid1->setDrawCellHandler(
+        [&main](QPainter &canvas, int col, int row, QRect rect, CellState state) {
+            DrawAttributedCell(canvas, main.grid, col, row, rect, state, main.props, main.attrs);
+        });
+    setHint(StringGrid1,
+            QStringLiteral("マウスの形が変わった場所でマウスダウン移動で表の拡大縮小が出来ます、"
+                           "一行文字の変更は該当行に移動後右側に抜けて下さい。"));
+    StringGrid1->move(3, 3);
+    main.grid.setWidth(366);
+    main.grid.setHeight(230);
+    PaintBox1 = new BackgroundScale(StringGrid1, client);
+    PaintBox1->lower();
+    client->setContent(PaintBox1, StringGrid1);
+    ScrollBox1->setWidget(client);
+
+    resize(875, 626);
+}
+
+void TForm1::buildToolPanel() {
+    StringGrid2 = new GridWidget(Panel2);
+    StringGrid2->setObjectName(QStringLiteral("StringGrid2"));
+    StringGrid2->setFont(tahoma(20));
+    StringGrid2->move(17, 13);
+    GridModel &keys = StringGrid2->model();
+    keys.setColCount(3);
+    keys.setRowCount(4);
+    keys.setDefaultColWidth(48);
+    keys.setDefaultRowHeight(37);
+    keys.setWidth(152);
+    keys.setHeight(157);
+    StringGrid2->setDrawCellHandler(
+        [this](QPainter &canvas, int col, int row, QRect rect, CellState state) {
+            StringGridDrawCell(canvas, *StringGrid2, col, row, rect, state, KeyFileExists);
+        });
+    setHint(StringGrid2, QStringLiteral("ここでのクリックは選択のみを行います。"));
+
+    BitBtn19 = makeButton(Panel2, "BitBtn19", QStringLiteral("書込保存"), QRect(175, 13, 90, 37),
+                          QStringLiteral("keyStr+.txtの+の部分に右の表の文字が入ったファイルに対"
+                                         "してデータの書き込みを行います。"));
+    BitBtn17 = makeButton(Panel2, "BitBtn17", QStringLiteral("読み込み"), QRect(175, 53, 90, 37),
+                          QStringLiteral("keyStr+.txtの+の部分に右の表の文字が入ったファイルに対"
+                                         "してデータの読み込みを行います。"));
+    BitBtn15 =
+        makeButton(Panel2, "BitBtn15", QStringLiteral("編集モードへ"), QRect(175, 93, 90, 37),
+                   QStringLiteral("編集モードでクリック２回で直接文字の変更をします、選択モ"
+                                  "ードで複数のセルが選択できます。"));
+    BitBtn20 = makeButton(Panel2, "BitBtn20", QStringLiteral("閉じる(&C)"), QRect(175, 134, 90, 36),
+                          QStringLiteral("プログラムを終了します。"));
+    BitBtn20->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    connect(BitBtn20, &QPushButton::clicked, this, [this] { guarded([this] { close(); }); });
+
+    Panel2->resize(kPanel2Width, 626 - kStatusBarHeight);
+    PageControl1 = new QTabWidget(Panel2);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setGeometry(17, 176, 249, 413);
+    anchorToParent(PageControl1, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+
+    const auto page = [this](const char *name, const QString &caption) {
+        auto *sheet = new QWidget;
+        sheet->setObjectName(QString::fromUtf8(name));
+        PageControl1->addTab(sheet, caption);
+        return sheet;
+    };
+    TabSheet1 = page("TabSheet1", QStringLiteral("セル設定"));
+    TabSheet2 = page("TabSheet2", QStringLiteral("表設定"));
+    SettingsSheet = page("設定", QStringLiteral("設定"));
+    HelpSheet = page("TabSheet4", QStringLiteral("Help"));
+    PageControl1->setCurrentIndex(0);
+
+    Label20 = new QLabel(QStringLiteral("データフォルダー名"), SettingsSheet);
+    Label20->setObjectName(QStringLiteral("Label20"));
+    Label20->setFont(tahoma(15));
+    Label20->move(24, 171);
+    Edit14 = new QLineEdit(QStringLiteral("Edit14"), SettingsSheet);
+    Edit14->setObjectName(QStringLiteral("Edit14"));
+    Edit14->setGeometry(16, 199, 217, 24);
+    Edit14->setReadOnly(true);
+    setHint(Edit14, QStringLiteral("フォルダ－名の表示、直接編集はできません。"));
+}
+
+void TForm1::buildHelpPage() {
+    // The Help page at its design size, so its contents keep their anchors as it grows.
+    HelpSheet->resize(241, 385);
+    HelpPages = new QTabWidget(HelpSheet);
+    HelpPages->setObjectName(QStringLiteral("PageControl2"));
+    HelpPages->setGeometry(8, 8, 225, 317);
+    anchorToParent(HelpPages, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+
+    const auto innerPage = [this](const char *name, const QString &caption, QWidget *content) {
+        auto *sheet = new QWidget;
+        sheet->setObjectName(QString::fromLatin1(name));
+        auto *fill = new QVBoxLayout(sheet);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(content);
+        HelpPages->addTab(sheet, caption);
+        return sheet;
+    };
+    RichEdit1 = makeRichText(nullptr, "RichEdit1", overviewLines(paths_.defaultDataFolder), false);
+    innerPage("TabSheet5", QStringLiteral("概説"), RichEdit1);
+
+    Memo1 = new QPlainTextEdit;
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setFont(tahoma(20));
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setPlainText(QStringLiteral("メモに使えます、好きに使\nって下さい。"));
+    setHint(Memo1, QStringLiteral("メモに使えます、好きに使って下さい。"));
+    QWidget *memoPage = innerPage("TabSheet6", QStringLiteral("メモ"), Memo1);
+    setHint(memoPage, QStringLiteral("各自の覚え書きとしてのメモ及び一時書きとして使って下さい。"));
+
+    RichEdit2 = makeRichText(nullptr, "RichEdit2", kHistoryLines, true);
+    innerPage("TabSheet7", QStringLiteral("履歴"), RichEdit2);
+    HelpPages->setCurrentIndex(2);
+
+    Image1 = new QLabel(HelpSheet);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(QPixmap::fromImage(programIconImage(32)));
+    Image1->setGeometry(8, 385 - 32 - 8, 32, 32);
+    anchorToParent(Image1, Qt::LeftEdge | Qt::BottomEdge);
+}
+
+QString TForm1::DataFolder() const {
+    return Edit14->text();
+}
+
+void TForm1::FormCreate() {
+    Edit14->setText(paths_.defaultDataFolder);
+    SavedMainLayoutLines.clear();
+    ResetCellAttrs(models_.mainLayout.attrs);
+    // The section keywords are a constant table of the layout reader.
+    for (int i = 0; i < kKeyCount; ++i) {
+        StringGrid2->model().setCell(i % 3, i / 3, KeyNames[static_cast<size_t>(i)]);
+        const QFileInfo file(KeyFileName(DataFolder(), i));
+        KeyFileExists[static_cast<size_t>(i)] = file.exists() && !file.isDir();
+    }
+    hoverHelp_ = new HoverHelp(this);
+    connect(hoverHelp_, &HoverHelp::hintChanged, this, &TForm1::ShowHintInStatusBar);
+}
+
+void TForm1::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    if (std::exchange(shown_, true))
+        return;
+    if (const QScreen *screen = QApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    guarded([this] { FormShow(); });
+}
+
+void TForm1::applySettingsFile(const QStringList &settings, QStringList &charTableText) {
+    const SettingsLines s(settings);
+    // Line 1 ("Ver1") is not examined.
+    Edit14->setText(s.at(1));
+    RefreshKeyFileMarks(DataFolder());
+    StringGrid2->viewport()->update();
+
+    const qint64 n = parseInteger(s.at(2));
+    ColorDialog1CustomColors.clear();
+    for (qint64 i = 3; i <= n + 2; ++i)
+        ColorDialog1CustomColors.append(s.at(i));
+
+    const qint64 m = parseInteger(s.at(n + 3));
+    QStringList memo;
+    try {
+        for (qint64 i = n + 4; i <= n + m + 3; ++i)
+            memo.append(s.at(i));
+    } catch (...) {
+        Memo1->setPlainText(memo.join(u'\n')); // the lines appended so far stay
+        throw;
+    }
+    Memo1->setPlainText(memo.join(u'\n'));
+
+    const qint64 k = parseInteger(s.at(n + m + 4));
+    charTableText.clear();
+    for (qint64 i = n + m + 5; i <= n + m + k + 4; ++i)
+        charTableText.append(s.at(i));
+}
+
+void TForm1::FormShow() {
+    QStringList charTableText;
+    if (QFileInfo::exists(paths_.settingsFile)) {
+        applySettingsFile(LoadTextFile(paths_.settingsFile), charTableText);
+    } else {
+        Edit14->setText(paths_.defaultDataFolder);
+        charTableText = DefaultLayoutLines();
+    }
+    Layout &table = models_.charTable;
+    ReadLayout(table.grid, table.props, table.attrs, charTableText);
+
+    Layout &main = models_.mainLayout;
+    ResetCellAttrs(main.attrs);
+    const QStringList mainText = QFileInfo::exists(paths_.startupKeyFile)
+                                     ? LoadTextFile(paths_.startupKeyFile)
+                                     : DefaultLayoutLines();
+    ReadLayout(main.grid, main.props, main.attrs, mainText);
+    ShowTableProps();
+}
+
+void TForm1::ShowTableProps() {
+    PageControl1->setCurrentIndex(0);
+    takeAttrUndoSnapshot(models_.mainLayout.attrs, models_.attrUndoSnapshot);
+}
+
+void TForm1::writeSettingsFile() {
+    QStringList s;
+    s.append(QStringLiteral("Ver1"));
+    s.append(Edit14->text());
+    s.append(integerText(static_cast<int>(ColorDialog1CustomColors.size())));
+    s.append(ColorDialog1CustomColors);
+    const QStringList memo = memoDisplayedLines(Memo1);
+    s.append(integerText(static_cast<int>(memo.size())));
+    s.append(memo);
+    QStringList t;
+    const Layout &table = models_.charTable;
+    WriteLayout(table.grid, table.props, table.attrs, t);
+    s.append(integerText(static_cast<int>(t.size())));
+    s.append(t);
+    SaveTextFile(paths_.settingsFile, s);
+}
+
+void TForm1::FormClose() {}
+
+void TForm1::closeEvent(QCloseEvent *event) {
+    guarded([this] { FormClose(); });
+    QMainWindow::closeEvent(event);
+}
+
+void TForm1::ShowHintInStatusBar(const QString &hint) {
+    StatusBar1->setPanelText(2, longHint(hint));
+}
+
+} // namespace padwright

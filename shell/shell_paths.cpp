@@ -1,0 +1,40 @@
+#include "shell_paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace padwright {
+
+namespace {
+
+const QString kSettingsFileName = QStringLiteral("Pad_wrightPC.dat");
+
+} // namespace
+
+QString platformDefaultDataFolder() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("C:\\Program Files\\Orbisant\\");
+#else
+    return QDir::homePath() + QStringLiteral("/.wine/drive_c/Program Files/Orbisant/");
+#endif
+}
+
+QString platformSettingsFile() {
+    const QString exeFolder = QCoreApplication::applicationDirPath();
+    if (QFileInfo(exeFolder).isWritable())
+        return exeFolder + u'/' + kSettingsFileName;
+    const QString configFolder =
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(configFolder);
+    return configFolder + u'/' + kSettingsFileName;
+}
+
+ShellPaths platformShellPaths() {
+    const QString dataFolder = platformDefaultDataFolder();
+    return ShellPaths{platformSettingsFile(), dataFolder,
+                      dataFolder + QStringLiteral("keyStr.txt")};
+}
+
+} // namespace padwright

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace padwright {
+
+// Where the program finds its files. The program takes them from the platform; tests hand in
+// folders of their own.
+struct ShellPaths {
+    QString settingsFile;      // "Pad_wrightPC.dat"
+    QString defaultDataFolder; // ends with the separator the key file names are appended to
+    QString startupKeyFile;    // read once at start for the main layout
+};
+
+// The host application's install folder: on Windows its own; elsewhere where it lies under
+// Wine's default prefix.
+QString platformDefaultDataFolder();
+
+// The settings file next to the executable when that folder is writable (a copy run from where
+// it was built or unpacked), otherwise in the user's configuration folder (an installed copy).
+QString platformSettingsFile();
+
+ShellPaths platformShellPaths();
+
+} // namespace padwright

@@ -1,0 +1,55 @@
+#include "error_box.h"
+
+#include "error.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <exception>
+#include <new>
+
+namespace padwright {
+
+namespace {
+
+QString &titleStorage() {
+    static QString title;
+    return title;
+}
+
+} // namespace
+
+QString applicationTitle() {
+    return titleStorage();
+}
+
+void setApplicationTitle(const QString &title) {
+    titleStorage() = title;
+}
+
+QString errorBoxText(const QString &message) {
+    if (!message.isEmpty() && message.back() > u'.')
+        return message + u'.';
+    return message;
+}
+
+void showErrorBox(const QString &message) {
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), errorBoxText(message),
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.exec();
+}
+
+void reportEscapedError() {
+    try {
+        throw;
+    } catch (const Error &error) {
+        showErrorBox(error.message());
+    } catch (const std::bad_alloc &) {
+        showErrorBox(QStringLiteral("メモリが不足しています"));
+    } catch (const std::exception &error) {
+        showErrorBox(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+} // namespace padwright
