@@ -1,6 +1,7 @@
 #include "memo_lines.h"
 
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -9,7 +10,12 @@ namespace padwright {
 
 QStringList memoDisplayedLines(const QPlainTextEdit *memo) {
     const QTextDocument *document = memo->document();
-    const qreal width = memo->viewport()->width() - 2 * document->documentMargin();
+    // The frame and scroll bar come off the control's own width, which is known even while the
+    // memo's page has never been shown.
+    int textWidth = memo->contentsRect().width();
+    if (memo->verticalScrollBar()->isVisible())
+        textWidth -= memo->verticalScrollBar()->width();
+    const qreal width = textWidth - 2 * document->documentMargin();
     const bool wraps = memo->lineWrapMode() != QPlainTextEdit::NoWrap && width > 0;
 
     QStringList lines;

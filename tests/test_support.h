@@ -23,3 +23,8 @@ inline QStringList fixtureUtf8Lines(const QString &name) {
         text.chop(1);
     return text.split(u'\n');
 }
+
+inline QByteArray fixtureBytesOf(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}

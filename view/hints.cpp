@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
+#include <QTimer>
 #include <QWidget>
 
 namespace padwright {
@@ -42,6 +43,30 @@ HoverHelp::HoverHelp(QObject *parent) : QObject(parent) {
     // "Idle": the event loop has handled what was pending and is about to wait.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &HoverHelp::update);
+    // Pointer input also asks for a look once the events queued now have been handled, for
+    // loops that never wait (modal loops polling, tests).
+    qApp->installEventFilter(this);
+}
+
+bool HoverHelp::eventFilter(QObject *, QEvent *event) {
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        if (!pending_) {
+            pending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                pending_ = false;
+                update();
+            });
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 void HoverHelp::update() {

@@ -32,11 +32,15 @@ public:
     QString hint() const { return hint_; }
     void update(); // looks again now
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     void hintChanged(const QString &hint);
 
 private:
     QString hint_;
+    bool pending_ = false;
 };
 
 } // namespace padwright

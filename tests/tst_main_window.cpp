@@ -1,0 +1,180 @@
+// The main window's frame: hover help in the status bar and the background scale.
+#include "background_scale.h"
+#include "grid_widget.h"
+#include "status_bar.h"
+#include "support/editor.h"
+#include "system_colors.h"
+
+#include <QCursor>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace padwright;
+
+namespace {
+
+const QString kGridHint = QStringLiteral(
+    "マウスの形が変わった場所でマウスダウン移動で表の拡大縮小が出来ます、"
+    "一行文字の変更は該当行に移動後右側に抜けて下さい。");
+
+// Runs of pixels along a row that differ from the background: one per vertical line.
+int linesAcross(const QImage &image, int y, QRgb background) {
+    int runs = 0;
+    bool inRun = false;
+    for (int x = 0; x < image.width(); ++x) {
+        const bool line = image.pixel(x, y) != background;
+        runs += line && !inRun;
+        inRun = line;
+    }
+    return runs;
+}
+
+QImage scale(int width, int height, QPoint grid = QPoint(0, 0)) {
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter canvas(&image);
+    paintBackgroundScale(canvas, image.size(), grid, QColor(0xF0, 0xF0, 0xF0));
+    return image;
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { installPaletteSystemColors(); }
+
+    void hoverHelpFollowsThePointer() {
+        QTemporaryDir dir;
+        Editor editor(dir.path());
+        editor.start();
+        editor.form1->move(0, 0); // on the test screen, which is smaller than the window
+        auto *bar = editor.find<StatusBar>("StatusBar1");
+        const auto hover = [&](QWidget *widget, QPoint at) {
+            // Through the window, as the desktop delivers it (a disabled control gets no events).
+            QTest::mouseMove(editor.form1.get(), widget->mapTo(editor.form1.get(), at));
+            QTest::qWait(30); // the application handles the move, then looks again
+            return bar->panelText(2);
+        };
+
+        auto *grid = editor.find<GridWidget>("StringGrid1");
+        QCOMPARE(hover(grid, QPoint(20, 20)), kGridHint);
+        // Over the scale, which has no hint of its own, the scroll area's.
+        auto *scale = editor.find<QWidget>("PaintBox1");
+        QCOMPARE(hover(scale, QPoint(500, 500)), QStringLiteral("表中でダブルクリックで文字選択が出ます。"));
+        // A disabled control's hint shows like any other.
+        auto *write = editor.find<QPushButton>("BitBtn19");
+        write->setEnabled(false);
+        QVERIFY(hover(write, QPoint(2, 10)).startsWith(QStringLiteral("keyStr+.txtの+の部分")));
+        // A control without a hint inside controls without one: nothing.
+        auto *pages = editor.find<QWidget>("PageControl1");
+        QCOMPARE(hover(pages, QPoint(100, 300)), QString());
+        // The memo's page and the memo itself.
+        editor.find<QTabWidget>("PageControl1")->setCurrentIndex(3);
+        editor.find<QTabWidget>("PageControl2")->setCurrentIndex(1);
+        QCOMPARE(hover(editor.find<QWidget>("Memo1"), QPoint(30, 30)),
+                 QStringLiteral("メモに使えます、好きに使って下さい。"));
+        // Panel 0 stays empty.
+        QCOMPARE(bar->panelText(0), QString());
+    }
+
+    void helpPageTexts() {
+        QTemporaryDir dir;
+        Editor editor(dir.path());
+        editor.start();
+        auto *pages = editor.find<QTabWidget>("PageControl2");
+        QCOMPARE(pages->count(), 3);
+        QCOMPARE(pages->tabText(0), QStringLiteral("概説"));
+        QCOMPARE(pages->tabText(1), QStringLiteral("メモ"));
+        QCOMPARE(pages->tabText(2), QStringLiteral("履歴"));
+        const QStringList overview =
+            editor.find<QTextEdit>("RichEdit1")->toPlainText().split(u'\n');
+        QCOMPARE(overview.size(), 9);
+        QCOMPARE(overview[6], editor.paths().defaultDataFolder);
+        QCOMPARE(overview[3], QString());
+        const QStringList history =
+            editor.find<QTextEdit>("RichEdit2")->toPlainText().split(u'\n');
+        QCOMPARE(history.size(), 12);
+        QCOMPARE(history[3], QStringLiteral("    　   表ダブルクリックで文字メニュー"));
+        QVERIFY(editor.find<QTextEdit>("RichEdit2")->isReadOnly());
+        QVERIFY(!editor.find<QTextEdit>("RichEdit1")->isReadOnly());
+        auto *main = editor.find<QTabWidget>("PageControl1");
+        QCOMPARE(main->count(), 4);
+        QCOMPARE(main->tabText(0), QStringLiteral("セル設定"));
+        QCOMPARE(main->tabText(3), QStringLiteral("Help"));
+    }
+
+    void closeButtonClosesTheWindow() {
+        QTemporaryDir dir;
+        Editor editor(dir.path());
+        editor.start();
+        auto *close = editor.find<QPushButton>("BitBtn20");
+        QCOMPARE(close->text(), QStringLiteral("閉じる(&C)"));
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(!editor.form1->isVisible());
+    }
+
+    void scaleLineCounts_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("95 pixels") << 95 << 10;
+        QTest::newRow("100 pixels") << 100 << 11;
+    }
+    void scaleLineCounts() {
+        QFETCH(int, width);
+        QFETCH(int, lines);
+        const QImage image = scale(width, 40);
+        const QRgb background = qRgb(0xF0, 0xF0, 0xF0);
+        QCOMPARE(linesAcross(image, 5, background), lines);
+        if (width == 100) {
+            // The last line, index 10, is aqua and 2 pixels wide: only its left pixel is inside.
+            const QRgb aquaOnBackground = qRgb(~(0x00 ^ 0xF0) & 0xFF, ~(0xFF ^ 0xF0) & 0xFF,
+                                               ~(0xFF ^ 0xF0) & 0xFF);
+            QCOMPARE(image.pixel(99, 5), aquaOnBackground);
+            QCOMPARE(image.pixel(98, 5), background);
+        }
+    }
+
+    void scaleColoursAndWidths() {
+        const QImage image = scale(120, 120, QPoint(3, 3));
+        const QRgb background = qRgb(0xF0, 0xF0, 0xF0);
+        const auto notXor = [](QRgb pen, QRgb under) { return qRgb(~(qRed(pen) ^ qRed(under)) & 0xFF, ~(qGreen(pen) ^ qGreen(under)) & 0xFF, ~(qBlue(pen) ^ qBlue(under)) & 0xFF); };
+        const QRgb paleAqua = qRgb(0xAA, 0xFF, 0xFF);
+        const QRgb aqua = qRgb(0x00, 0xFF, 0xFF);
+        const int y = 8; // between horizontal lines
+        QCOMPARE(image.pixel(13, y), notXor(paleAqua, background)); // index 1: pale, 1 pixel
+        QCOMPARE(image.pixel(12, y), background);
+        QCOMPARE(image.pixel(53, y), notXor(aqua, background)); // index 5: aqua, 1 pixel
+        QCOMPARE(image.pixel(52, y), background);
+        QCOMPARE(image.pixel(103, y), notXor(aqua, background)); // index 10: aqua, 2 pixels
+        QCOMPARE(image.pixel(102, y), notXor(aqua, background));
+        // Above and left of the grid's corner nothing is drawn.
+        QCOMPARE(image.pixel(13, 1), background);
+        QCOMPARE(image.pixel(1, 13), background);
+        // Two lines of the same colour cross: the background comes back.
+        QCOMPARE(image.pixel(53, 53), background);
+        QCOMPARE(image.pixel(13, 13), background);
+        // Different colours crossing do not cancel.
+        QVERIFY(image.pixel(53, 13) != background);
+    }
+
+    void scaleLiesAroundTheGrid() {
+        QTemporaryDir dir;
+        Editor editor(dir.path());
+        editor.start();
+        auto *scaleBox = editor.find<BackgroundScale>("PaintBox1");
+        auto *grid = editor.find<GridWidget>("StringGrid1");
+        const QImage image = scaleBox->grab().toImage();
+        // The first vertical line runs down the grid's left edge and on below the grid.
+        const QPoint below(grid->x() - 1, grid->geometry().bottom() + 5);
+        const QRgb face = toQColor(clBtnFace).rgb();
+        QVERIFY(image.pixel(below) != face);
+        QCOMPARE(image.pixel(below + QPoint(-1, 0)), face);
+        QCOMPARE(scaleBox->size(), editor.find<QWidget>("ScrollBox1Client")->size());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_main_window.moc"

@@ -1,0 +1,320 @@
+// Start-up, the settings file and shutdown, through the real windows.
+#include "char_picker_window.h"
+#include "error_box.h"
+#include "grid_widget.h"
+#include "key_files.h"
+#include "layout_printing.h"
+#include "layout_tables.h"
+#include "main_window.h"
+#include "memo_lines.h"
+#include "support/editor.h"
+#include "support/error_boxes.h"
+#include "system_colors.h"
+#include "test_support.h"
+#include "text_file.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+using namespace padwright;
+
+namespace {
+
+const QStringList kFirstColors = {
+    "ColorA=FF9999", "ColorB=663399", "ColorC=CCFFFF", "ColorD=FFFFCC",
+    "ColorE=660066", "ColorF=8080FF", "ColorG=CA5F53", "ColorH=FFCCCC",
+    "ColorI=800000", "ColorJ=FF00FF", "ColorK=00FFFF", "ColorL=FFFF00",
+    "ColorM=800080", "ColorN=000080", "ColorO=808000", "ColorP=FF0000",
+};
+
+QStringList keypadTexts(const GridModel &grid) {
+    QStringList rows;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        rows << grid.rowText(r);
+    return rows;
+}
+
+const QStringList kKeypadRows = {"7,8,9,×", "4,5,6,BS", "1,2,3,CE", "0,.,-,ENT", ",←,→,"};
+
+QStringList settingsLines(const QString &folder, const QStringList &colors, const QStringList &memo,
+                          const QStringList &table) {
+    QStringList s{"Ver1", folder, QString::number(colors.size())};
+    s << colors << QString::number(memo.size()) << memo << QString::number(table.size()) << table;
+    return s;
+}
+
+} // namespace
+
+class ShellStartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { installPaletteSystemColors(); }
+
+    void firstStart() {
+        QTemporaryDir dir;
+        Editor editor(dir.path());
+        editor.start();
+
+        QCOMPARE(editor.form1->windowTitle(), QStringLiteral("「Pad_wright」for PC　Ver0.91"));
+        QCOMPARE(applicationTitle(), QStringLiteral("Pad_wrightPC"));
+        QCOMPARE(editor.find<QLineEdit>("Edit14")->text(), editor.paths().defaultDataFolder);
+        QVERIFY(!editor.form2->isVisible());
+        QCOMPARE(editor.form2->windowTitle(), QStringLiteral("文字選択"));
+
+        // Both layouts are the default keypad; the main one's undo copy equals its attributes.
+        for (const Layout *layout : {&editor.models->mainLayout, &editor.models->charTable}) {
+            QCOMPARE(layout->props, (TableProps{5, 4, 800, 800, 20, false}));
+            QCOMPARE(keypadTexts(layout->grid), kKeypadRows);
+            QCOMPARE(layout->attrs[1][4].BackColor, 0xDDDDDD);
+        }
+        QVERIFY(editor.models->attrUndoSnapshot == editor.models->mainLayout.attrs);
+        // Neither grid is fitted at start: each keeps the size the reader gave it.
+        QCOMPARE(editor.find<GridWidget>("StringGrid1")->size(), QSize(252, 315));
+        QCOMPARE(editor.find<GridWidget>("StringGrid1")->pos(), QPoint(3, 3));
+
+        auto *keys = editor.find<GridWidget>("StringGrid2");
+        QCOMPARE(keys->model().rowText(3), QStringLiteral("0,Num,Str"));
+        QCOMPARE(editor.form1->ColorDialog1CustomColors, kFirstColors);
+        QCOMPARE(editor.find<QTabWidget>("PageControl1")->currentIndex(), 0);
+        QCOMPARE(editor.find<QTabWidget>("PageControl2")->currentIndex(), 2);
+        QCOMPARE(editor.find<QPlainTextEdit>("Memo1")->toPlainText(),
+                 QStringLiteral("メモに使えます、好きに使\nって下さい。"));
+
+        const QStringList memo = memoDisplayedLines(editor.find<QPlainTextEdit>("Memo1"));
+        QCOMPARE(memo.join(QString()), QStringLiteral("メモに使えます、好きに使って下さい。"));
+        editor.stop();
+
+        // What a user who changed nothing finds in the settings file.
+        const QStringList expected = settingsLines(
+            editor.paths().defaultDataFolder, kFirstColors, memo,
+            fixtureUtf8Lines("default_keypad_written.utf8.txt"));
+        QCOMPARE(LoadTextFile(editor.paths().settingsFile), expected);
+        QCOMPARE(fixtureBytesOf(editor.paths().settingsFile), encodeTextLines(expected));
+    }
+
+    void secondStartRestoresTheState() {
+        QTemporaryDir dir;
+        {
+            Editor first(dir.path());
+            first.start();
+            first.find<QPlainTextEdit>("Memo1")->setPlainText("one\ntwo\nthree");
+            first.form1->ColorDialog1CustomColors[0] = "ColorA=123456";
+            first.models->charTable.grid.setCell(0, 0, "七");
+            QVERIFY(QDir().mkpath(dir.path() + "/elsewhere"));
+            QFile(dir.path() + "/elsewhere/keyNum.txt").open(QIODevice::WriteOnly);
+            first.find<QLineEdit>("Edit14")->setText(dir.path() + "/elsewhere/");
+        }
+        Editor second(dir.path());
+        second.start();
+        QCOMPARE(second.find<QLineEdit>("Edit14")->text(), dir.path() + "/elsewhere/");
+        QCOMPARE(second.form1->ColorDialog1CustomColors.first(), QStringLiteral("ColorA=123456"));
+        QCOMPARE(second.find<QPlainTextEdit>("Memo1")->toPlainText(), QStringLiteral("one\ntwo\nthree"));
+        QCOMPARE(second.models->charTable.grid.cell(0, 0), QStringLiteral("七"));
+        // The main layout still comes from the start-up key file's place, not the stored folder.
+        QCOMPARE(second.models->mainLayout.grid.cell(0, 0), QStringLiteral("7"));
+        // The marks follow the stored folder.
+        QVERIFY(KeyFileExists[10]);
+        QVERIFY(!KeyFileExists[0]);
+    }
+
+    void firstLineIsNotExamined() {
+        QTemporaryDir dir;
+        Editor editor(dir.path());
+        QStringList s = settingsLines("/some/where/", {"ColorA=000000"}, {"memo"},
+                                      DefaultLayoutLines());
+        s[0] = QStringLiteral("Version 7");
+        SaveTextFile(editor.paths().settingsFile, s);
+        editor.start();
+        QCOMPARE(editor.find<QLineEdit>("Edit14")->text(), QStringLiteral("/some/where/"));
+        QCOMPARE(editor.form1->ColorDialog1CustomColors, QStringList{"ColorA=000000"});
+        QCOMPARE(editor.find<QPlainTextEdit>("Memo1")->toPlainText(), QStringLiteral("memo"));
+        editor.stop();
+        QCOMPARE(LoadTextFile(editor.paths().settingsFile).first(), QStringLiteral("Ver1"));
+    }
+
+    void emptiedMemoIsSavedWithCountZero() {
+        QTemporaryDir dir;
+        Editor editor(dir.path());
+        editor.start();
+        editor.find<QPlainTextEdit>("Memo1")->clear();
+        editor.stop();
+        const QStringList s = LoadTextFile(editor.paths().settingsFile);
+        QCOMPARE(s[19], QStringLiteral("0"));
+        QCOMPARE(s[20], QStringLiteral("49"));
+    }
+
+    void startupKeyFileIsTheMainLayout() {
+        QTemporaryDir dir;
+        Editor editor(dir.path());
+        QVERIFY(QDir().mkpath(dir.path() + "/Orbisant"));
+        SaveTextFile(editor.paths().startupKeyFile, {"縦,1,260,9", "横,2,520,9", "a,b"});
+        editor.start();
+        QCOMPARE(editor.models->mainLayout.props, (TableProps{1, 2, 260, 520, 9, false}));
+        QCOMPARE(editor.models->mainLayout.grid.rowText(0), QStringLiteral("a,b"));
+        QCOMPARE(editor.models->charTable.props.RowCount, 5);
+    }
+
+    // A settings file that is too short or has a bad count: what was applied stays, neither
+    // layout is read, the window still opens.
+    void badSettingsFiles_data() {
+        QTest::addColumn<QStringList>("settings");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("colors");
+        QTest::addColumn<QString>("memo");
+        const QString design = QStringLiteral("メモに使えます、好きに使\nって下さい。");
+        QTest::newRow("too short for its colours")
+            << QStringList{"Ver1", "/stored/", "16", "ColorA=111111", "ColorB=222222"}
+            << "リストのインデックスが範囲を超えています (5)" << "/stored/"
+            << QStringList{"ColorA=111111", "ColorB=222222"} << design;
+        QTest::newRow("too short for its memo")
+            << QStringList{"Ver1", "/stored/", "1", "ColorA=111111", "3", "m1", "m2"}
+            << "リストのインデックスが範囲を超えています (7)" << "/stored/"
+            << QStringList{"ColorA=111111"} << "m1\nm2";
+        QTest::newRow("count not an integer")
+            << QStringList{"Ver1", "/stored/", "x"} << "''x'' は整数ではありません"
+            << "/stored/" << kFirstColors << design;
+        QTest::newRow("no data folder line") << QStringList{"Ver1"}
+                                             << "リストのインデックスが範囲を超えています (1)"
+                                             << "" << kFirstColors << design;
+    }
+    void badSettingsFiles() {
+        QFETCH(QStringList, settings);
+        QFETCH(QString, message);
+        QFETCH(QString, folder);
+        QFETCH(QStringList, colors);
+        QFETCH(QString, memo);
+        QTemporaryDir dir;
+        Editor editor(dir.path());
+        SaveTextFile(editor.paths().settingsFile, settings);
+        ErrorBoxes boxes;
+        editor.start();
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].title, QStringLiteral("Pad_wrightPC"));
+        QCOMPARE(boxes.boxes[0].text, errorBoxText(message));
+        QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
+        QVERIFY(editor.form1->isVisible());
+        QCOMPARE(editor.find<QLineEdit>("Edit14")->text(),
+                 folder.isEmpty() ? editor.paths().defaultDataFolder : folder);
+        QCOMPARE(editor.form1->ColorDialog1CustomColors, colors);
+        QCOMPARE(editor.find<QPlainTextEdit>("Memo1")->toPlainText(), memo);
+        // Neither layout was read: design grids, zero table values, the creation reset only.
+        QCOMPARE(editor.models->charTable.props, TableProps{});
+        QCOMPARE(editor.models->charTable.grid.rowCount(), 5);
+        QCOMPARE(editor.models->charTable.attrs[0][0], CellAttr{});
+        QCOMPARE(editor.models->mainLayout.props, TableProps{});
+        QCOMPARE(editor.models->mainLayout.grid.cell(0, 0), QString());
+        QCOMPARE(editor.models->mainLayout.attrs[0][0], (CellAttr{0, 0xFFFFFF, 18, false}));
+        QCOMPARE(editor.find<GridWidget>("StringGrid1")->size(), QSize(366, 230));
+    }
+
+    void characterTableCountZero() {
+        QTemporaryDir dir;
+        Editor editor(dir.path());
+        SaveTextFile(editor.paths().settingsFile,
+                     settingsLines("/stored/", {}, {"memo"}, QStringList{}));
+        ErrorBoxes boxes;
+        editor.start();
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("リストのインデックスが範囲を超えています (0)"));
+        QCOMPARE(editor.models->mainLayout.props, TableProps{});
+        QCOMPARE(editor.find<QPlainTextEdit>("Memo1")->toPlainText(), QStringLiteral("memo"));
+    }
+
+    void unreadableStartupKeyFile() {
+        QTemporaryDir dir;
+        Editor editor(dir.path());
+        // A folder in the key file's place exists but cannot be opened as a file.
+        QVERIFY(QDir().mkpath(editor.paths().startupKeyFile));
+        ErrorBoxes boxes;
+        editor.start();
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QVERIFY2(boxes.boxes[0].text.startsWith(
+                     QStringLiteral("ファイル %1 は開けません。").arg(editor.paths().startupKeyFile)),
+                 qPrintable(boxes.boxes[0].text));
+        // The character table was read; the main layout was not.
+        QCOMPARE(editor.models->charTable.props.RowCount, 5);
+        QCOMPARE(editor.models->mainLayout.props, TableProps{});
+    }
+
+    void settingsThatCannotBeWrittenKeepTheOldFile() {
+        QTemporaryDir dir;
+        Editor editor(dir.path());
+        const QStringList old =
+            settingsLines("/stored/", kFirstColors, {"memo"}, DefaultLayoutLines());
+        SaveTextFile(editor.paths().settingsFile, old);
+        const QByteArray oldBytes = fixtureBytesOf(editor.paths().settingsFile);
+        editor.start();
+        editor.find<QPlainTextEdit>("Memo1")->setPlainText("changed");
+
+        // The disk fills up while the settings file is written at shutdown.
+        struct rlimit saved {};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = 100;
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+        ErrorBoxes boxes;
+        editor.stop();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, handler);
+
+        QCOMPARE(boxes.boxes.size(), 1);
+        QVERIFY(boxes.boxes[0].text.startsWith(
+            QStringLiteral("ファイル \"%1\" を作成できません。").arg(editor.paths().settingsFile)));
+        QCOMPARE(fixtureBytesOf(editor.paths().settingsFile), oldBytes);
+    }
+
+    void errorBoxAppendsAFullStop_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ends in a letter") << "abc" << "abc.";
+        QTest::newRow("ends in kana") << "ありません" << "ありません.";
+        QTest::newRow("ends in a full stop") << "abc." << "abc.";
+        QTest::newRow("ends in a bracket") << "(0)" << "(0)";
+        QTest::newRow("ends in a space") << "開けません。 x " << "開けません。 x ";
+        QTest::newRow("ends in an ideographic full stop") << "作成できません。" << "作成できません。.";
+        QTest::newRow("empty") << "" << "";
+    }
+    void errorBoxAppendsAFullStop() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(padwright::errorBoxText(message), shown);
+    }
+
+    void resizingKeepsTheToolPanelWidth() {
+        QTemporaryDir dir;
+        Editor editor(dir.path());
+        editor.start();
+        QCOMPARE(editor.form1->size(), QSize(875, 626));
+        auto *panel2 = editor.find<QWidget>("Panel2");
+        auto *pages = editor.find<QTabWidget>("PageControl1");
+        QCOMPARE(panel2->geometry(), QRect(602, 0, 273, 595));
+        QCOMPARE(editor.find<QWidget>("Panel3")->size(), QSize(602, 595));
+        QCOMPARE(pages->geometry(), QRect(17, 176, 249, 413));
+        editor.form1->resize(1100, 700);
+        QTRY_COMPARE(panel2->width(), 273);
+        QCOMPARE(editor.find<QWidget>("Panel3")->width(), 1100 - 273);
+        QCOMPARE(pages->geometry(), QRect(17, 176, 249, 413 + 74));
+    }
+
+    void noControlHasATooltip() {
+        QTemporaryDir dir;
+        Editor editor(dir.path());
+        editor.start();
+        for (const QWidget *widget : editor.form1->findChildren<QWidget *>())
+            QVERIFY2(widget->toolTip().isEmpty(), qPrintable(widget->objectName()));
+    }
+};
+
+QTEST_MAIN(ShellStartupTest)
+#include "tst_shell_startup.moc"
