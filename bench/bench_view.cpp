@@ -29,9 +29,15 @@ struct Layout {
     CellAttrTable attrs{};
 };
 
-QString cellText(int col, int row) { return QString::number(col * kCells + row); }
-Color backColor(int col, int row) { return 0x406080 + col * 0x000101 + row * 0x010100; }
-Color fontColor(int col, int row) { return (col + row) % 2 ? 0x000000 : 0x0000C0; }
+QString cellText(int col, int row) {
+    return QString::number(col * kCells + row);
+}
+Color backColor(int col, int row) {
+    return 0x406080 + col * 0x000101 + row * 0x010100;
+}
+Color fontColor(int col, int row) {
+    return (col + row) % 2 ? 0x000000 : 0x0000C0;
+}
 
 std::unique_ptr<Layout> colouredLayout() {
     auto layout = std::make_unique<Layout>();
@@ -58,10 +64,10 @@ void BM_GridWidget_FullRepaint(benchmark::State &state) {
     const auto layout = colouredLayout();
     GridWidget widget(&layout->grid);
     Layout *l = layout.get();
-    widget.setDrawCellHandler([l](QPainter &canvas, int col, int row, QRect rect,
-                                  CellState cellState) {
-        DrawAttributedCell(canvas, l->grid, col, row, rect, cellState, l->props, l->attrs);
-    });
+    widget.setDrawCellHandler(
+        [l](QPainter &canvas, int col, int row, QRect rect, CellState cellState) {
+            DrawAttributedCell(canvas, l->grid, col, row, rect, cellState, l->props, l->attrs);
+        });
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         widget.render(&image);

@@ -15,9 +15,9 @@ using namespace padwright;
 
 namespace {
 
-const QString kGridHint = QStringLiteral(
-    "マウスの形が変わった場所でマウスダウン移動で表の拡大縮小が出来ます、"
-    "一行文字の変更は該当行に移動後右側に抜けて下さい。");
+const QString kGridHint =
+    QStringLiteral("マウスの形が変わった場所でマウスダウン移動で表の拡大縮小が出来ます、"
+                   "一行文字の変更は該当行に移動後右側に抜けて下さい。");
 
 // Runs of pixels along a row that differ from the background: one per vertical line.
 int linesAcross(const QImage &image, int y, QRgb background) {
@@ -63,7 +63,8 @@ private slots:
         QCOMPARE(hover(grid, QPoint(20, 20)), kGridHint);
         // Over the scale, which has no hint of its own, the scroll area's.
         auto *scale = editor.find<QWidget>("PaintBox1");
-        QCOMPARE(hover(scale, QPoint(500, 500)), QStringLiteral("表中でダブルクリックで文字選択が出ます。"));
+        QCOMPARE(hover(scale, QPoint(500, 500)),
+                 QStringLiteral("表中でダブルクリックで文字選択が出ます。"));
         // A disabled control's hint shows like any other.
         auto *write = editor.find<QPushButton>("BitBtn19");
         write->setEnabled(false);
@@ -94,8 +95,7 @@ private slots:
         QCOMPARE(overview.size(), 9);
         QCOMPARE(overview[6], editor.paths().defaultDataFolder);
         QCOMPARE(overview[3], QString());
-        const QStringList history =
-            editor.find<QTextEdit>("RichEdit2")->toPlainText().split(u'\n');
+        const QStringList history = editor.find<QTextEdit>("RichEdit2")->toPlainText().split(u'\n');
         QCOMPARE(history.size(), 12);
         QCOMPARE(history[3], QStringLiteral("    　   表ダブルクリックで文字メニュー"));
         QVERIFY(editor.find<QTextEdit>("RichEdit2")->isReadOnly());
@@ -130,8 +130,8 @@ private slots:
         QCOMPARE(linesAcross(image, 5, background), lines);
         if (width == 100) {
             // The last line, index 10, is aqua and 2 pixels wide: only its left pixel is inside.
-            const QRgb aquaOnBackground = qRgb(~(0x00 ^ 0xF0) & 0xFF, ~(0xFF ^ 0xF0) & 0xFF,
-                                               ~(0xFF ^ 0xF0) & 0xFF);
+            const QRgb aquaOnBackground =
+                qRgb(~(0x00 ^ 0xF0) & 0xFF, ~(0xFF ^ 0xF0) & 0xFF, ~(0xFF ^ 0xF0) & 0xFF);
             QCOMPARE(image.pixel(99, 5), aquaOnBackground);
             QCOMPARE(image.pixel(98, 5), background);
         }
@@ -140,10 +140,13 @@ private slots:
     void scaleColoursAndWidths() {
         const QImage image = scale(120, 120, QPoint(3, 3));
         const QRgb background = qRgb(0xF0, 0xF0, 0xF0);
-        const auto notXor = [](QRgb pen, QRgb under) { return qRgb(~(qRed(pen) ^ qRed(under)) & 0xFF, ~(qGreen(pen) ^ qGreen(under)) & 0xFF, ~(qBlue(pen) ^ qBlue(under)) & 0xFF); };
+        const auto notXor = [](QRgb pen, QRgb under) {
+            return qRgb(~(qRed(pen) ^ qRed(under)) & 0xFF, ~(qGreen(pen) ^ qGreen(under)) & 0xFF,
+                        ~(qBlue(pen) ^ qBlue(under)) & 0xFF);
+        };
         const QRgb paleAqua = qRgb(0xAA, 0xFF, 0xFF);
         const QRgb aqua = qRgb(0x00, 0xFF, 0xFF);
-        const int y = 8; // between horizontal lines
+        const int y = 8;                                            // between horizontal lines
         QCOMPARE(image.pixel(13, y), notXor(paleAqua, background)); // index 1: pale, 1 pixel
         QCOMPARE(image.pixel(12, y), background);
         QCOMPARE(image.pixel(53, y), notXor(aqua, background)); // index 5: aqua, 1 pixel

@@ -94,9 +94,9 @@ private slots:
         editor.stop();
 
         // What a user who changed nothing finds in the settings file.
-        const QStringList expected = settingsLines(
-            editor.paths().defaultDataFolder, kFirstColors, memo,
-            fixtureUtf8Lines("default_keypad_written.utf8.txt"));
+        const QStringList expected =
+            settingsLines(editor.paths().defaultDataFolder, kFirstColors, memo,
+                          fixtureUtf8Lines("default_keypad_written.utf8.txt"));
         QCOMPARE(LoadTextFile(editor.paths().settingsFile), expected);
         QCOMPARE(fixtureBytesOf(editor.paths().settingsFile), encodeTextLines(expected));
     }
@@ -117,7 +117,8 @@ private slots:
         second.start();
         QCOMPARE(second.find<QLineEdit>("Edit14")->text(), dir.path() + "/elsewhere/");
         QCOMPARE(second.form1->ColorDialog1CustomColors.first(), QStringLiteral("ColorA=123456"));
-        QCOMPARE(second.find<QPlainTextEdit>("Memo1")->toPlainText(), QStringLiteral("one\ntwo\nthree"));
+        QCOMPARE(second.find<QPlainTextEdit>("Memo1")->toPlainText(),
+                 QStringLiteral("one\ntwo\nthree"));
         QCOMPARE(second.models->charTable.grid.cell(0, 0), QStringLiteral("七"));
         // The main layout still comes from the start-up key file's place, not the stored folder.
         QCOMPARE(second.models->mainLayout.grid.cell(0, 0), QStringLiteral("7"));
@@ -129,8 +130,8 @@ private slots:
     void firstLineIsNotExamined() {
         QTemporaryDir dir;
         Editor editor(dir.path());
-        QStringList s = settingsLines("/some/where/", {"ColorA=000000"}, {"memo"},
-                                      DefaultLayoutLines());
+        QStringList s =
+            settingsLines("/some/where/", {"ColorA=000000"}, {"memo"}, DefaultLayoutLines());
         s[0] = QStringLiteral("Version 7");
         SaveTextFile(editor.paths().settingsFile, s);
         editor.start();
@@ -174,18 +175,18 @@ private slots:
         const QString design = QStringLiteral("メモに使えます、好きに使\nって下さい。");
         QTest::newRow("too short for its colours")
             << QStringList{"Ver1", "/stored/", "16", "ColorA=111111", "ColorB=222222"}
-            << "リストのインデックスが範囲を超えています (5)" << "/stored/"
-            << QStringList{"ColorA=111111", "ColorB=222222"} << design;
+            << "リストのインデックスが範囲を超えています (5)"
+            << "/stored/" << QStringList{"ColorA=111111", "ColorB=222222"} << design;
         QTest::newRow("too short for its memo")
             << QStringList{"Ver1", "/stored/", "1", "ColorA=111111", "3", "m1", "m2"}
-            << "リストのインデックスが範囲を超えています (7)" << "/stored/"
-            << QStringList{"ColorA=111111"} << "m1\nm2";
+            << "リストのインデックスが範囲を超えています (7)"
+            << "/stored/" << QStringList{"ColorA=111111"} << "m1\nm2";
         QTest::newRow("count not an integer")
             << QStringList{"Ver1", "/stored/", "x"} << "''x'' は整数ではありません"
             << "/stored/" << kFirstColors << design;
-        QTest::newRow("no data folder line") << QStringList{"Ver1"}
-                                             << "リストのインデックスが範囲を超えています (1)"
-                                             << "" << kFirstColors << design;
+        QTest::newRow("no data folder line")
+            << QStringList{"Ver1"} << "リストのインデックスが範囲を超えています (1)"
+            << "" << kFirstColors << design;
     }
     void badSettingsFiles() {
         QFETCH(QStringList, settings);
@@ -225,7 +226,8 @@ private slots:
         ErrorBoxes boxes;
         editor.start();
         QTRY_COMPARE(boxes.boxes.size(), 1);
-        QCOMPARE(boxes.boxes[0].text, QStringLiteral("リストのインデックスが範囲を超えています (0)"));
+        QCOMPARE(boxes.boxes[0].text,
+                 QStringLiteral("リストのインデックスが範囲を超えています (0)"));
         QCOMPARE(editor.models->mainLayout.props, TableProps{});
         QCOMPARE(editor.find<QPlainTextEdit>("Memo1")->toPlainText(), QStringLiteral("memo"));
     }
@@ -238,9 +240,10 @@ private slots:
         ErrorBoxes boxes;
         editor.start();
         QTRY_COMPARE(boxes.boxes.size(), 1);
-        QVERIFY2(boxes.boxes[0].text.startsWith(
-                     QStringLiteral("ファイル %1 は開けません。").arg(editor.paths().startupKeyFile)),
-                 qPrintable(boxes.boxes[0].text));
+        QVERIFY2(
+            boxes.boxes[0].text.startsWith(
+                QStringLiteral("ファイル %1 は開けません。").arg(editor.paths().startupKeyFile)),
+            qPrintable(boxes.boxes[0].text));
         // The character table was read; the main layout was not.
         QCOMPARE(editor.models->charTable.props.RowCount, 5);
         QCOMPARE(editor.models->mainLayout.props, TableProps{});
@@ -277,13 +280,20 @@ private slots:
     void errorBoxAppendsAFullStop_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("ends in a letter") << "abc" << "abc.";
-        QTest::newRow("ends in kana") << "ありません" << "ありません.";
-        QTest::newRow("ends in a full stop") << "abc." << "abc.";
-        QTest::newRow("ends in a bracket") << "(0)" << "(0)";
-        QTest::newRow("ends in a space") << "開けません。 x " << "開けません。 x ";
-        QTest::newRow("ends in an ideographic full stop") << "作成できません。" << "作成できません。.";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("ends in a letter") << "abc"
+                                          << "abc.";
+        QTest::newRow("ends in kana") << "ありません"
+                                      << "ありません.";
+        QTest::newRow("ends in a full stop") << "abc."
+                                             << "abc.";
+        QTest::newRow("ends in a bracket") << "(0)"
+                                           << "(0)";
+        QTest::newRow("ends in a space") << "開けません。 x "
+                                         << "開けません。 x ";
+        QTest::newRow("ends in an ideographic full stop") << "作成できません。"
+                                                          << "作成できません。.";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void errorBoxAppendsAFullStop() {
         QFETCH(QString, message);

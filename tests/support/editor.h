@@ -54,4 +54,3 @@ public:
 private:
     ShellPaths paths_;
 };
-

@@ -1,0 +1,138 @@
+// Start-up to the first painted main window, next to a minimal Qt Widgets program showing an
+// empty window of the same size, in one run.
+//
+// Process_*: the real executables started fresh (offscreen platform), timed from the start of
+// the process to the first flush of the painted window to the screen, which Qt's own painting
+// log reports on standard error. InProcess_*: the same for the windows alone, inside one
+// running application (what the editor's own code costs).
+#include "char_picker_window.h"
+#include "error_box.h"
+#include "layouts.h"
+#include "main_window.h"
+#include "system_colors.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace padwright;
+
+namespace {
+
+void paintNow(QWidget &window) {
+    QApplication::processEvents();
+    window.repaint(); // paints the window and every child into its backing store, now
+}
+
+void BM_EditorStartup(benchmark::State &state) {
+    QTemporaryDir dir;
+    const ShellPaths paths{dir.filePath("Pad_wrightPC.dat"), dir.filePath("Orbisant/"),
+                           dir.filePath("Orbisant/keyStr.txt")};
+    for (auto _ : state) {
+        auto models = std::make_unique<LayoutModels>();
+        auto form1 = std::make_unique<TForm1>(*models, paths);
+        auto form2 = std::make_unique<TForm2>(*models, form1.get());
+        form1->setCharPicker(form2.get());
+        form2->setDestroyHandler([main = form1.get()] { main->writeSettingsFile(); });
+        form1->show();
+        paintNow(*form1);
+
+        state.PauseTiming();
+        form1->close();
+        form2.reset();
+        form1.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void BM_EmptyWindowStartup(benchmark::State &state) {
+    for (auto _ : state) {
+        auto window = std::make_unique<QWidget>();
+        window->resize(875, 626);
+        window->show();
+        paintNow(*window);
+
+        state.PauseTiming();
+        window.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+// Seconds from starting the program to its first flushed paint; -1 when it never paints.
+double secondsToFirstPaint(const QString &program, const QString &home) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_LOGGING_RULES", "qt.widgets.painting=true");
+    env.insert("HOME", home);
+    process.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    process.setReadChannel(QProcess::StandardError);
+    process.start(program, {});
+    double seconds = -1;
+    QByteArray pending;
+    while (seconds < 0 && process.waitForReadyRead(10000)) {
+        pending += process.readAllStandardError();
+        if (pending.contains("Flushing QRegion"))
+            seconds = clock.nsecsElapsed() / 1e9;
+    }
+    process.kill();
+    process.waitForFinished();
+    return seconds;
+}
+
+void runProcess(benchmark::State &state, const QString &program) {
+    QTemporaryDir home;
+    // A fresh folder of its own, so the editor's settings file lands there.
+    const QString copy = home.filePath(QFileInfo(program).fileName());
+    QFile::copy(program, copy);
+    for (auto _ : state) {
+        const double seconds = secondsToFirstPaint(copy, home.path());
+        if (seconds < 0) {
+            state.SkipWithError("the program never painted");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+void BM_Process_EditorStartup(benchmark::State &state) {
+    runProcess(state, PW_EDITOR);
+}
+void BM_Process_EmptyWindowStartup(benchmark::State &state) {
+    runProcess(state, PW_MINIMAL_WINDOW);
+}
+
+} // namespace
+
+BENCHMARK(BM_Process_EditorStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Process_EmptyWindowStartup)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(BM_EditorStartup)->Name("BM_InProcess_EditorStartup")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyWindowStartup)
+    ->Name("BM_InProcess_EmptyWindowStartup")
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    setApplicationTitle(QStringLiteral("Pad_wrightPC"));
+    installPaletteSystemColors();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,90 @@
+// The real executable under a real X server: started from a fresh folder with a home folder
+// that holds no start-up key file, closed with its close button, and the settings file it
+// leaves behind. Runs inside xvfb-run (see CMakeLists.txt).
+#include "layout_tables.h"
+#include "test_support.h"
+#include "text_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace padwright;
+
+namespace {
+
+QString run(const QString &program, const QStringList &arguments, int timeoutMs = 20000) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs))
+        return QStringLiteral("<timeout>");
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+class EndToEndFirstStartTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstStartWritesTheSettingsFile() {
+        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
+        QTemporaryDir dir;
+        const QString appFolder = dir.filePath("app");
+        const QString home = dir.filePath("home");
+        QVERIFY(QDir().mkpath(appFolder));
+        QVERIFY(QDir().mkpath(home));
+        const QString exe = appFolder + "/padwright";
+        QVERIFY(QFile::copy(PW_EDITOR, exe));
+
+        QProcess editor;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home);
+        env.insert("XDG_CONFIG_HOME", home + "/.config");
+        env.remove("QT_QPA_PLATFORM");
+        editor.setProcessEnvironment(env);
+        editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        editor.start(exe, {});
+        QVERIFY(editor.waitForStarted());
+
+        // Wait for the main window, then press its close button as a user would.
+        const QString window =
+            run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "Pad_wright"});
+        QVERIFY2(!window.isEmpty() && window != "<timeout>", qPrintable(window));
+        const QString id = window.split(u'\n').first();
+        QTest::qWait(500); // let the first paint finish
+        // The close button sits at 175,134 (90 x 36) in the 273-pixel tool panel on the right of
+        // the 875-pixel-wide client area.
+        run("xdotool", {"mousemove", "--window", id, "822", "152"});
+        run("xdotool", {"click", "1"});
+        QVERIFY2(editor.waitForFinished(20000), "the editor did not end");
+        QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(editor.exitCode(), 0);
+
+        const QString settings = appFolder + "/Pad_wrightPC.dat";
+        QVERIFY(QFile::exists(settings));
+        const QByteArray bytes = fixtureBytesOf(settings);
+        QVERIFY(!bytes.startsWith("\xEF\xBB\xBF")); // code page 932, no mark
+        QVERIFY(bytes.endsWith("\r\n"));
+        QCOMPARE(bytes.count("\r\n"), bytes.count("\n"));
+        const QStringList s = LoadTextFile(settings);
+        QCOMPARE(encodeTextLines(s), bytes);
+
+        QCOMPARE(s[0], QStringLiteral("Ver1"));
+        QCOMPARE(s[1], home + "/.wine/drive_c/Program Files/Orbisant/");
+        QCOMPARE(s[2], QStringLiteral("16"));
+        QCOMPARE(s[3], QStringLiteral("ColorA=FF9999"));
+        QCOMPARE(s[18], QStringLiteral("ColorP=FF0000"));
+        const int m = s[19].toInt();
+        QVERIFY(m >= 2);
+        QCOMPARE(s.mid(20, m).join(QString()),
+                 QStringLiteral("メモに使えます、好きに使って下さい。"));
+        QCOMPARE(s[20 + m], QStringLiteral("49"));
+        QCOMPARE(s.mid(21 + m), fixtureUtf8Lines("default_keypad_written.utf8.txt"));
+    }
+};
+
+QTEST_GUILESS_MAIN(EndToEndFirstStartTest)
+#include "tst_e2e_first_start.moc"
