@@ -2,6 +2,7 @@
 
 #include "anchors.h"
 #include "background_scale.h"
+#include "cell_attr_panel.h"
 #include "cell_painter.h"
 #include "char_picker_window.h"
 #include "error.h"
@@ -13,9 +14,11 @@
 #include "layout_text.h"
 #include "memo_lines.h"
 #include "program_icon.h"
+#include "row_text_panel.h"
 #include "scroll_client.h"
 #include "status_bar.h"
 #include "system_colors.h"
+#include "table_setup_panel.h"
 #include "text_file.h"
 
 #include <QApplication>
@@ -131,6 +134,11 @@ TForm1::TForm1(LayoutModels &models, ShellPaths paths, QWidget *parent)
     buildFrame();
     buildToolPanel();
     buildHelpPage();
+    cellAttrPanel =
+        new CellAttrPanel(models_, StringGrid1, TabSheet1, ColorDialog1CustomColors, this);
+    rowTextPanel = new RowTextPanel(models_, StringGrid1, TabSheet1, BitBtn15, this);
+    tableSetupPanel = new TableSetupPanel(models_, StringGrid1, PageControl1, TabSheet2,
+                                          SettingsSheet, *cellAttrPanel, this);
     guarded([this] { FormCreate(); });
 }
 
@@ -385,8 +393,11 @@ void TForm1::FormShow() {
 }
 
 void TForm1::ShowTableProps() {
-    PageControl1->setCurrentIndex(0);
-    takeAttrUndoSnapshot(models_.mainLayout.attrs, models_.attrUndoSnapshot);
+    tableSetupPanel->ShowTableProps();
+}
+
+void TForm1::RefreshLayoutView() {
+    tableSetupPanel->RefreshLayoutView();
 }
 
 void TForm1::writeSettingsFile() {

@@ -18,7 +18,10 @@ class QTextEdit;
 namespace padwright {
 
 class BackgroundScale;
+class CellAttrPanel;
 class GridWidget;
+class RowTextPanel;
+class TableSetupPanel;
 class StatusBar;
 class TForm2;
 
@@ -44,6 +47,8 @@ public:
     // Shows the table properties in the setup boxes, brings the first page to the front and
     // takes the attribute undo snapshot.
     void ShowTableProps();
+    // ShowTableProps, then the layout grid fitted to its cells and repainted.
+    void RefreshLayoutView();
 
     QStringList ColorDialog1CustomColors; // the colour dialog's custom colours, as stored
     QStringList SavedMainLayoutLines;     // the main layout while the character table is edited
@@ -71,6 +76,10 @@ public:
     QTextEdit *RichEdit2;       // version history
     QLabel *Image1;             // the program's icon on the Help page
     StatusBar *StatusBar1;      // three panels along the bottom
+
+    CellAttrPanel *cellAttrPanel;     // the attribute groups of "セル設定"
+    RowTextPanel *rowTextPanel;       // the row text group and the edit-mode toggle
+    TableSetupPanel *tableSetupPanel; // "表設定" and the size group of "設定"
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,9 +1,11 @@
 #include "grid_widget.h"
 
+#include "error_box.h"
 #include "system_colors.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -145,6 +147,18 @@ void GridWidget::paintEvent(QPaintEvent *event) {
 }
 
 void GridWidget::pressCell(GridCoord cell, Qt::KeyboardModifiers modifiers) {
+    if (editing_) {
+        // Edit mode: the pressed cell becomes current, or gets the editor when it already is.
+        const bool current = cell.col == model_->col() && cell.row == model_->row();
+        if (current && !isEditorOpen()) {
+            openEditor();
+        } else if (!current) {
+            closeEditor(true);
+            model_->setCurrentCell(cell.col, cell.row);
+        }
+        selecting_ = false;
+        return;
+    }
     if (rangeSelect_ && (modifiers & Qt::ShiftModifier))
         model_->extendSelectionTo(cell.col, cell.row);
     else
@@ -214,7 +228,7 @@ int GridWidget::pageRows() const {
 void GridWidget::moveCurrentTo(int col, int row, Qt::KeyboardModifiers modifiers) {
     col = std::clamp(col, 0, model_->colCount() - 1);
     row = std::clamp(row, 0, model_->rowCount() - 1);
-    if (rangeSelect_ && (modifiers & Qt::ShiftModifier)) {
+    if (rangeSelect_ && !editing_ && (modifiers & Qt::ShiftModifier)) {
         // Shift stretches the selection's far corner; the current cell stays.
         model_->extendSelectionTo(col, row);
         scrollToCell(col, row);
@@ -233,7 +247,100 @@ void GridWidget::moveCurrentBy(int dCol, int dRow, Qt::KeyboardModifiers modifie
     moveCurrentTo(model_->col() + dCol, model_->row() + dRow, modifiers);
 }
 
+void GridWidget::setEditing(bool on) {
+    if (!on)
+        closeEditor(true);
+    editing_ = on;
+    if (on) // one cell at a time while editing
+        model_->setCurrentCell(model_->col(), model_->row());
+}
+
+bool GridWidget::isEditorOpen() const {
+    return editor_ && editor_->isVisible();
+}
+
+void GridWidget::openEditor(const QString &typed) {
+    if (!editor_) {
+        editor_ = new QLineEdit(viewport());
+        editor_->setObjectName(QStringLiteral("InplaceEditor"));
+        editor_->setFrame(false);
+        editor_->hide();
+        editor_->installEventFilter(this);
+    }
+    editCol_ = model_->col();
+    editRow_ = model_->row();
+    scrollToCell(editCol_, editRow_);
+    editor_->setFont(font());
+    editor_->setGeometry(visualCellRect(editCol_, editRow_));
+    editor_->setText(model_->cell(editCol_, editRow_));
+    if (typed.isEmpty()) {
+        editor_->end(false);
+    } else {
+        editor_->selectAll();
+        editor_->insert(typed);
+    }
+    setSkippedCell(editCol_, editRow_);
+    editor_->show();
+    editor_->setFocus(Qt::OtherFocusReason);
+}
+
+void GridWidget::closeEditor(bool keep) {
+    if (!isEditorOpen())
+        return;
+    const QString text = editor_->text();
+    const int col = editCol_;
+    const int row = editRow_;
+    editCol_ = editRow_ = -1;
+    editor_->hide();
+    setSkippedCell(-1, -1);
+    if (keep)
+        guarded([&] { model_->setCell(col, row, text); });
+    setFocus(Qt::OtherFocusReason);
+}
+
+bool GridWidget::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == editor_) {
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            switch (key->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                closeEditor(true);
+                return true;
+            case Qt::Key_Escape:
+                closeEditor(false);
+                return true;
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                // Leaving the cell keeps the text, then the grid moves on.
+                closeEditor(true);
+                keyPressEvent(key);
+                return true;
+            default:
+                break;
+            }
+        } else if (event->type() == QEvent::FocusOut && isEditorOpen()) {
+            closeEditor(true);
+        }
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
 void GridWidget::keyPressEvent(QKeyEvent *event) {
+    if (editing_ && !isEditorOpen()) {
+        const bool opens = event->key() == Qt::Key_F2 || event->key() == Qt::Key_Return ||
+                           event->key() == Qt::Key_Enter;
+        const QString text = event->text();
+        const bool printable = !text.isEmpty() && text.front().isPrint() &&
+                               !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (opens || printable) {
+            openEditor(printable ? text : QString());
+            event->accept();
+            return;
+        }
+    }
     const Qt::KeyboardModifiers mods = event->modifiers();
     const bool ctrl = mods & Qt::ControlModifier;
     switch (event->key()) {

@@ -6,6 +6,8 @@
 
 #include <QAbstractScrollArea>
 
+class QLineEdit;
+
 namespace padwright {
 
 // The string grid control: paints a GridModel with 1-pixel grid lines and a draw-cell handler,
@@ -32,6 +34,12 @@ public:
     void setRangeSelect(bool on) { rangeSelect_ = on; }
     bool rangeSelect() const { return rangeSelect_; }
     void setScrollBarsShown(bool shown);
+    // Edit mode: a click on the current cell, F2, Enter or typing opens an editor over it;
+    // Enter keeps the text, Esc drops it. Ranges are not selected in this mode.
+    void setEditing(bool on);
+    bool editing() const { return editing_; }
+    bool isEditorOpen() const;
+    QLineEdit *inplaceEditor() const { return editor_; }
 
     // Client pixels of the viewport (scroll position included) to a cell; -1 on either axis
     // outside the cells.
@@ -67,14 +75,17 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
-    // A press of the primary button on a cell, after the focus is taken. Edit mode (a later
-    // layer) overrides it.
-    virtual void pressCell(GridCoord cell, Qt::KeyboardModifiers modifiers);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // A press of the primary button on a cell, after the focus is taken.
+    void pressCell(GridCoord cell, Qt::KeyboardModifiers modifiers);
     // Leaves a cell out of painting (the one an in-place editor covers).
     void setSkippedCell(int col, int row);
 
 private:
     void init();
+    void openEditor(const QString &typed = QString());
+    void closeEditor(bool keep);
     void applyControlSize();
     void updateScrollRanges();
     void moveCurrentBy(int dCol, int dRow, Qt::KeyboardModifiers modifiers);
@@ -92,6 +103,10 @@ private:
     bool pressedOnCell_ = false; // a release then clicks
     int skipCol_ = -1;
     int skipRow_ = -1;
+    bool editing_ = false;
+    QLineEdit *editor_ = nullptr;
+    int editCol_ = -1;
+    int editRow_ = -1;
 };
 
 } // namespace padwright

@@ -1,0 +1,51 @@
+#include "panel_controls.h"
+
+#include "integer_syntax.h"
+#include "up_down.h"
+
+namespace padwright {
+
+QPushButton *placeButton(QWidget *parent, const char *name, const QString &caption,
+                         const QRect &geometry, const QString &hint) {
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    if (!hint.isEmpty())
+        setHint(button, hint);
+    return button;
+}
+
+QLineEdit *placeEdit(QWidget *parent, const char *name, const QString &text, const QRect &geometry,
+                     const QString &hint) {
+    auto *edit = new QLineEdit(text, parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setGeometry(geometry);
+    if (!hint.isEmpty())
+        setHint(edit, hint);
+    return edit;
+}
+
+QLabel *placeLabel(QWidget *parent, const QString &text, const QPoint &at) {
+    auto *label = new QLabel(text, parent);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+UpDown *placeUpDown(QLineEdit *buddy, const char *name, int minimum, int maximum, int step,
+                    int position, const QString &hint) {
+    auto *upDown = new UpDown(buddy, minimum, maximum, step, position, buddy->parentWidget());
+    upDown->setObjectName(QString::fromLatin1(name));
+    const QRect box = buddy->geometry();
+    upDown->setGeometry(box.right() + 1, box.top(), 17, box.height());
+    if (!hint.isEmpty())
+        setHint(upDown, hint);
+    return upDown;
+}
+
+int boxValue(const QLineEdit *box) {
+    return parseInteger(box->text());
+}
+
+} // namespace padwright
