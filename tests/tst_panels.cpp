@@ -1,0 +1,429 @@
+// The editing panels through the real widgets of the main window.
+#include "cell_attr_panel.h"
+#include "color_text.h"
+#include "grid_widget.h"
+#include "layout_printing.h"
+#include "layout_text.h"
+#include "row_text_panel.h"
+#include "support/editor.h"
+#include "support/error_boxes.h"
+#include "system_colors.h"
+#include "table_setup_panel.h"
+#include "text_file.h"
+
+#include <QColorDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace padwright;
+
+namespace {
+
+// The editor started with a start-up key file of its own (or the default keypad).
+struct Session {
+    QTemporaryDir dir;
+    Editor editor{dir.path()};
+
+    explicit Session(const QStringList &startupLayout = {}) {
+        if (!startupLayout.isEmpty()) {
+            QDir().mkpath(dir.path() + "/Orbisant");
+            SaveTextFile(editor.paths().startupKeyFile, startupLayout);
+        }
+        editor.start();
+    }
+    Layout &main() { return editor.models->mainLayout; }
+    GridModel &grid() { return main().grid; }
+    CellAttrTable &attrs() { return main().attrs; }
+    QPushButton *button(const char *name) { return editor.find<QPushButton>(name); }
+    QLineEdit *edit(const char *name) { return editor.find<QLineEdit>(name); }
+    void click(const char *name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+    void type(const char *name, const QString &text) { edit(name)->setText(text); }
+    CellAttrPanel &attrPanel() { return *editor.form1->cellAttrPanel; }
+    QStringList written() {
+        QStringList lines;
+        WriteLayout(main().grid, main().props, main().attrs, lines);
+        return lines;
+    }
+};
+
+void clickCell(GridWidget *grid, int col, int row) {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualCellRect(col, row).center());
+}
+
+} // namespace
+
+class PanelsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { installPaletteSystemColors(); }
+
+    void rangeSetAndUndone() {
+        Session s;
+        const auto before = std::make_unique<CellAttrTable>(s.attrs());
+        clickCell(s.editor.find<GridWidget>("StringGrid3"), 1, 1); // palette entry 6
+        QCOMPARE(s.attrPanel().sampleFontColor(), PaletteColors[6]);
+        s.grid().setSelection(2, 2, 0, 1); // columns 0-2 of rows 1-2
+        s.click("BitBtn5");
+
+        auto expected = std::make_unique<CellAttrTable>(*before);
+        for (int c = 0; c <= 2; ++c)
+            for (int r = 1; r <= 2; ++r)
+                (*expected)[c][r].FontColor = PaletteColors[6];
+        QVERIFY(s.attrs() == *expected);
+
+        s.click("BitBtn11");
+        QVERIFY(s.attrs() == *before);
+        s.click("BitBtn11");
+        QVERIFY(s.attrs() == *before);
+    }
+
+    void undoAfterRowTextRestoresNothingOlder() {
+        Session s;
+        clickCell(s.editor.find<GridWidget>("StringGrid4"), 0, 1); // background entry 5
+        s.grid().setCurrentCell(0, 0);
+        s.click("BitBtn7");
+        s.type("Edit13", "2");
+        s.type("Edit3", "a,b");
+        s.click("BitBtn14");
+        s.attrs()[3][3].FontSize = 40;
+        s.click("BitBtn11");
+        QCOMPARE(s.attrs()[0][0].BackColor, PaletteColors[5]); // set before the row text: stays
+        QCOMPARE(s.attrs()[3][3].FontSize, 20);
+    }
+
+    void writesBeforeAnyPickStoreSystemColours() {
+        Session s;
+        s.click("BitBtn2");
+        QCOMPARE(s.attrs()[0][0], (CellAttr{clWindowText, clWindow, 20, false}));
+        // The written layout holds the colours the desktop paints them in.
+        QVERIFY(s.written().contains(QStringLiteral("1,1,") + ColorToHexText(clWindowText)));
+    }
+
+    void copyOperations() {
+        Session s;
+        s.attrs()[1][2] = CellAttr{0x0000FF, 0x00FF80, 0, false};
+        s.grid().setCurrentCell(1, 2);
+        s.click("BitBtn9");
+        QCOMPARE(s.edit("Edit2")->text(), QStringLiteral("20")); // size 0: the table's size
+
+        s.click("BitBtn13");
+        QCOMPARE(s.button("BitBtn13")->text(), QStringLiteral("強調する"));
+        s.attrs()[1][2].FontSize = 33;
+        s.click("BitBtn8");
+        QCOMPARE(s.attrPanel().sampleFontColor(), 0x0000FF);
+        QCOMPARE(s.attrPanel().sampleBackColor(), 0x00FF80);
+        QCOMPARE(s.edit("Edit2")->text(), QStringLiteral("33"));
+        QCOMPARE(s.attrPanel().sampleFontSize(), 33);
+        // The emphasis is not copied.
+        QVERIFY(s.attrPanel().sampleBold());
+        QCOMPARE(s.button("BitBtn13")->text(), QStringLiteral("強調する"));
+        QCOMPARE(s.attrs()[1][2].Bold, false);
+
+        s.click("BitBtn10");
+        QCOMPARE(s.edit("Edit2")->text(), QStringLiteral("20"));
+    }
+
+    void emphasisTogglesFollowTheirOwnCaptions() {
+        Session s;
+        s.click("BitBtn25");
+        QCOMPARE(s.button("BitBtn25")->text(), QStringLiteral("強調する"));
+        QCOMPARE(s.button("BitBtn13")->text(), QStringLiteral("強調しない"));
+        QVERIFY(s.attrPanel().sampleBold());
+        s.click("BitBtn13"); // its own caption says off, so it turns on
+        QCOMPARE(s.button("BitBtn13")->text(), QStringLiteral("強調する"));
+        QVERIFY(s.attrPanel().sampleBold());
+        s.click("BitBtn25");
+        QCOMPARE(s.button("BitBtn25")->text(), QStringLiteral("強調しない"));
+        QCOMPARE(s.button("BitBtn13")->text(), QStringLiteral("強調する"));
+        QVERIFY(!s.attrPanel().sampleBold());
+        // A plain sample clears the cells' emphasis.
+        s.attrs()[0][0].Bold = true;
+        s.click("BitBtn12");
+        QCOMPARE(s.attrs()[0][0].Bold, false);
+    }
+
+    void sizeBoxThatIsNotAnInteger() {
+        Session s;
+        ErrorBoxes boxes;
+        s.type("Edit2", "");
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("'''' は整数ではありません."));
+        QCOMPARE(s.attrPanel().sampleFontSize(), 20);
+        s.type("Edit2", "36");
+        QCOMPARE(s.attrPanel().sampleFontSize(), 36);
+        // The up-down steps from the box and writes plain digits.
+        auto *up = s.editor.find<QWidget>("UpDown1")->findChild<QToolButton *>("up");
+        QTest::mouseClick(up, Qt::LeftButton);
+        QCOMPARE(s.edit("Edit2")->text(), QStringLiteral("37"));
+        s.type("Edit2", "72");
+        QTest::mouseClick(up, Qt::LeftButton);
+        QCOMPARE(s.edit("Edit2")->text(), QStringLiteral("72"));
+    }
+
+    void colourDialog() {
+        Session s;
+        const auto answer = [](bool accept, QColor color) {
+            QTimer::singleShot(50, [=] {
+                auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                QCOMPARE(dialog->currentColor(), QColor(0x53, 0x5F, 0xCA)); // 0xCA5F53
+                // The stored custom colours are the dialog's: "ColorA=FF9999" is blue FF.
+                QCOMPARE(QColorDialog::customColor(0), QColor(0x99, 0x99, 0xFF));
+                if (accept) {
+                    QColorDialog::setCustomColor(15, QColor(1, 2, 3));
+                    dialog->setCurrentColor(color);
+                    dialog->accept();
+                } else {
+                    dialog->reject();
+                }
+            });
+        };
+        answer(false, QColor());
+        s.click("BitBtn1");
+        QCOMPARE(s.attrPanel().sampleFontColor(), clWindowText);
+        answer(true, QColor(0x12, 0x34, 0x56));
+        s.click("BitBtn4");
+        QCOMPARE(s.attrPanel().sampleBackColor(), 0x563412);
+        QCOMPARE(s.editor.form1->ColorDialog1CustomColors.size(), 16);
+        QCOMPARE(s.editor.form1->ColorDialog1CustomColors[0], QStringLiteral("ColorA=FF9999"));
+        QCOMPARE(s.editor.form1->ColorDialog1CustomColors[15], QStringLiteral("ColorP=030201"));
+    }
+
+    void rowText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("cells");
+        QTest::newRow("fewer items") << "a,b" << QStringList{"a", "b", "", ""};
+        QTest::newRow("more items") << "1,2,3,4,5" << QStringList{"1", "2", "3", "4"};
+        QTest::newRow("empty item") << "a,,c" << QStringList{"a", " ", "c", ""};
+    }
+    void rowText() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, cells);
+        Session s;
+        s.type("Edit13", "2");
+        s.type("Edit3", text);
+        s.click("BitBtn14");
+        QCOMPARE(s.grid().rowCells(1), cells);
+        QVERIFY(s.button("BitBtn22")->isEnabled());
+    }
+
+    void rowUndoAfterTheNumberChanged() {
+        Session s;
+        s.type("Edit13", "2");
+        s.type("Edit3", "a,b");
+        s.click("BitBtn14");
+        s.type("Edit13", "4");
+        s.click("BitBtn22");
+        QCOMPARE(s.grid().rowCells(1), (QStringList{"4", "5", "6", "BS"}));
+        QCOMPARE(s.grid().rowCells(3), (QStringList{"0", ".", "-", "ENT"}));
+        QVERIFY(!s.button("BitBtn22")->isEnabled());
+        // A second replacement makes the first final.
+        s.type("Edit13", "1");
+        s.type("Edit3", "x");
+        s.click("BitBtn14");
+        s.type("Edit3", "y");
+        s.click("BitBtn14");
+        s.click("BitBtn22");
+        // The undone row comes back from its comma text: its empty cells now hold a space.
+        QCOMPARE(s.grid().rowCells(0), (QStringList{"x", " ", " ", " "}));
+    }
+
+    void badRowNumbers_data() {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not an integer") << "x"
+                                        << "''x'' は整数ではありません";
+        QTest::newRow("below 1") << "0"
+                                 << "リストのインデックスが範囲を超えています (-1)";
+    }
+    void badRowNumbers() {
+        QFETCH(QString, number);
+        QFETCH(QString, message);
+        Session s;
+        s.attrs()[0][0].FontSize = 50; // after the start-up snapshot
+        s.type("Edit13", number);
+        s.type("Edit3", "a,b");
+        ErrorBoxes boxes;
+        s.click("BitBtn14");
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].text, errorBoxText(message));
+        QCOMPARE(s.grid().rowCells(0), (QStringList{"7", "8", "9", "×"}));
+        QVERIFY(!s.button("BitBtn22")->isEnabled());
+        // The snapshot was taken before the failure.
+        s.attrs()[0][0].FontSize = 60;
+        s.click("BitBtn11");
+        QCOMPARE(s.attrs()[0][0].FontSize, 50);
+    }
+
+    void editMode() {
+        Session s;
+        auto *grid = s.editor.find<GridWidget>("StringGrid1");
+        s.click("BitBtn15");
+        QCOMPARE(s.button("BitBtn15")->text(), QStringLiteral("選択モードへ"));
+        QVERIFY(grid->editing());
+        // A press makes the cell current; a press on the current cell opens the editor.
+        clickCell(grid, 2, 1);
+        QVERIFY(!grid->isEditorOpen());
+        clickCell(grid, 2, 1);
+        QVERIFY(grid->isEditorOpen());
+        QCOMPARE(grid->inplaceEditor()->text(), QStringLiteral("6"));
+        grid->inplaceEditor()->setText("六");
+        QTest::keyClick(grid->inplaceEditor(), Qt::Key_Return);
+        QVERIFY(!grid->isEditorOpen());
+        QCOMPARE(s.grid().cell(2, 1), QStringLiteral("六"));
+        // Typing opens it too; Esc drops what was typed.
+        QTest::keyClicks(grid, "Q");
+        QVERIFY(grid->isEditorOpen());
+        QCOMPARE(grid->inplaceEditor()->text(), QStringLiteral("Q"));
+        QTest::keyClick(grid->inplaceEditor(), Qt::Key_Escape);
+        QCOMPARE(s.grid().cell(2, 1), QStringLiteral("六"));
+        // Dragging selects no range in edit mode.
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualCellRect(0, 0).center());
+        QTest::mouseMove(grid->viewport(), grid->visualCellRect(2, 2).center());
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {},
+                            grid->visualCellRect(2, 2).center());
+        QCOMPARE(s.grid().selection(), (GridRect{0, 0, 0, 0}));
+
+        s.click("BitBtn15");
+        QCOMPARE(s.button("BitBtn15")->text(), QStringLiteral("編集モードへ"));
+        QVERIFY(!grid->editing());
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualCellRect(0, 0).center());
+        QTest::mouseMove(grid->viewport(), grid->visualCellRect(2, 2).center());
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {},
+                            grid->visualCellRect(2, 2).center());
+        QCOMPARE(s.grid().selection(), (GridRect{0, 0, 2, 2}));
+    }
+
+    void remakeHidesAndShowsTexts() {
+        Session s;
+        s.type("Edit6", "2");
+        s.click("BitBtn16");
+        QCOMPARE(s.grid().colCount(), 2);
+        QCOMPARE(s.main().props.ColCount, 2);
+        QCOMPARE(s.grid().rowText(0), QStringLiteral("7,8"));
+        s.type("Edit6", "4");
+        s.click("BitBtn16");
+        QCOMPARE(s.grid().rowText(0), QStringLiteral("7,8,9,×"));
+        // Colours stay; the grid is fitted.
+        QCOMPARE(s.attrs()[1][4].BackColor, 0xDDDDDD);
+        QCOMPARE(s.editor.find<GridWidget>("StringGrid1")->size(), gridExtent(s.grid()));
+    }
+
+    void remakeSizes_data() {
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("800") << "800" << 61;
+        QTest::newRow("10") << "10" << 0;
+        QTest::newRow("1000") << "1000" << 76;
+    }
+    void remakeSizes() {
+        QFETCH(QString, width);
+        QFETCH(int, pixels);
+        Session s;
+        s.type("Edit8", width);
+        s.type("Edit9", width);
+        s.type("Edit7", "0");
+        s.click("BitBtn16");
+        QCOMPARE(s.grid().colWidths(), std::vector<int>(4, pixels));
+        QCOMPARE(s.grid().rowHeights(), std::vector<int>(1, pixels));
+        QCOMPARE(s.main().props.RowCount, 1); // a count of 0 gives 1
+        QCOMPARE(s.main().props.ColWidthUnits, width.toInt());
+    }
+
+    void badBoxLeavesThePartialState() {
+        Session s;
+        const QSize size = s.editor.find<GridWidget>("StringGrid1")->size();
+        s.type("Edit6", "3");
+        s.type("Edit7", "2");
+        s.type("Edit8", "520");
+        s.type("Edit9", "x");
+        s.type("Edit10", "12");
+        ErrorBoxes boxes;
+        s.click("BitBtn16");
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("''x'' は整数ではありません."));
+        QCOMPARE(s.main().props, (TableProps{2, 3, 800, 520, 20, false}));
+        QCOMPARE(s.grid().colWidths(), std::vector<int>(3, 40));
+        QCOMPARE(s.grid().rowHeights(), std::vector<int>(2, 61));
+        QCOMPARE(s.attrs()[0][0].FontSize, 20);
+        QCOMPARE(s.editor.find<GridWidget>("StringGrid1")->size(), size); // not fitted
+    }
+
+    void countsAbove100AreRefused() {
+        Session s;
+        s.type("Edit7", "101");
+        ErrorBoxes boxes;
+        s.click("BitBtn16");
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("グリッドインデックスが範囲を超えています."));
+        QCOMPARE(s.grid().rowCount(), 5);
+        QCOMPARE(s.main().props.RowCount, 5);
+    }
+
+    void tableSizeGoesToTheCellsOnly() {
+        Session s({"縦,2,260,8", "横,2,520,8", "a,b", "c,d"});
+        s.type("Edit10", "12");
+        s.click("BitBtn16");
+        const QStringList lines = s.written();
+        QCOMPARE(lines.mid(0, 2), (QStringList{"縦,2,260,8", "横,2,520,8"}));
+        const qsizetype sizes = lines.indexOf(QStringLiteral("文字サイズ"));
+        QCOMPARE(lines.mid(sizes + 2, 4), (QStringList{"1,1,12", "1,2,12", "2,1,12", "2,2,12"}));
+        s.click("BitBtn10");
+        QCOMPARE(s.edit("Edit2")->text(), QStringLiteral("8"));
+        // Bold from the table toggle goes into the cells and the table.
+        s.click("BitBtn25");
+        s.click("BitBtn16");
+        QVERIFY(s.main().props.Bold);
+        QVERIFY(s.attrs()[1][1].Bold);
+        QCOMPARE(s.written().first(), QStringLiteral("縦,2,260,8,ボールド"));
+    }
+
+    void selectedWidthsAndHeights() {
+        Session s;
+        s.grid().setSelection(1, 0, 2, 1);
+        s.type("Edit11", "260");
+        s.click("BitBtn18");
+        QCOMPARE(s.grid().colWidths(), (std::vector<int>{61, 20, 20, 61}));
+        QCOMPARE(s.main().props.ColWidthUnits, 800);
+        s.type("Edit12", "bad");
+        ErrorBoxes boxes;
+        s.click("BitBtn21");
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(s.grid().rowHeights(), std::vector<int>(5, 61));
+        s.type("Edit12", "130");
+        s.click("BitBtn21");
+        QCOMPARE(s.grid().rowHeights(), (std::vector<int>{10, 10, 61, 61, 61}));
+        QCOMPARE(s.editor.find<GridWidget>("StringGrid1")->size(), gridExtent(s.grid()));
+    }
+
+    void showTablePropsFillsTheBoxes() {
+        Session s({"縦,3,390,14", "横,2,520,14", "a,b", "c,d", "e,f"});
+        const QStringList expected{"2", "3", "520", "390", "14", "520", "390", "14"};
+        QStringList boxes;
+        for (const char *name :
+             {"Edit6", "Edit7", "Edit8", "Edit9", "Edit10", "Edit11", "Edit12", "Edit2"})
+            boxes << s.edit(name)->text();
+        QCOMPARE(boxes, expected);
+        // Shown again with the size the box already holds: the sample is not touched.
+        s.editor.find<QTabWidget>("PageControl1")->setCurrentIndex(2);
+        QSignalSpy sizeBox(s.edit("Edit2"), &QLineEdit::textChanged);
+        s.editor.form1->ShowTableProps();
+        QCOMPARE(sizeBox.count(), 0);
+        QCOMPARE(s.editor.find<QTabWidget>("PageControl1")->currentIndex(), 0);
+    }
+};
+
+QTEST_MAIN(PanelsTest)
+#include "tst_panels.moc"
