@@ -9,6 +9,7 @@
 #include "error_box.h"
 #include "grid_widget.h"
 #include "integer_syntax.h"
+#include "key_file_panel.h"
 #include "key_files.h"
 #include "layout_tables.h"
 #include "layout_text.h"
@@ -139,6 +140,9 @@ TForm1::TForm1(LayoutModels &models, ShellPaths paths, QWidget *parent)
     rowTextPanel = new RowTextPanel(models_, StringGrid1, TabSheet1, BitBtn15, this);
     tableSetupPanel = new TableSetupPanel(models_, StringGrid1, PageControl1, TabSheet2,
                                           SettingsSheet, *cellAttrPanel, this);
+    keyFilePanel = new KeyFilePanel(
+        models_, {StringGrid1, StringGrid2, BitBtn17, BitBtn19, Edit14, SettingsSheet},
+        paths_.defaultDataFolder, [this] { ShowTableProps(); }, this);
     guarded([this] { FormCreate(); });
 }
 

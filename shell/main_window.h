@@ -19,6 +19,7 @@ namespace padwright {
 
 class BackgroundScale;
 class CellAttrPanel;
+class KeyFilePanel;
 class GridWidget;
 class RowTextPanel;
 class TableSetupPanel;
@@ -80,6 +81,7 @@ public:
     CellAttrPanel *cellAttrPanel;     // the attribute groups of "セル設定"
     RowTextPanel *rowTextPanel;       // the row text group and the edit-mode toggle
     TableSetupPanel *tableSetupPanel; // "表設定" and the size group of "設定"
+    KeyFilePanel *keyFilePanel;       // read, write, the data folder
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,0 +1,127 @@
+#include "key_file_panel.h"
+
+#include "error_box.h"
+#include "grid_geometry.h"
+#include "grid_widget.h"
+#include "hints.h"
+#include "key_files.h"
+#include "layout_tables.h"
+#include "layout_text.h"
+#include "text_file.h"
+#include "tpl_browse_folder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace padwright {
+
+namespace {
+
+bool isFile(const QString &path) {
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+QPushButton *folderButton(QWidget *page, const char *name, const QString &caption,
+                          const QRect &geometry, const QString &hint) {
+    auto *button = new QPushButton(caption, page);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    setHint(button, hint);
+    return button;
+}
+
+} // namespace
+
+KeyFilePanel::KeyFilePanel(LayoutModels &models, const Controls &controls,
+                           QString defaultDataFolder, std::function<void()> showTableProps,
+                           QObject *parent)
+    : QObject(parent), fileExists(&isFile), models_(models), controls_(controls),
+      defaultDataFolder_(std::move(defaultDataFolder)), showTableProps_(std::move(showTableProps)) {
+    BitBtn23 = folderButton(controls_.settingsPage, "BitBtn23", QStringLiteral("選択"),
+                            QRect(134, 168, 41, 25),
+                            QStringLiteral("データの格納してあるフォルダ－名の選択"));
+    BitBtn24 = folderButton(controls_.settingsPage, "BitBtn24", QStringLiteral("既定"),
+                            QRect(185, 168, 41, 25),
+                            QStringLiteral("Orbisantの標準の登録フォルダーの指定"));
+    plBrowseFolder1 = new TplBrowseFolder(controls_.layoutGrid->window());
+    plBrowseFolder1->setObjectName(QStringLiteral("plBrowseFolder1"));
+
+    const auto on = [this](QPushButton *button, void (KeyFilePanel::*handler)()) {
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { guarded([&] { (this->*handler)(); }); });
+    };
+    on(controls_.readButton, &KeyFilePanel::BitBtn17Click);
+    on(controls_.writeButton, &KeyFilePanel::BitBtn19Click);
+    on(BitBtn23, &KeyFilePanel::BitBtn23Click);
+    on(BitBtn24, &KeyFilePanel::BitBtn24Click);
+}
+
+QString KeyFilePanel::DataFolder() const {
+    return controls_.folderBox->text();
+}
+
+QString KeyFilePanel::selectedKeyFile() const {
+    const GridModel &keys = controls_.keyPanel->model();
+    return KeyFileName(DataFolder(), keyIndex(keys.col(), keys.row()));
+}
+
+void KeyFilePanel::refreshMarks() {
+    RefreshKeyFileMarks(DataFolder());
+    controls_.keyPanel->viewport()->update();
+}
+
+void KeyFilePanel::BitBtn17Click() {
+    const QString path = selectedKeyFile();
+    Layout &main = models_.mainLayout;
+    if (fileExists(path)) {
+        ResetCellAttrs(main.attrs);
+        // The file may have gone since the first look: then the built-in layout is read.
+        const QStringList lines = fileExists(path) ? LoadTextFile(path) : DefaultLayoutLines();
+        ReadLayout(main.grid, main.props, main.attrs, lines);
+        showTableProps_();
+    }
+    FitGridToCells(main.grid);
+    refreshMarks();
+    controls_.layoutGrid->viewport()->update();
+}
+
+bool KeyFilePanel::confirmOverwrite() {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("確認"),
+                    QStringLiteral("上書きしてもいいですか"), QMessageBox::Ok | QMessageBox::Cancel,
+                    controls_.layoutGrid->window());
+    box.setObjectName(QStringLiteral("OverwriteQuestion"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
+}
+
+void KeyFilePanel::BitBtn19Click() {
+    const QString path = selectedKeyFile();
+    const Layout &main = models_.mainLayout;
+    if (!fileExists(path) || confirmOverwrite()) {
+        QStringList lines;
+        WriteLayout(main.grid, main.props, main.attrs, lines);
+        SaveTextFile(path, lines);
+    }
+    refreshMarks();
+}
+
+void KeyFilePanel::BitBtn23Click() {
+    if (!plBrowseFolder1->Execute())
+        return;
+    controls_.folderBox->setText(plBrowseFolder1->Directory() + QDir::separator());
+    refreshMarks();
+}
+
+void KeyFilePanel::BitBtn24Click() {
+    controls_.folderBox->setText(defaultDataFolder_);
+    refreshMarks();
+}
+
+} // namespace padwright
