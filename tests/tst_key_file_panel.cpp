@@ -1,0 +1,337 @@
+// Reading and writing key files and choosing the data folder, through the main window.
+#include "grid_widget.h"
+#include "key_file_panel.h"
+#include "key_files.h"
+#include "layout_printing.h"
+#include "layout_tables.h"
+#include "support/editor.h"
+#include "support/error_boxes.h"
+#include "support/modal.h"
+#include "system_colors.h"
+#include "test_support.h"
+#include "text_file.h"
+#include "tpl_browse_folder.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace padwright;
+
+namespace {
+
+struct Session {
+    QTemporaryDir dir;
+    Editor editor{dir.path()};
+    QString folder;
+
+    Session() {
+        folder = editor.paths().defaultDataFolder;
+        QDir().mkpath(folder);
+        editor.start();
+    }
+    Layout &main() { return editor.models->mainLayout; }
+    KeyFilePanel &panel() { return *editor.form1->keyFilePanel; }
+    GridWidget *keys() { return editor.find<GridWidget>("StringGrid2"); }
+    void selectKey(int index) {
+        QTest::mouseClick(keys()->viewport(), Qt::LeftButton, {},
+                          keys()->visualCellRect(index % 3, index / 3).center());
+    }
+    void click(const char *name) {
+        QTest::mouseClick(editor.find<QPushButton>(name), Qt::LeftButton);
+    }
+    QString file(const char *name) const { return folder + QString::fromLatin1(name); }
+};
+
+void writeBytes(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Answers the overwrite question with a key or a button, checking what it asks.
+void answerOverwrite(const std::function<void(QMessageBox *)> &answer) {
+    whenModal([answer](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), QStringLiteral("確認"));
+        QCOMPARE(box->text(), QStringLiteral("上書きしてもいいですか"));
+        QCOMPARE(box->icon(), QMessageBox::NoIcon);
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::Cancel));
+        answer(box);
+    });
+}
+
+} // namespace
+
+class KeyFilePanelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { installPaletteSystemColors(); }
+
+    void keysNameTheirFiles_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("1") << 0 << "keyStr1.txt";
+        QTest::newRow("0") << 9 << "keyStr0.txt";
+        QTest::newRow("Num") << 10 << "keyNum.txt";
+        QTest::newRow("Str") << 11 << "keyStr.txt";
+    }
+    void keysNameTheirFiles() {
+        QFETCH(int, index);
+        QFETCH(QString, file);
+        Session s;
+        s.selectKey(index);
+        QCOMPARE(s.panel().selectedKeyFile(), s.folder + file);
+    }
+
+    void readingAKeyWithoutAFile() {
+        Session s;
+        s.main().grid.setCell(0, 0, "kept");
+        s.main().attrs[0][0].BackColor = 0x123456;
+        s.main().grid.setColWidth(0, 100);          // not yet fitted
+        SaveTextFile(s.file("keyStr5.txt"), {"x"}); // appears after the start
+        ErrorBoxes boxes;
+        s.selectKey(0);
+        s.click("BitBtn17");
+        QCOMPARE(s.main().grid.cell(0, 0), QStringLiteral("kept"));
+        QCOMPARE(s.main().attrs[0][0].BackColor, 0x123456);
+        QCOMPARE(s.editor.find<GridWidget>("StringGrid1")->size(), gridExtent(s.main().grid));
+        QVERIFY(KeyFileExists[4]);
+        QCOMPARE(boxes.boxes.size(), 0);
+    }
+
+    void writingANewFile() {
+        Session s;
+        s.selectKey(1);
+        s.click("BitBtn19");
+        // Exactly what the layout tool writes for the default keypad.
+        QCOMPARE(fixtureBytesOf(s.file("keyStr2.txt")),
+                 fixtureBytes("default_keypad_written.cp932.txt"));
+        QVERIFY(KeyFileExists[1]);
+        const QRect cell = s.keys()->visualCellRect(1, 0);
+        QCOMPARE(s.keys()->viewport()->grab().toImage().pixel(cell.topLeft() + QPoint(4, 4)),
+                 qRgb(0xCC, 0xFF, 0xCC));
+    }
+
+    void readingAFileWrittenElsewhere() {
+        Session s;
+        // Code page 932, CR LF, as another program writes it: 縦 横 ｱ and a grey cell.
+        writeBytes(s.file("keyNum.txt"), "\x8f\x63,1,260,9\r\n\x89\xa1,2,520,9\r\n\xb1,\x82\xa0\r\n"
+                                         "\x94\x77\x8c\x69\x90\x46\r\n2,1,&HC0C0C0\r\n");
+        s.main().attrs[3][3].FontSize = 50;
+        s.selectKey(10);
+        s.click("BitBtn17");
+        QCOMPARE(s.main().grid.rowText(0), QStringLiteral("ｱ,あ"));
+        QCOMPARE(s.main().attrs[1][0].BackColor, 0xC0C0C0);
+        QCOMPARE(s.main().attrs[3][3].FontSize, 9); // reset by the read
+        QCOMPARE(s.editor.find<QLineEdit>("Edit6")->text(), QStringLiteral("2"));
+    }
+
+    void overwriteQuestion_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("cancel") << "cancel" << false;
+        QTest::newRow("enter") << "enter" << false;
+        QTest::newRow("ok") << "ok" << true;
+    }
+    void overwriteQuestion() {
+        QFETCH(QString, answer);
+        QFETCH(bool, written);
+        Session s;
+        writeBytes(s.file("keyStr3.txt"), "old");
+        SaveTextFile(s.file("keyStr9.txt"), {"x"}); // appears after the start
+        s.selectKey(2);
+        answerOverwrite([answer](QMessageBox *box) {
+            if (answer == "cancel")
+                box->button(QMessageBox::Cancel)->click();
+            else if (answer == "ok")
+                box->button(QMessageBox::Ok)->click();
+            else
+                QTest::keyClick(box, Qt::Key_Return);
+        });
+        s.click("BitBtn19");
+        QCOMPARE(fixtureBytesOf(s.file("keyStr3.txt")) == "old", !written);
+        QVERIFY(KeyFileExists[8]); // the marks are refreshed either way
+    }
+
+    void malformedFileLeavesThePartialState() {
+        Session s;
+        writeBytes(s.file("keyStr4.txt"), "\x8f\x63,2,260,9\r\n\x89\xa1,x\r\n");
+        SaveTextFile(s.file("keyStr8.txt"), {"x"});
+        s.main().attrs[0][0].BackColor = 0x123456;
+        const QSize size = s.editor.find<GridWidget>("StringGrid1")->size();
+        ErrorBoxes boxes;
+        s.selectKey(3);
+        s.click("BitBtn17");
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("''x'' は整数ではありません."));
+        QCOMPARE(s.main().attrs[0][0], (CellAttr{0, 0xFFFFFF, 18, false})); // reset, not read
+        QCOMPARE(s.main().grid.rowCount(), 2);
+        QCOMPARE(s.main().props.RowCount, 2);
+        QCOMPARE(s.editor.find<QLineEdit>("Edit7")->text(), QStringLiteral("5"));  // not shown
+        QVERIFY(!KeyFileExists[7]);                                                // not refreshed
+        QCOMPARE(s.editor.find<GridWidget>("StringGrid1")->width(), size.width()); // not fitted
+    }
+
+    void fileGoneBetweenTheTwoLooks() {
+        Session s;
+        s.main().grid.setCell(0, 0, "changed");
+        int looks = 0;
+        s.panel().fileExists = [&looks](const QString &) { return ++looks == 1; };
+        s.click("BitBtn17");
+        QCOMPARE(looks, 2);
+        QCOMPARE(s.main().grid.cell(0, 0), QStringLiteral("7")); // the built-in keypad
+    }
+
+    void writeIntoAMissingFolder() {
+        Session s;
+        s.editor.find<QLineEdit>("Edit14")->setText(s.dir.path() + "/missing/");
+        SaveTextFile(s.file("keyStr6.txt"), {"x"});
+        ErrorBoxes boxes;
+        s.click("BitBtn19");
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QVERIFY2(boxes.boxes[0].text.startsWith(
+                     QStringLiteral("ファイル \"%1/missing/keyStr1.txt\" を作成できません。")
+                         .arg(s.dir.path())),
+                 qPrintable(boxes.boxes[0].text));
+        QVERIFY(!QDir(s.dir.path() + "/missing").exists());
+        QVERIFY(!KeyFileExists[5]);
+    }
+
+    void writeFailingMidwayKeepsTheOldFile() {
+        Session s;
+        writeBytes(s.file("keyStr1.txt"), "old");
+        struct rlimit saved {};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = 200;
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+        ErrorBoxes boxes;
+        answerOverwrite([](QMessageBox *box) { box->button(QMessageBox::Ok)->click(); });
+        s.click("BitBtn19");
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, handler);
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(fixtureBytesOf(s.file("keyStr1.txt")), QByteArray("old"));
+    }
+
+    void defaultFolderButton() {
+        Session s;
+        auto *folder = s.editor.find<QLineEdit>("Edit14");
+        folder->setText("/elsewhere/");
+        SaveTextFile(s.file("keyStr7.txt"), {"x"});
+        s.click("BitBtn24");
+        QCOMPARE(folder->text(), s.editor.paths().defaultDataFolder);
+        QVERIFY(KeyFileExists[6]);
+        QVERIFY(folder->isReadOnly());
+    }
+
+    void folderChooserCancelChangesNothing() {
+        Session s;
+        auto *folder = s.editor.find<QLineEdit>("Edit14");
+        SaveTextFile(s.file("keyStr7.txt"), {"x"});
+        whenModal([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
+        s.click("BitBtn23");
+        QCOMPARE(folder->text(), s.folder);
+        QVERIFY(!KeyFileExists[6]);
+        QCOMPARE(s.panel().plBrowseFolder1->Directory(), QString());
+    }
+
+    void folderChooserAcceptsAFolder_data() {
+        QTest::addColumn<bool>("root");
+        QTest::newRow("a folder") << false;
+        QTest::newRow("the root folder") << true;
+    }
+    void folderChooserAcceptsAFolder() {
+        QFETCH(bool, root);
+        Session s;
+        const QString chosen = root ? QStringLiteral("/") : s.dir.path() + "/keys";
+        QDir().mkpath(chosen);
+        if (!root)
+            SaveTextFile(chosen + "/keyStr.txt", {"x"});
+        whenModal([chosen](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            QVERIFY(dialog);
+            dialog->setDirectory(chosen);
+            // "Choose" with nothing typed takes the folder shown.
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        s.click("BitBtn23");
+        const QString expected = root ? QStringLiteral("//") : chosen + "/";
+        QCOMPARE(s.editor.find<QLineEdit>("Edit14")->text(), expected);
+        QCOMPARE(KeyFileExists[11], !root);
+        QCOMPARE(s.panel().plBrowseFolder1->FolderName(),
+                 root ? QStringLiteral("/") : QStringLiteral("keys"));
+    }
+
+    void dialogReopensWhereItWasClosed() {
+        QWidget owner;
+        TplBrowseFolder chooser(&owner);
+        chooser.setFormWidth(100);
+        chooser.setFormHeight(50);
+        QCOMPARE(chooser.FormWidth(), 371);
+        QCOMPARE(chooser.FormHeight(), 311);
+
+        QRect firstShown;
+        whenModal([&](QWidget *dialog) {
+            firstShown = dialog->geometry();
+            // Ignored while open.
+            const int width = chooser.FormWidth();
+            chooser.setFormWidth(2000);
+            QCOMPARE(chooser.FormWidth(), width);
+            dialog->move(30, 40);
+            dialog->resize(640, 480);
+            qobject_cast<QDialog *>(dialog)->reject();
+        });
+        QVERIFY(!chooser.Execute());
+        // The first opening is centred, at least 371 x 311.
+        QVERIFY(firstShown.width() >= 371 && firstShown.height() >= 311);
+        const QSize screen = QApplication::primaryScreen()->size();
+        QVERIFY(qAbs(firstShown.center().x() - screen.width() / 2) <= 1);
+        QCOMPARE(QPoint(chooser.FormLeft, chooser.FormTop), QPoint(30, 40));
+
+        QRect secondShown;
+        whenModal([&](QWidget *dialog) {
+            secondShown = QRect(dialog->pos(), dialog->size()); // the frame's place, the size
+            qobject_cast<QDialog *>(dialog)->reject();
+        });
+        QVERIFY(!chooser.Execute());
+        QCOMPARE(secondShown.topLeft(), QPoint(30, 40));
+        QCOMPARE(secondShown.size(), QSize(640, 480));
+    }
+
+    void newDialogStyleIsLeftWhereTheDialogPutsItself() {
+        QWidget owner;
+        TplBrowseFolder chooser(&owner);
+        chooser.Options |= bifNewDialogStyle;
+        chooser.FormLeft = 7;
+        chooser.FormTop = 9;
+        chooser.Caption = QStringLiteral("フォルダー");
+        bool shown = false;
+        chooser.OnShow = [&](TplBrowseFolder *sender) { shown = sender == &chooser; };
+        QString title;
+        QPoint at;
+        whenModal([&](QWidget *dialog) {
+            title = dialog->windowTitle();
+            at = dialog->pos();
+            qobject_cast<QDialog *>(dialog)->reject();
+        });
+        QVERIFY(!chooser.Execute());
+        QVERIFY(shown);
+        QCOMPARE(title, QStringLiteral("フォルダー"));
+        QVERIFY(at != QPoint(7, 9));
+    }
+};
+
+QTEST_MAIN(KeyFilePanelTest)
+#include "tst_key_file_panel.moc"
