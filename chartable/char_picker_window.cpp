@@ -3,6 +3,7 @@
 #include "anchors.h"
 #include "cell_painter.h"
 #include "error_box.h"
+#include "fonts.h"
 
 #include <QPushButton>
 #include <QStyle>
@@ -13,9 +14,7 @@ TForm2::TForm2(LayoutModels &models, QWidget *parent) : QDialog(parent), models_
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("文字選択"));
     setSizeGripEnabled(true);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(13);
-    setFont(font);
+    setFont(fontOfHeight(QStringLiteral("Tahoma"), 13));
     resize(587, 417);
 
     Layout &table = models_.charTable;

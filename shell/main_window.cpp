@@ -7,6 +7,7 @@
 #include "char_picker_window.h"
 #include "error.h"
 #include "error_box.h"
+#include "fonts.h"
 #include "grid_widget.h"
 #include "integer_syntax.h"
 #include "key_file_panel.h"
@@ -45,11 +46,7 @@ constexpr int kPanel2Width = 273;
 constexpr int kStatusBarHeight = 31;
 const QString kWindowTitle = QStringLiteral("「Pad_wright」for PC　Ver0.91");
 
-QFont tahoma(int pixelSize) {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(pixelSize);
-    return font;
-}
+QFont tahoma(int height) { return fontOfHeight(QStringLiteral("Tahoma"), height); }
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption,
                         const QRect &geometry, const QString &hint) {
