@@ -1,6 +1,7 @@
 // A full repaint of a 100 x 100 layout with every cell coloured, next to a QTableWidget painting
 // the same texts and colours through its default delegate at the same size, in the same run.
 #include "cell_painter.h"
+#include "drag_resize.h"
 #include "grid_geometry.h"
 #include "grid_widget.h"
 #include "layout_text.h"
@@ -77,6 +78,29 @@ void BM_GridWidget_FullRepaint(benchmark::State &state) {
     state.counters["height"] = widget.height();
 }
 
+// One move of a corner drag: all 100 rows and 100 columns rescaled from the saved sizes, then the
+// grid repainted.
+void BM_GridWidget_DragStepAndRepaint(benchmark::State &state) {
+    const auto layout = colouredLayout();
+    GridWidget widget(&layout->grid);
+    Layout *l = layout.get();
+    widget.setDrawCellHandler([l](QPainter &canvas, int col, int row, QRect rect,
+                                  CellState cellState) {
+        DrawAttributedCell(canvas, l->grid, col, row, rect, cellState, l->props, l->attrs);
+    });
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    DragState drag;
+    startDrag(drag, layout->grid, Qt::SizeFDiagCursor, widget.width() - 3, widget.height() - 3);
+    int step = 0;
+    for (auto _ : state) {
+        // Alternate between two pointer positions so every step really changes the sizes.
+        const int travel = (step++ % 2) ? 40 : -40;
+        dragStep(layout->grid, drag, drag.DragStartX + travel, drag.DragStartY + travel);
+        widget.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 void BM_QTableWidget_FullRepaint(benchmark::State &state) {
     const auto layout = colouredLayout();
     QTableWidget table(kCells, kCells);
@@ -113,6 +137,7 @@ void BM_QTableWidget_FullRepaint(benchmark::State &state) {
 } // namespace
 
 BENCHMARK(BM_GridWidget_FullRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridWidget_DragStepAndRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTableWidget_FullRepaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {

@@ -8,6 +8,7 @@
 #include "error.h"
 #include "error_box.h"
 #include "fonts.h"
+#include "grid_geometry.h"
 #include "grid_widget.h"
 #include "integer_syntax.h"
 #include "key_file_panel.h"
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -318,6 +320,35 @@ QString TForm1::DataFolder() const {
     return Edit14->text();
 }
 
+void TForm1::TrackPointer() {
+    // The pointer's own position now, not the event's.
+    const QPoint viewportPoint = StringGrid1->viewport()->mapFromGlobal(QCursor::pos());
+    const QPoint at = StringGrid1->toClient(viewportPoint);
+    const GridModel &grid = StringGrid1->model();
+    const GridCoord cell = hitTest(grid, at);
+    if (cell.col < 0 || cell.row < 0)
+        return;
+    rowTextPanel->Edit3->setText(grid.rowText(cell.row));
+    rowTextPanel->Edit13->setText(integerText(cell.row + 1));
+    StatusBar1->setPanelText(1, QStringLiteral("%1列%2行").arg(cell.col + 1).arg(cell.row + 1));
+    StringGrid1->setPointerShape(pointerShapeAt(grid, at.x(), at.y(), cell.col, cell.row));
+}
+
+void TForm1::StringGrid1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPoint at) {
+    // Any button starts a drag where a resize shape shows.
+    startDrag(Drag, StringGrid1->model(), StringGrid1->pointerShape(), at.x(), at.y());
+}
+
+void TForm1::StringGrid1MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint at) {
+    TrackPointer();
+    dragStep(StringGrid1->model(), Drag, at.x(), at.y());
+}
+
+void TForm1::StringGrid1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+    Drag.DragMode = 0;
+    FitGridToCells(StringGrid1->model());
+}
+
 void TForm1::FormCreate() {
     Edit14->setText(paths_.defaultDataFolder);
     SavedMainLayoutLines.clear();
@@ -328,6 +359,18 @@ void TForm1::FormCreate() {
         const QFileInfo file(KeyFileName(DataFolder(), i));
         KeyFileExists[static_cast<size_t>(i)] = file.exists() && !file.isDir();
     }
+    connect(StringGrid1, &GridWidget::mousePressed, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint at) {
+                guarded([&] { StringGrid1MouseDown(b, m, at); });
+            });
+    connect(StringGrid1, &GridWidget::mouseMoved, this,
+            [this](Qt::MouseButtons b, Qt::KeyboardModifiers m, QPoint at) {
+                guarded([&] { StringGrid1MouseMove(b, m, at); });
+            });
+    connect(StringGrid1, &GridWidget::mouseReleased, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint at) {
+                guarded([&] { StringGrid1MouseUp(b, m, at); });
+            });
     hoverHelp_ = new HoverHelp(this);
     connect(hoverHelp_, &HoverHelp::hintChanged, this, &TForm1::ShowHintInStatusBar);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drag_resize.h"
 #include "hints.h"
 #include "layouts.h"
 #include "shell_paths.h"
@@ -95,6 +96,10 @@ private:
     void FormShow();
     void FormClose();
     void ShowHintInStatusBar(const QString &hint);
+    void TrackPointer();
+    void StringGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at);
+    void StringGrid1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, QPoint at);
+    void StringGrid1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at);
     void applySettingsFile(const QStringList &settings, QStringList &charTableText);
 
     LayoutModels &models_;
@@ -102,6 +107,9 @@ private:
     TForm2 *form2_ = nullptr;
     HoverHelp *hoverHelp_ = nullptr;
     bool shown_ = false;
+
+public:
+    DragState Drag; // the drag in progress on the layout grid and the sizes saved at its press
 };
 
 } // namespace padwright

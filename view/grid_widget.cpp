@@ -30,6 +30,7 @@ void GridWidget::init() {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
+    viewport()->setMouseTracking(true); // pointer moves without a button are reported too
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 
     const auto repaint = [this] { viewport()->update(); };

@@ -1,0 +1,248 @@
+// Pointer shapes, the scaling rule and drags: the plain functions, then the real grid.
+#include "drag_resize.h"
+#include "grid_geometry.h"
+#include "grid_widget.h"
+#include "status_bar.h"
+#include "support/editor.h"
+#include "system_colors.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace padwright;
+
+namespace {
+
+// 3 columns of 60 pixels and 4 rows of 40: column edges at 61, 122, 183; row edges at 41, 82,
+// 123, 164.
+GridModel &table(GridModel &grid) {
+    grid.setColCount(3);
+    grid.setRowCount(4);
+    grid.setDefaultColWidth(60);
+    grid.setDefaultRowHeight(40);
+    FitGridToCells(grid);
+    return grid;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Qt::CursorShape)
+
+class DragResizeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { installPaletteSystemColors(); }
+
+    void shapes_data() {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<Qt::CursorShape>("shape");
+        QTest::newRow("third row: hand") << QPoint(90, 100) << Qt::PointingHandCursor;
+        QTest::newRow("first cell: arrow") << QPoint(30, 20) << Qt::ArrowCursor;
+        QTest::newRow("second row inside: arrow") << QPoint(90, 60) << Qt::ArrowCursor;
+        QTest::newRow("row border, first column, 5th pixel") << QPoint(30, 36) << Qt::SplitVCursor;
+        QTest::newRow("row border, first column, grid line") << QPoint(30, 40) << Qt::SplitVCursor;
+        QTest::newRow("6 pixels above a row border") << QPoint(30, 35) << Qt::ArrowCursor;
+        QTest::newRow("row border, second column") << QPoint(90, 38) << Qt::ArrowCursor;
+        QTest::newRow("row border in the third row") << QPoint(30, 120) << Qt::SplitVCursor;
+        QTest::newRow("column border, first row") << QPoint(56, 10) << Qt::SplitHCursor;
+        QTest::newRow("6 pixels left of a column border") << QPoint(55, 10) << Qt::ArrowCursor;
+        QTest::newRow("column border, second row") << QPoint(58, 60) << Qt::ArrowCursor;
+        QTest::newRow("both borders of the first cell") << QPoint(58, 38) << Qt::SplitHCursor;
+        QTest::newRow("right edge, 4th pixel") << QPoint(179, 60) << Qt::SizeHorCursor;
+        QTest::newRow("right edge, last pixel") << QPoint(182, 60) << Qt::SizeHorCursor;
+        QTest::newRow("right edge, 5th pixel") << QPoint(178, 60) << Qt::ArrowCursor;
+        QTest::newRow("right edge over the hand row") << QPoint(180, 100) << Qt::SizeHorCursor;
+        QTest::newRow("right edge in the first row") << QPoint(180, 10) << Qt::SizeHorCursor;
+        QTest::newRow("bottom edge, 4th pixel") << QPoint(90, 160) << Qt::SizeVerCursor;
+        QTest::newRow("bottom edge, 5th pixel") << QPoint(90, 159) << Qt::ArrowCursor;
+        QTest::newRow("last row, first column: lowest 4") << QPoint(30, 160) << Qt::SizeVerCursor;
+        QTest::newRow("last row, first column: 5th up") << QPoint(30, 159) << Qt::SplitVCursor;
+        QTest::newRow("corner square, outer") << QPoint(182, 163) << Qt::SizeFDiagCursor;
+        QTest::newRow("corner square, inner") << QPoint(178, 159) << Qt::SizeFDiagCursor;
+        QTest::newRow("left of the corner square") << QPoint(177, 159) << Qt::ArrowCursor;
+        QTest::newRow("above the corner square") << QPoint(178, 158) << Qt::ArrowCursor;
+    }
+    void shapes() {
+        QFETCH(QPoint, at);
+        QFETCH(Qt::CursorShape, shape);
+        GridModel grid;
+        table(grid);
+        const GridCoord cell = hitTest(grid, at);
+        QCOMPARE(pointerShapeAt(grid, at.x(), at.y(), cell.col, cell.row), shape);
+    }
+
+    void dragKinds() {
+        QCOMPARE(dragModeFor(Qt::SizeFDiagCursor), 1);
+        QCOMPARE(dragModeFor(Qt::SizeHorCursor), 2);
+        QCOMPARE(dragModeFor(Qt::SizeVerCursor), 3);
+        QCOMPARE(dragModeFor(Qt::SplitHCursor), 4);
+        QCOMPARE(dragModeFor(Qt::SplitVCursor), 5);
+        QCOMPARE(dragModeFor(Qt::PointingHandCursor), 0);
+        QCOMPARE(dragModeFor(Qt::ArrowCursor), 0);
+    }
+
+    void scalingRule_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("travel");
+        QTest::addColumn<int>("reference");
+        QTest::addColumn<int>("result");
+        QTest::newRow("31 pixels right") << 60 << -31 << 186 << 70;
+        QTest::newRow("31 pixels left") << 60 << 31 << 186 << 50;
+        QTest::newRow("back at the start") << 60 << 0 << 186 << 60;
+        QTest::newRow("remainder dropped") << 60 << -30 << 186 << 69;
+        QTest::newRow("past the origin: 0, not negative") << 60 << 400 << 186 << 0;
+        QTest::newRow("reference 0 leaves the size") << 60 << 31 << 0 << 60;
+        QTest::newRow("zero size stays") << 0 << -100 << 186 << 0;
+    }
+    void scalingRule() {
+        QFETCH(int, size);
+        QFETCH(int, travel);
+        QFETCH(int, reference);
+        QFETCH(int, result);
+        QCOMPARE(scaledSize(size, travel, reference), result);
+    }
+
+    void rightEdgeDragFromTheSavedSizes() {
+        GridModel grid;
+        grid.setColCount(3);
+        grid.setRowCount(1);
+        grid.setDefaultColWidth(60);
+        grid.setDefaultRowHeight(20);
+        FitGridToCells(grid);
+        QCOMPARE(grid.width(), 186);
+        DragState drag;
+        startDrag(drag, grid, Qt::SizeHorCursor, 180, 10);
+        dragStep(grid, drag, 211, 10);
+        QCOMPARE(grid.colWidths(), std::vector<int>(3, 70));
+        dragStep(grid, drag, 149, 10);
+        QCOMPARE(grid.colWidths(), std::vector<int>(3, 50));
+        dragStep(grid, drag, 180, 50); // kind 2 never touches the rows
+        QCOMPARE(grid.colWidths(), std::vector<int>(3, 60));
+        QCOMPARE(grid.rowHeights(), std::vector<int>(1, 20));
+    }
+
+    void cornerDragMovedSidewaysLeavesRows() {
+        GridModel grid;
+        table(grid);
+        grid.setRowHeight(1, 55);
+        DragState drag;
+        startDrag(drag, grid, Qt::SizeFDiagCursor, 180, 160);
+        dragStep(grid, drag, 240, 160);
+        QCOMPARE(grid.rowHeights(), (std::vector<int>{40, 55, 40, 40}));
+        QVERIFY(grid.colWidth(0) > 60);
+    }
+
+    void otherShapesStartNoDrag() {
+        GridModel grid;
+        table(grid);
+        DragState drag;
+        drag.DragStartX = 7;
+        startDrag(drag, grid, Qt::PointingHandCursor, 100, 100);
+        QCOMPARE(drag.DragMode, 0);
+        QCOMPARE(drag.DragStartX, 7); // nothing saved
+        dragStep(grid, drag, 0, 0);
+        QCOMPARE(grid.colWidths(), std::vector<int>(3, 60));
+    }
+
+    // The real window, with real pointer events.
+    void hoverFillsTheRowEditorAndStatus() {
+        QTemporaryDir dir;
+        Editor editor(dir.path());
+        editor.start();
+        editor.form1->move(0, 0); // inside the test screen
+        auto *grid = editor.find<GridWidget>("StringGrid1");
+        QTest::mouseMove(grid->viewport(), grid->visualCellRect(1, 4).center());
+        QCOMPARE(editor.find<QLineEdit>("Edit3")->text(), QStringLiteral(",←,→,"));
+        QCOMPARE(editor.find<QLineEdit>("Edit13")->text(), QStringLiteral("5"));
+        QTest::mouseMove(grid->viewport(), grid->visualCellRect(0, 0).center());
+        QCOMPARE(editor.find<StatusBar>("StatusBar1")->panelText(1), QStringLiteral("1列1行"));
+        QCOMPARE(editor.find<QLineEdit>("Edit13")->text(), QStringLiteral("1"));
+        QTest::mouseMove(grid->viewport(), grid->visualCellRect(2, 0).center());
+        QCOMPARE(editor.find<StatusBar>("StatusBar1")->panelText(1), QStringLiteral("3列1行"));
+        QTest::mouseMove(grid->viewport(), grid->visualCellRect(1, 2).center());
+        QCOMPARE(grid->pointerShape(), Qt::PointingHandCursor);
+        // Leaving the cells keeps what was shown.
+        QTest::mouseMove(grid->viewport(), QPoint(grid->viewport()->width() - 1, 5));
+        QCOMPARE(editor.find<QLineEdit>("Edit13")->text(), QStringLiteral("3"));
+    }
+
+    void pressAndReleaseOnTheRightEdge() {
+        QTemporaryDir dir;
+        Editor editor(dir.path());
+        editor.start();
+        editor.form1->move(0, 0);
+        auto *grid = editor.find<GridWidget>("StringGrid1");
+        GridModel &model = editor.models->mainLayout.grid;
+        QCOMPARE(grid->size(), QSize(252, 315)); // as the reader left it, not fitted
+        const QPoint edge(ColEdgePos(model, 3) - 2, 100);
+        QTest::mouseMove(grid->viewport(), edge);
+        QCOMPARE(grid->pointerShape(), Qt::SizeHorCursor);
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, edge);
+        QCOMPARE(editor.form1->Drag.DragMode, 2);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, edge);
+        QCOMPARE(model.colWidths(), std::vector<int>(4, 61));
+        QCOMPARE(editor.form1->Drag.DragMode, 0);
+        QCOMPARE(grid->size(), QSize(251, 313)); // fitted at the release
+    }
+
+    void dragOfSelectedColumnsAcrossTwoColumns() {
+        QTemporaryDir dir;
+        Editor editor(dir.path());
+        editor.start();
+        editor.form1->move(0, 0);
+        auto *grid = editor.find<GridWidget>("StringGrid1");
+        GridModel &model = editor.models->mainLayout.grid;
+        FitGridToCells(model); // 251 pixels wide
+        const QPoint border(ColEdgePos(model, 0) - 2, 20); // column 0's border, first row
+        QTest::mouseMove(grid->viewport(), border);
+        QCOMPARE(grid->pointerShape(), Qt::SplitHCursor);
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, border);
+        QCOMPARE(editor.form1->Drag.DragMode, 4);
+        // Two columns to the right: the selection now reaches column 2.
+        const QPoint to = border + QPoint(124, 0);
+        QTest::mouseMove(grid->viewport(), to);
+        QCOMPARE(model.selection(), (GridRect{0, 0, 2, 0}));
+        const int grown = scaledSize(61, -124, 251);
+        QCOMPARE(model.colWidths(), (std::vector<int>{grown, grown, grown, 61}));
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
+        QCOMPARE(grid->size(), gridExtent(model));
+    }
+
+    void releaseWithoutADragFits() {
+        QTemporaryDir dir;
+        Editor editor(dir.path());
+        editor.start();
+        editor.form1->move(0, 0);
+        auto *grid = editor.find<GridWidget>("StringGrid1");
+        QTest::mouseMove(grid->viewport(), grid->visualCellRect(1, 1).center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualCellRect(1, 1).center());
+        QCOMPARE(grid->size(), QSize(251, 313));
+        QCOMPARE(editor.models->mainLayout.grid.colWidths(), std::vector<int>(4, 61));
+    }
+
+    void otherButtonsDragToo() {
+        QTemporaryDir dir;
+        Editor editor(dir.path());
+        editor.start();
+        editor.form1->move(0, 0);
+        auto *grid = editor.find<GridWidget>("StringGrid1");
+        GridModel &model = editor.models->mainLayout.grid;
+        FitGridToCells(model);
+        const QPoint bottom(100, RowEdgePos(model, 4) - 2);
+        QTest::mouseMove(grid->viewport(), bottom);
+        QCOMPARE(grid->pointerShape(), Qt::SizeVerCursor);
+        QTest::mousePress(grid->viewport(), Qt::RightButton, {}, bottom);
+        QCOMPARE(editor.form1->Drag.DragMode, 3);
+        QCOMPARE(model.selection(), (GridRect{0, 0, 0, 0})); // the right button selects nothing
+        QTest::mouseMove(grid->viewport(), bottom - QPoint(0, 100));
+        QVERIFY(model.rowHeight(0) < 61);
+        QCOMPARE(model.colWidths(), std::vector<int>(4, 61));
+        QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, bottom - QPoint(0, 100));
+        QCOMPARE(editor.form1->Drag.DragMode, 0);
+    }
+};
+
+QTEST_MAIN(DragResizeTest)
+#include "tst_drag_resize.moc"

@@ -1,0 +1,121 @@
+#include "drag_resize.h"
+
+#include "grid_geometry.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+namespace padwright {
+
+Qt::CursorShape pointerShapeAt(const GridModel &grid, int x, int y, int col, int row) {
+    const int lastCol = grid.colCount() - 1;
+    const int lastRow = grid.rowCount() - 1;
+    Qt::CursorShape shape = row == 2 ? Qt::PointingHandCursor : Qt::ArrowCursor;
+    if (col == 0 && IsNearEdge(y, RowEdgePos(grid, row)))
+        shape = Qt::SplitVCursor;
+    if (row == 0 && IsNearEdge(x, ColEdgePos(grid, col)))
+        shape = Qt::SplitHCursor;
+    if (col == lastCol && IsInsideEdge(x, ColEdgePos(grid, lastCol)))
+        shape = Qt::SizeHorCursor;
+    if (row == lastRow && IsInsideEdge(y, RowEdgePos(grid, lastRow)))
+        shape = Qt::SizeVerCursor;
+    if (col == lastCol && row == lastRow && IsNearEdge(x, ColEdgePos(grid, lastCol)) &&
+        IsNearEdge(y, RowEdgePos(grid, lastRow)))
+        shape = Qt::SizeFDiagCursor;
+    return shape;
+}
+
+int dragModeFor(Qt::CursorShape shape) {
+    switch (shape) {
+    case Qt::SizeFDiagCursor:
+        return 1;
+    case Qt::SizeHorCursor:
+        return 2;
+    case Qt::SizeVerCursor:
+        return 3;
+    case Qt::SplitHCursor:
+        return 4;
+    case Qt::SplitVCursor:
+        return 5;
+    default:
+        return 0;
+    }
+}
+
+int scaledSize(int s, int d, int g) {
+    if (g == 0)
+        return s; // nothing to measure against
+    const std::int64_t sign = (d > 0) - (d < 0);
+    const std::int64_t magnitude = d < 0 ? -std::int64_t{d} : std::int64_t{d};
+    const std::int64_t share = magnitude * s / g;
+    const std::int64_t size = std::int64_t{s} - sign * share;
+    return static_cast<int>(std::clamp<std::int64_t>(size, 0, INT_MAX));
+}
+
+void startDrag(DragState &drag, const GridModel &grid, Qt::CursorShape shape, int x, int y) {
+    drag.DragMode = dragModeFor(shape);
+    if (drag.DragMode == 0)
+        return;
+    drag.SavedColWidths = grid.colWidths();
+    drag.SavedRowHeights = grid.rowHeights();
+    drag.DragStartX = x;
+    drag.DragStartY = y;
+}
+
+namespace {
+
+int saved(const std::vector<int> &sizes, int index, int current) {
+    return index < static_cast<int>(sizes.size()) ? sizes[static_cast<size_t>(index)] : current;
+}
+
+} // namespace
+
+void ScaleTable(GridModel &grid, const DragState &drag, int dx, int dy) {
+    for (int r = 0; r < grid.rowCount(); ++r)
+        grid.setRowHeight(r, scaledSize(saved(drag.SavedRowHeights, r, grid.rowHeight(r)), dy,
+                                        grid.height()));
+    for (int c = 0; c < grid.colCount(); ++c)
+        grid.setColWidth(c, scaledSize(saved(drag.SavedColWidths, c, grid.colWidth(c)), dx,
+                                       grid.width()));
+}
+
+void ScaleSelectedCols(GridModel &grid, const DragState &drag, int dx) {
+    const GridRect sel = grid.selection();
+    for (int c = sel.left; c <= sel.right; ++c)
+        grid.setColWidth(c, scaledSize(saved(drag.SavedColWidths, c, grid.colWidth(c)), dx,
+                                       grid.width()));
+}
+
+void ScaleSelectedRows(GridModel &grid, const DragState &drag, int dy) {
+    const GridRect sel = grid.selection();
+    for (int r = sel.top; r <= sel.bottom; ++r)
+        grid.setRowHeight(r, scaledSize(saved(drag.SavedRowHeights, r, grid.rowHeight(r)), dy,
+                                        grid.height()));
+}
+
+void dragStep(GridModel &grid, const DragState &drag, int x, int y) {
+    const int dx = drag.DragStartX - x;
+    const int dy = drag.DragStartY - y;
+    switch (drag.DragMode) {
+    case 1:
+        ScaleTable(grid, drag, dx, dy);
+        break;
+    case 2:
+        ScaleTable(grid, drag, dx, 0);
+        break;
+    case 3:
+        ScaleTable(grid, drag, 0, dy);
+        break;
+    case 4:
+        ScaleSelectedCols(grid, drag, dx);
+        break;
+    case 5:
+        ScaleSelectedRows(grid, drag, dy);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace padwright
