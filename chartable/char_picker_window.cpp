@@ -4,6 +4,7 @@
 #include "cell_painter.h"
 #include "error_box.h"
 #include "fonts.h"
+#include "grid_geometry.h"
 
 #include <QPushButton>
 #include <QStyle>
@@ -37,6 +38,54 @@ TForm2::TForm2(LayoutModels &models, QWidget *parent) : QDialog(parent), models_
     BitBtn2->setAutoDefault(false);
     anchorToParent(BitBtn2, Qt::TopEdge | Qt::RightEdge);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(StringGrid1, &GridWidget::clicked, this,
+            [this] { guarded([this] { StringGrid1Click(); }); });
+}
+
+void TForm2::FormShow() {
+    FitGridToCells(models_.charTable.grid);
+    // Outer sizes include the frame and caption, as far as the window system has told them.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize outer(StringGrid1->width() + BitBtn2->width() + 35, StringGrid1->height() + 50);
+    resize(outer - frame);
+    if (refit_)
+        QMetaObject::invokeMethod(this, "accept", Qt::QueuedConnection);
+}
+
+void TForm2::showEvent(QShowEvent *event) {
+    guarded([this] { FormShow(); });
+    // Centred over the main window the first time, then where it was last.
+    if (!placed_) {
+        placed_ = true;
+        if (QWidget *main = parentWidget()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(main->frameGeometry().center());
+            move(frame.topLeft());
+        }
+    } else {
+        move(lastPosition_);
+    }
+    QDialog::showEvent(event);
+}
+
+void TForm2::hideEvent(QHideEvent *event) {
+    lastPosition_ = pos();
+    QDialog::hideEvent(event);
+}
+
+int TForm2::refitShowing() {
+    refit_ = true;
+    const int result = exec();
+    refit_ = false;
+    return result;
+}
+
+void TForm2::StringGrid1Click() {
+    const GridModel &picker = models_.charTable.grid;
+    const QString text = picker.cell(picker.col(), picker.row());
+    GridModel &target = models_.mainLayout.grid;
+    target.setCell(target.col(), target.row(), text);
+    accept();
 }
 
 TForm2::~TForm2() {

@@ -22,12 +22,28 @@ public:
     // Runs when the window is destroyed (at program end); the shell writes its settings here.
     void setDestroyHandler(std::function<void()> handler) { destroyHandler_ = std::move(handler); }
 
+    // Shows the window modally once, only to fit it to the character table: the showing ends
+    // at once with OK, before any input.
+    int refitShowing();
+
+    // Fits the grid to its cells and the window to the grid (every showing).
+    void FormShow();
+    // Puts the picker's current cell's text into the layout grid's current cell and closes.
+    void StringGrid1Click();
+
     GridWidget *StringGrid1; // the character table's grid
     QPushButton *BitBtn2;    // cancel
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     LayoutModels &models_;
     std::function<void()> destroyHandler_;
+    bool refit_ = false;
+    bool placed_ = false;
+    QPoint lastPosition_;
 };
 
 } // namespace padwright

@@ -5,6 +5,7 @@
 #include "cell_attr_panel.h"
 #include "cell_painter.h"
 #include "char_picker_window.h"
+#include "char_table_edit.h"
 #include "error.h"
 #include "error_box.h"
 #include "fonts.h"
@@ -48,7 +49,9 @@ constexpr int kPanel2Width = 273;
 constexpr int kStatusBarHeight = 31;
 const QString kWindowTitle = QStringLiteral("「Pad_wright」for PC　Ver0.91");
 
-QFont tahoma(int height) { return fontOfHeight(QStringLiteral("Tahoma"), height); }
+QFont tahoma(int height) {
+    return fontOfHeight(QStringLiteral("Tahoma"), height);
+}
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption,
                         const QRect &geometry, const QString &hint) {
@@ -318,6 +321,31 @@ void TForm1::buildHelpPage() {
 
 QString TForm1::DataFolder() const {
     return Edit14->text();
+}
+
+void TForm1::setCharPicker(TForm2 *picker) {
+    form2_ = picker;
+    CharTableEditMode::Hooks hooks;
+    hooks.savedMainLayoutLines = &SavedMainLayoutLines;
+    hooks.layoutGrid = StringGrid1;
+    hooks.picker = picker;
+    hooks.refreshLayoutView = [this] { RefreshLayoutView(); };
+    hooks.setScrollBoxColor = [this](Color color) { setScrollBoxColor(color); };
+    charTableEdit = new CharTableEditMode(models_, SettingsSheet, std::move(hooks), this);
+    connect(StringGrid1, &GridWidget::doubleClicked, this,
+            [this] { guarded([this] { StringGrid1DblClick(); }); });
+}
+
+void TForm1::StringGrid1DblClick() {
+    if (form2_)
+        form2_->exec();
+}
+
+void TForm1::setScrollBoxColor(Color color) {
+    QPalette palette = ScrollBox1->palette();
+    palette.setColor(QPalette::Window, toQColor(color));
+    ScrollBox1->setPalette(palette);
+    PaintBox1->setBackground(toQColor(color));
 }
 
 void TForm1::TrackPointer() {

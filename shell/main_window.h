@@ -20,6 +20,7 @@ namespace padwright {
 
 class BackgroundScale;
 class CellAttrPanel;
+class CharTableEditMode;
 class KeyFilePanel;
 class GridWidget;
 class RowTextPanel;
@@ -38,7 +39,12 @@ public:
     ~TForm1() override;
 
     // The character picker, created after this window (it reads and writes the character table).
-    void setCharPicker(TForm2 *picker) { form2_ = picker; }
+    void setCharPicker(TForm2 *picker);
+
+    // The colour of the scroll area around the layout grid (and so of the scale's background).
+    void setScrollBoxColor(Color color);
+    // Opens the character picker over the layout grid.
+    void StringGrid1DblClick();
 
     // The settings file as the character picker's destroy handler writes it.
     void writeSettingsFile();
@@ -79,10 +85,11 @@ public:
     QLabel *Image1;             // the program's icon on the Help page
     StatusBar *StatusBar1;      // three panels along the bottom
 
-    CellAttrPanel *cellAttrPanel;     // the attribute groups of "セル設定"
-    RowTextPanel *rowTextPanel;       // the row text group and the edit-mode toggle
-    TableSetupPanel *tableSetupPanel; // "表設定" and the size group of "設定"
-    KeyFilePanel *keyFilePanel;       // read, write, the data folder
+    CellAttrPanel *cellAttrPanel;               // the attribute groups of "セル設定"
+    RowTextPanel *rowTextPanel;                 // the row text group and the edit-mode toggle
+    TableSetupPanel *tableSetupPanel;           // "表設定" and the size group of "設定"
+    KeyFilePanel *keyFilePanel;                 // read, write, the data folder
+    CharTableEditMode *charTableEdit = nullptr; // "編集開始" / "編集終了"
 
 protected:
     void showEvent(QShowEvent *event) override;

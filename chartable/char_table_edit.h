@@ -1,0 +1,51 @@
+#pragma once
+
+#include "cell_attr.h"
+#include "layouts.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace padwright {
+
+class GridWidget;
+class TForm2;
+
+// Character-table edit mode: the main window's tools lent to the character table. "編集開始"
+// puts the main layout aside as layout text and loads the character table into the layout
+// grid; "編集終了" moves the grid's content back into the character table and restores the main
+// layout. The mode is read from the two buttons: exactly one is enabled.
+class CharTableEditMode : public QObject {
+    Q_OBJECT
+
+public:
+    struct Hooks {
+        QStringList *savedMainLayoutLines;            // SavedMainLayoutLines of the main window
+        GridWidget *layoutGrid;                       // StringGrid1 of the main window
+        TForm2 *picker;                               // Form2
+        std::function<void()> refreshLayoutView;      // RefreshLayoutView
+        std::function<void(Color)> setScrollBoxColor; // the scroll area's colour
+    };
+
+    CharTableEditMode(LayoutModels &models, QWidget *settingsPage, Hooks hooks,
+                      QObject *parent = nullptr);
+
+    void BitBtn26Click(); // start
+    void BitBtn27Click(); // end
+
+    QLabel *Label21;       // the group's heading
+    QPushButton *BitBtn26; // "編集開始"
+    QPushButton *BitBtn27; // "編集終了"
+
+private:
+    LayoutModels &models_;
+    Hooks hooks_;
+};
+
+} // namespace padwright
