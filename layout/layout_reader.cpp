@@ -21,8 +21,7 @@ public:
 
     // Splits the line with 0-based index; a missing line fails with that index.
     void enterLine(qsizetype index) {
-        // A negative index only comes from a negative row count in the row header.
-        lineNumber_ = index >= 0 ? static_cast<int>(index + 1) : 1;
+        lineNumber_ = static_cast<int>(index + 1);
         if (index < 0 || index >= lines_.size())
             throw listIndexError(static_cast<int>(index));
         fields_.split(lines_[index]);
@@ -51,6 +50,14 @@ std::int32_t checkedCount(std::int32_t count) {
     if (count > kMaxLayoutCount)
         throw gridIndexError();
     return count;
+}
+
+// A negative row count would start the attribute part before the cell lines, on the headers
+// themselves, and the text written back from such a layout could no longer be read.
+std::int32_t checkedRowCount(std::int32_t count) {
+    if (count < 0)
+        throw gridIndexError();
+    return checkedCount(count);
 }
 
 // The attribute entry for column c, row r (1-based) must lie inside the 101 x 101 table.
@@ -119,7 +126,7 @@ void ReadLayout(GridModel &grid, TableProps &props, CellAttrTable &attrs,
     try {
         // Row header: 縦, count, height, size, optional emphasis word.
         in.enterLine(0);
-        props.RowCount = checkedCount(in.integer(2));
+        props.RowCount = checkedRowCount(in.integer(2));
         props.RowHeightUnits = in.integer(3);
         props.FontSize = in.integer(4);
         props.Bold = false;

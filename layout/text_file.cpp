@@ -132,7 +132,9 @@ QByteArray encodeTextLines(const QStringList &lines) {
 
     QStringEncoder encoder(kCodePage932);
     QByteArray bytes = encoder(text);
-    if (!encoder.hasError())
+    // Code page 932 bytes that begin like a UTF-8 mark (a kanji EF BB, then ｿ) would be read
+    // back as UTF-8: such a text is written as UTF-8 with its mark instead.
+    if (!encoder.hasError() && !bytes.startsWith("\xEF\xBB\xBF"))
         return bytes;
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }

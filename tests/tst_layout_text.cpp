@@ -314,9 +314,10 @@ private slots:
         QTest::newRow("101 rows refused") << QStringList{"縦,101,800,20"} << gridIndex << 1;
         QTest::newRow("101 columns refused")
             << QStringList{"縦,5,800,20", "横,101,800,20"} << gridIndex << 2;
-        // A negative count moves the attribute part's start before the first line.
+        // A negative row count would move the attribute part onto the headers, and what is
+        // written back could not be read: refused.
         QTest::newRow("negative row count")
-            << QStringList{"縦,-5,800,20", "横,1,800,20"} << listIndex.arg(-3) << 1;
+            << QStringList{"縦,-1,800,20", "1,2,0x10,5"} << gridIndex << 1;
     }
     void failures() {
         QFETCH(QStringList, lines);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -96,6 +97,16 @@ private slots:
         // The wide gaps and the wave dash of the comment lines are single code page 932 pairs.
         QCOMPARE(encodeTextLines({DefaultLayoutLines().at(13)}),
                  QByteArray(";&H000000\x81\x40\x81\x60\x81\x40&HFFFFFF\r\n"));
+    }
+
+    void textThatWouldLookLikeAMarkIsWrittenAsUtf8() {
+        // 0xEFBB is a kanji and 0xBF a half-width katakana in code page 932.
+        const QString kanji = QStringDecoder("Windows-31J")(QByteArray("\xEF\xBB"));
+        const QStringList lines{kanji + QStringLiteral("ｿ,1")};
+        QTemporaryDir dir;
+        const QString path = dir.filePath("key.txt");
+        SaveTextFile(path, lines);
+        QCOMPARE(LoadTextFile(path), lines);
     }
 
     void textOutsideCodePage932IsKeptAsUtf8() {
