@@ -20,6 +20,7 @@
 #include "program_icon.h"
 #include "row_text_panel.h"
 #include "scroll_client.h"
+#include "settings_file.h"
 #include "status_bar.h"
 #include "system_colors.h"
 #include "table_setup_panel.h"
@@ -62,20 +63,6 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
     setHint(button, hint);
     return button;
 }
-
-// Reads the settings file's lines with the list's own error for a line that is not there.
-class SettingsLines {
-public:
-    explicit SettingsLines(const QStringList &lines) : lines_(lines) {}
-    const QString &at(qint64 index) const {
-        if (index < 0 || index >= lines_.size())
-            throw listIndexError(static_cast<int>(index));
-        return lines_[index];
-    }
-
-private:
-    const QStringList &lines_;
-};
 
 QStringList overviewLines(const QString &defaultDataFolder) {
     return {
@@ -416,32 +403,27 @@ void TForm1::showEvent(QShowEvent *event) {
 }
 
 void TForm1::applySettingsFile(const QStringList &settings, QStringList &charTableText) {
-    const SettingsLines s(settings);
-    // Line 1 ("Ver1") is not examined.
-    Edit14->setText(s.at(1));
-    RefreshKeyFileMarks(DataFolder());
-    StringGrid2->viewport()->update();
-
-    const qint64 n = parseInteger(s.at(2));
-    ColorDialog1CustomColors.clear();
-    for (qint64 i = 3; i <= n + 2; ++i)
-        ColorDialog1CustomColors.append(s.at(i));
-
-    const qint64 m = parseInteger(s.at(n + 3));
-    QStringList memo;
+    SettingsData data;
+    // What was read before a bad line is applied all the same.
+    const auto apply = [&] {
+        if (data.folderRead) {
+            Edit14->setText(data.dataFolder);
+            RefreshKeyFileMarks(DataFolder());
+            StringGrid2->viewport()->update();
+        }
+        if (data.colorsStarted)
+            ColorDialog1CustomColors = data.customColors;
+        if (data.memoStarted)
+            Memo1->setPlainText(data.memo.join(u'\n'));
+    };
     try {
-        for (qint64 i = n + 4; i <= n + m + 3; ++i)
-            memo.append(s.at(i));
+        readSettingsLines(settings, data);
     } catch (...) {
-        Memo1->setPlainText(memo.join(u'\n')); // the lines appended so far stay
+        apply();
         throw;
     }
-    Memo1->setPlainText(memo.join(u'\n'));
-
-    const qint64 k = parseInteger(s.at(n + m + 4));
-    charTableText.clear();
-    for (qint64 i = n + m + 5; i <= n + m + k + 4; ++i)
-        charTableText.append(s.at(i));
+    apply();
+    charTableText = data.charTable;
 }
 
 void TForm1::FormShow() {
@@ -473,20 +455,12 @@ void TForm1::RefreshLayoutView() {
 }
 
 void TForm1::writeSettingsFile() {
-    QStringList s;
-    s.append(QStringLiteral("Ver1"));
-    s.append(Edit14->text());
-    s.append(integerText(static_cast<int>(ColorDialog1CustomColors.size())));
-    s.append(ColorDialog1CustomColors);
-    const QStringList memo = memoDisplayedLines(Memo1);
-    s.append(integerText(static_cast<int>(memo.size())));
-    s.append(memo);
-    QStringList t;
+    QStringList charTable;
     const Layout &table = models_.charTable;
-    WriteLayout(table.grid, table.props, table.attrs, t);
-    s.append(integerText(static_cast<int>(t.size())));
-    s.append(t);
-    SaveTextFile(paths_.settingsFile, s);
+    WriteLayout(table.grid, table.props, table.attrs, charTable);
+    SaveTextFile(paths_.settingsFile,
+                 composeSettingsLines(Edit14->text(), ColorDialog1CustomColors,
+                                      memoDisplayedLines(Memo1), charTable));
 }
 
 void TForm1::FormClose() {}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace padwright {
+
+// What the settings file carries, and how far reading it came: a file cut short or with a bad
+// count keeps what was read before the bad line.
+struct SettingsData {
+    QString dataFolder;
+    QStringList customColors;
+    QStringList memo;
+    QStringList charTable; // layout text
+    bool folderRead = false;
+    bool colorsStarted = false; // the colour count was read: the list was emptied
+    bool memoStarted = false;   // the memo count was read: the memo was emptied
+    bool complete = false;
+
+    friend bool operator==(const SettingsData &, const SettingsData &) = default;
+};
+
+// Reads the settings file's lines: "Ver1" (not examined), the data folder, n and n colour lines,
+// m and m memo lines, k and k lines of the character table. Throws the list-index or integer
+// message at the first missing line or bad count, with `data` holding what came before.
+void readSettingsLines(const QStringList &lines, SettingsData &data);
+
+// The lines of the settings file for the data.
+QStringList composeSettingsLines(const QString &dataFolder, const QStringList &customColors,
+                                 const QStringList &memo, const QStringList &charTable);
+
+} // namespace padwright
