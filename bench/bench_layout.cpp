@@ -3,6 +3,7 @@
 #include "layout_text.h"
 #include "text_file.h"
 
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -80,9 +81,13 @@ void BM_ReadLayout_DecodeSplitRead(benchmark::State &state) {
 }
 
 void BM_WriteFloor_Encode(benchmark::State &state) {
+    // Only the conversion: the lines joined with CR LF and encoded in code page 932.
     const QStringList &lines = sampleLines();
     for (auto _ : state) {
-        QByteArray bytes = encodeTextLines(lines);
+        QString text;
+        for (const QString &line : lines)
+            text += line + QLatin1String("\r\n");
+        QByteArray bytes = QStringEncoder("Windows-31J")(text);
         benchmark::DoNotOptimize(bytes);
     }
     state.SetBytesProcessed(state.iterations() * sampleBytes().size());

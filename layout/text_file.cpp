@@ -78,22 +78,46 @@ bool writeAll(int fd, const QByteArray &bytes) {
     return true;
 }
 
+// Unicode's default-ignorable code points: the converter skips them when it has no mapping.
+bool isDefaultIgnorable(char32_t c) {
+    return c == 0x00AD || c == 0x034F || c == 0x061C || (c >= 0x115F && c <= 0x1160) ||
+           (c >= 0x17B4 && c <= 0x17B5) || (c >= 0x180B && c <= 0x180F) ||
+           (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2060 && c <= 0x206F) || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) ||
+           c == 0xFEFF || c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFF8) ||
+           (c >= 0x1BCA0 && c <= 0x1BCA3) || (c >= 0x1D173 && c <= 0x1D17A) ||
+           (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+bool hasDefaultIgnorable(const QString &text) {
+    const auto *begin = reinterpret_cast<const char16_t *>(text.utf16());
+    for (const char16_t *p = begin, *end = begin + text.size(); p != end; ++p) {
+        const char16_t u = *p;
+        // Below U+00AD nothing is ignorable: the common case costs one comparison.
+        if (u < 0x00AD)
+            continue;
+        char32_t c = u;
+        if (QChar::isHighSurrogate(u) && p + 1 != end && QChar::isLowSurrogate(p[1]))
+            c = QChar::surrogateToUcs4(u, *++p);
+        if (isDefaultIgnorable(c))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString decodeText(const QByteArray &bytes) {
+    // The decoders take one mark off the start themselves; a second one is text (U+FEFF).
     QString text;
-    if (startsWith(bytes, {0xFF, 0xFE})) {
-        text = QStringDecoder(QStringConverter::Utf16LE,
-                              QStringConverter::Flag::Stateless)(QByteArrayView(bytes).sliced(2));
-    } else if (startsWith(bytes, {0xFE, 0xFF})) {
-        text = QStringDecoder(QStringConverter::Utf16BE,
-                              QStringConverter::Flag::Stateless)(QByteArrayView(bytes).sliced(2));
-    } else if (startsWith(bytes, {0xEF, 0xBB, 0xBF})) {
-        text = QStringDecoder(QStringConverter::Utf8,
-                              QStringConverter::Flag::Stateless)(QByteArrayView(bytes).sliced(3));
-    } else {
+    if (startsWith(bytes, {0xFF, 0xFE}))
+        text = QStringDecoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless)(bytes);
+    else if (startsWith(bytes, {0xFE, 0xFF}))
+        text = QStringDecoder(QStringConverter::Utf16BE, QStringConverter::Flag::Stateless)(bytes);
+    else if (startsWith(bytes, {0xEF, 0xBB, 0xBF}))
+        text = QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless)(bytes);
+    else
         text = QStringDecoder(kCodePage932, QStringConverter::Flag::Stateless)(bytes);
-    }
     if (const qsizetype nul = text.indexOf(QChar(u'\0')); nul >= 0)
         text.truncate(nul);
     return text;
@@ -132,9 +156,11 @@ QByteArray encodeTextLines(const QStringList &lines) {
 
     QStringEncoder encoder(kCodePage932);
     QByteArray bytes = encoder(text);
-    // Code page 932 bytes that begin like a UTF-8 mark (a kanji EF BB, then ｿ) would be read
-    // back as UTF-8: such a text is written as UTF-8 with its mark instead.
-    if (!encoder.hasError() && !bytes.startsWith("\xEF\xBB\xBF"))
+    // Written in code page 932 only when it reads back as the same text: the converter drops
+    // invisible characters it cannot map (U+FEFF, U+200B, ...) without an error, and bytes that
+    // begin like a UTF-8 mark (a kanji EF BB, then ｿ) would be read as UTF-8. Anything else is
+    // written as UTF-8 with its mark.
+    if (!encoder.hasError() && !bytes.startsWith("\xEF\xBB\xBF") && !hasDefaultIgnorable(text))
         return bytes;
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }

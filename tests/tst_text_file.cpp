@@ -77,6 +77,8 @@ private slots:
                                                      8)
                                        << QStringList{"a"};
         QTest::newRow("mark only") << QByteArray("\xEF\xBB\xBF") << QStringList{};
+        QTest::newRow("a second mark is text")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a") << QStringList{QString(QChar(0xFEFF)) + "a"};
     }
     void decoding() {
         QFETCH(QByteArray, bytes);
@@ -112,7 +114,9 @@ private slots:
     void textOutsideCodePage932IsKeptAsUtf8() {
         QTemporaryDir dir;
         const QString path = dir.filePath("key.txt");
-        const QStringList lines{"é", "〜", "😀,×"};
+        // U+FEFF and U+200B would be dropped silently by the code page converter.
+        const QStringList lines{"é", "〜", "😀,×", QString(QChar(0xFEFF)) + "ab",
+                                QString(QChar(0x200B))};
         SaveTextFile(path, lines);
         QVERIFY(readBytes(path).startsWith("\xEF\xBB\xBF"));
         QCOMPARE(LoadTextFile(path), lines);
