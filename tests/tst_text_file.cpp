@@ -111,6 +111,18 @@ private slots:
         QCOMPARE(LoadTextFile(path), lines);
     }
 
+    // Inputs the fuzzer found: each must now come back as it went in.
+    void fuzzFindingsStayFixed() {
+        const QByteArray input = fixtureBytes("fuzz_regressions/text_file_second_mark.bin");
+        QStringList lines = QString(reinterpret_cast<const QChar *>(input.constData()),
+                                    input.size() / 2)
+                                .split(u'\n');
+        for (QString &line : lines)
+            line.remove(u'\r');
+        QCOMPARE(lines.first(), QString(QChar(0xFEFF)) + "ab");
+        QCOMPARE(splitTextLines(decodeText(encodeTextLines(lines))), lines);
+    }
+
     void textOutsideCodePage932IsKeptAsUtf8() {
         QTemporaryDir dir;
         const QString path = dir.filePath("key.txt");
