@@ -458,9 +458,8 @@ void TForm1::writeSettingsFile() {
     QStringList charTable;
     const Layout &table = models_.charTable;
     WriteLayout(table.grid, table.props, table.attrs, charTable);
-    SaveTextFile(paths_.settingsFile,
-                 composeSettingsLines(Edit14->text(), ColorDialog1CustomColors,
-                                      memoDisplayedLines(Memo1), charTable));
+    SaveTextFile(paths_.settingsFile, composeSettingsLines(Edit14->text(), ColorDialog1CustomColors,
+                                                           memoDisplayedLines(Memo1), charTable));
 }
 
 void TForm1::FormClose() {}

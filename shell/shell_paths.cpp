@@ -21,9 +21,16 @@ QString platformDefaultDataFolder() {
 #endif
 }
 
+bool isInstalledCopy(const QString &exeFolder) {
+    // An installed copy lives in <prefix>/bin beside <prefix>/share/applications/padwright.desktop.
+    const QDir bin(exeFolder);
+    return bin.dirName() == u"bin" && QFileInfo::exists(bin.filePath(QStringLiteral(
+                                          "../share/applications/padwright.desktop")));
+}
+
 QString platformSettingsFile() {
     const QString exeFolder = QCoreApplication::applicationDirPath();
-    if (QFileInfo(exeFolder).isWritable())
+    if (QFileInfo(exeFolder).isWritable() && !isInstalledCopy(exeFolder))
         return exeFolder + u'/' + kSettingsFileName;
     const QString configFolder =
         QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);

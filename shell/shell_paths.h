@@ -16,8 +16,13 @@ struct ShellPaths {
 // Wine's default prefix.
 QString platformDefaultDataFolder();
 
-// The settings file next to the executable when that folder is writable (a copy run from where
-// it was built or unpacked), otherwise in the user's configuration folder (an installed copy).
+// Whether the executable in that folder was installed (<prefix>/bin with the desktop entry in
+// <prefix>/share/applications).
+bool isInstalledCopy(const QString &exeFolder);
+
+// The settings file next to the executable when that folder is writable and not an installed
+// copy's (a copy run from where it was built or unpacked), otherwise in the user's
+// configuration folder.
 QString platformSettingsFile();
 
 ShellPaths platformShellPaths();

@@ -77,8 +77,9 @@ private slots:
                                                      8)
                                        << QStringList{"a"};
         QTest::newRow("mark only") << QByteArray("\xEF\xBB\xBF") << QStringList{};
-        QTest::newRow("a second mark is text")
-            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a") << QStringList{QString(QChar(0xFEFF)) + "a"};
+        QTest::newRow("a second mark is text") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                             "a")
+                                               << QStringList{QString(QChar(0xFEFF)) + "a"};
     }
     void decoding() {
         QFETCH(QByteArray, bytes);
@@ -114,9 +115,9 @@ private slots:
     // Inputs the fuzzer found: each must now come back as it went in.
     void fuzzFindingsStayFixed() {
         const QByteArray input = fixtureBytes("fuzz_regressions/text_file_second_mark.bin");
-        QStringList lines = QString(reinterpret_cast<const QChar *>(input.constData()),
-                                    input.size() / 2)
-                                .split(u'\n');
+        QStringList lines =
+            QString(reinterpret_cast<const QChar *>(input.constData()), input.size() / 2)
+                .split(u'\n');
         for (QString &line : lines)
             line.remove(u'\r');
         QCOMPARE(lines.first(), QString(QChar(0xFEFF)) + "ab");
