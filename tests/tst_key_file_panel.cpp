@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -223,6 +224,19 @@ private slots:
         std::signal(SIGXFSZ, handler);
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(fixtureBytesOf(s.file("keyStr1.txt")), QByteArray("old"));
+    }
+
+    void writeOverAFolderInTheFilesPlace() {
+        Session s;
+        QVERIFY(QDir().mkpath(s.file("keyStr1.txt")));
+        ErrorBoxes boxes;
+        s.click("BitBtn19"); // no question: a folder is no key file
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QVERIFY2(
+            boxes.boxes[0].text.startsWith(
+                QStringLiteral("ファイル \"%1\" を作成できません。").arg(s.file("keyStr1.txt"))),
+            qPrintable(boxes.boxes[0].text));
+        QVERIFY(QFileInfo(s.file("keyStr1.txt")).isDir());
     }
 
     void defaultFolderButton() {

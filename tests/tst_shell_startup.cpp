@@ -14,6 +14,7 @@
 #include "text_file.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -299,6 +300,22 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, shown);
         QCOMPARE(padwright::errorBoxText(message), shown);
+    }
+
+    void settingsFileReplacedByAFolder() {
+        QTemporaryDir dir;
+        Editor editor(dir.path());
+        QVERIFY(QDir().mkpath(editor.paths().settingsFile));
+        ErrorBoxes boxes;
+        editor.start();
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QVERIFY(boxes.boxes[0].text.startsWith(
+            QStringLiteral("ファイル %1 は開けません。").arg(editor.paths().settingsFile)));
+        editor.stop();
+        QCOMPARE(boxes.boxes.size(), 2);
+        QVERIFY(boxes.boxes[1].text.startsWith(
+            QStringLiteral("ファイル \"%1\" を作成できません。").arg(editor.paths().settingsFile)));
+        QVERIFY(QFileInfo(editor.paths().settingsFile).isDir());
     }
 
     void resizingKeepsTheToolPanelWidth() {
