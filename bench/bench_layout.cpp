@@ -1,6 +1,7 @@
 // Reading and writing a full 100 x 100 key file, next to the floor of the same run: decoding the
 // bytes and cutting them into lines (for reading), encoding the same text (for writing).
 #include "layout_text.h"
+#include "layouts.h"
 #include "text_file.h"
 
 #include <QStringEncoder>
@@ -13,12 +14,6 @@
 using namespace padwright;
 
 namespace {
-
-struct Layout {
-    GridModel grid;
-    TableProps props{};
-    CellAttrTable attrs{};
-};
 
 // Every cell has a text and all four attributes differ from the table's, and every row and
 // column has its own size: about 40,000 entry lines.

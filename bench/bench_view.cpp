@@ -5,6 +5,7 @@
 #include "grid_geometry.h"
 #include "grid_widget.h"
 #include "layout_text.h"
+#include "layouts.h"
 #include "system_colors.h"
 
 #include <QApplication>
@@ -23,12 +24,6 @@ namespace {
 constexpr int kCells = 100;
 constexpr int kColWidth = 36;
 constexpr int kRowHeight = 20;
-
-struct Layout {
-    GridModel grid;
-    TableProps props{};
-    CellAttrTable attrs{};
-};
 
 QString cellText(int col, int row) {
     return QString::number(col * kCells + row);
@@ -84,10 +79,10 @@ void BM_GridWidget_DragStepAndRepaint(benchmark::State &state) {
     const auto layout = colouredLayout();
     GridWidget widget(&layout->grid);
     Layout *l = layout.get();
-    widget.setDrawCellHandler([l](QPainter &canvas, int col, int row, QRect rect,
-                                  CellState cellState) {
-        DrawAttributedCell(canvas, l->grid, col, row, rect, cellState, l->props, l->attrs);
-    });
+    widget.setDrawCellHandler(
+        [l](QPainter &canvas, int col, int row, QRect rect, CellState cellState) {
+            DrawAttributedCell(canvas, l->grid, col, row, rect, cellState, l->props, l->attrs);
+        });
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
     DragState drag;
     startDrag(drag, layout->grid, Qt::SizeFDiagCursor, widget.width() - 3, widget.height() - 3);

@@ -5,6 +5,7 @@
 #include "key_files.h"
 #include "layout_tables.h"
 #include "layout_text.h"
+#include "layouts.h"
 #include "system_colors.h"
 
 #include <QApplication>
@@ -15,12 +16,6 @@
 using namespace padwright;
 
 namespace {
-
-struct Layout {
-    GridModel grid;
-    TableProps props{};
-    CellAttrTable attrs{};
-};
 
 // A layout grid widget painting with DrawAttributedCell, fitted to its cells.
 struct LayoutView {

@@ -194,7 +194,7 @@ private slots:
         editor.form1->move(0, 0);
         auto *grid = editor.find<GridWidget>("StringGrid1");
         GridModel &model = editor.models->mainLayout.grid;
-        FitGridToCells(model); // 251 pixels wide
+        FitGridToCells(model);                             // 251 pixels wide
         const QPoint border(ColEdgePos(model, 0) - 2, 20); // column 0's border, first row
         QTest::mouseMove(grid->viewport(), border);
         QCOMPARE(grid->pointerShape(), Qt::SplitHCursor);
@@ -217,7 +217,8 @@ private slots:
         editor.form1->move(0, 0);
         auto *grid = editor.find<GridWidget>("StringGrid1");
         QTest::mouseMove(grid->viewport(), grid->visualCellRect(1, 1).center());
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualCellRect(1, 1).center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualCellRect(1, 1).center());
         QCOMPARE(grid->size(), QSize(251, 313));
         QCOMPARE(editor.models->mainLayout.grid.colWidths(), std::vector<int>(4, 61));
     }

@@ -2,6 +2,7 @@
 // that holds no start-up key file, closed with its close button, and the settings file it
 // leaves behind. Runs inside xvfb-run (see CMakeLists.txt).
 #include "layout_tables.h"
+#include "support/x_session.h"
 #include "test_support.h"
 #include "text_file.h"
 
@@ -12,18 +13,6 @@
 #include <QTest>
 
 using namespace padwright;
-
-namespace {
-
-QString run(const QString &program, const QStringList &arguments, int timeoutMs = 20000) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(timeoutMs))
-        return QStringLiteral("<timeout>");
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-} // namespace
 
 class EndToEndFirstStartTest : public QObject {
     Q_OBJECT
@@ -40,26 +29,15 @@ private slots:
         QVERIFY(QFile::copy(PW_EDITOR, exe));
 
         QProcess editor;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home);
-        env.insert("XDG_CONFIG_HOME", home + "/.config");
-        env.remove("QT_QPA_PLATFORM");
-        editor.setProcessEnvironment(env);
-        editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        editor.start(exe, {});
+        startEditor(editor, exe, home);
         QVERIFY(editor.waitForStarted());
 
         // Wait for the main window, then press its close button as a user would.
-        const QString window =
-            run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "Pad_wright"});
-        QVERIFY2(!window.isEmpty() && window != "<timeout>", qPrintable(window));
-        const QString id = window.split(u'\n').first();
-        QTest::qWait(500); // let the first paint finish
-        // The close button sits at 175,134 (90 x 36) in the 273-pixel tool panel on the right of
-        // the 875-pixel-wide client area.
-        run("xdotool", {"mousemove", "--window", id, "822", "152"});
-        run("xdotool", {"click", "1"});
-        QVERIFY2(editor.waitForFinished(20000), "the editor did not end");
+        const QString id = waitForMainWindow();
+        QVERIFY(!id.isEmpty());
+        clickAt(id, kCloseButton);
+        editor.waitForFinished(20000); // it may have ended already
+        QCOMPARE(editor.state(), QProcess::NotRunning);
         QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
         QCOMPARE(editor.exitCode(), 0);
 

@@ -3,6 +3,7 @@
 #include "layout_tables.h"
 #include "layout_text.h"
 #include "layouts.h"
+#include "support/x_session.h"
 #include "test_support.h"
 #include "text_file.h"
 
@@ -18,20 +19,12 @@ using namespace padwright;
 
 namespace {
 
-QString run(const QString &program, const QStringList &arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(20000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 // Client coordinates of the main window: the key panel's cells and the tool panel's buttons.
 QPoint keyCell(int index) {
     return QPoint(602 + 17 + 1 + 49 * (index % 3) + 24, 13 + 1 + 38 * (index / 3) + 18);
 }
 const QPoint kWrite(822, 31);
 const QPoint kRead(822, 71);
-const QPoint kClose(822, 152);
 const QPoint kSettingsTab(783, 189);
 const QPoint kDefaultFolder(826, 383);
 
@@ -68,25 +61,11 @@ private slots:
         SaveTextFile(app + "/Pad_wrightPC.dat", settings);
 
         QProcess editor;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home);
-        env.remove("QT_QPA_PLATFORM");
-        editor.setProcessEnvironment(env);
-        editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        editor.start(app + "/padwright", {});
+        startEditor(editor, app + "/padwright", home);
         QVERIFY(editor.waitForStarted());
-        const QString id =
-            run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "Pad_wright"})
-                .split(u'\n')
-                .first();
+        const QString id = waitForMainWindow();
         QVERIFY(!id.isEmpty());
-        QTest::qWait(500);
-        const auto click = [&id](QPoint at) {
-            run("xdotool",
-                {"mousemove", "--window", id, QString::number(at.x()), QString::number(at.y())});
-            run("xdotool", {"click", "1"});
-            QTest::qWait(300);
-        };
+        const auto click = [&id](QPoint at) { clickAt(id, at); };
         const auto waitFor = [](const QString &path) {
             for (int i = 0; i < 50 && !QFile::exists(path); ++i)
                 QTest::qWait(100);
@@ -106,7 +85,7 @@ private slots:
         click(keyCell(3)); // "4"
         click(kWrite);
         QVERIFY(waitFor(standard + "keyStr4.txt"));
-        click(kClose);
+        click(kCloseButton);
         editor.waitForFinished(20000);
         QCOMPARE(editor.state(), QProcess::NotRunning);
         QCOMPARE(editor.exitStatus(), QProcess::NormalExit);

@@ -3,6 +3,7 @@
 #include "layout_printing.h"
 #include "layout_tables.h"
 #include "layout_text.h"
+#include "layouts.h"
 #include "test_support.h"
 
 #include <QTest>
@@ -13,12 +14,9 @@ using namespace padwright;
 
 namespace {
 
-// One layout as the editor holds it: a grid in its design state and all-zero tables.
-struct Layout {
-    GridModel grid;
-    TableProps props{};
-    CellAttrTable attrs{};
-
+// One layout as the editor holds it (a grid in its design state, all-zero tables), with
+// shorthands for reading and writing it.
+struct LayoutUnderTest : padwright::Layout {
     void read(const QStringList &lines) { ReadLayout(grid, props, attrs, lines); }
     QStringList written() const {
         QStringList lines;
@@ -27,8 +25,8 @@ struct Layout {
     }
 };
 
-std::unique_ptr<Layout> readLayout(const QStringList &lines) {
-    auto layout = std::make_unique<Layout>();
+std::unique_ptr<LayoutUnderTest> readLayout(const QStringList &lines) {
+    auto layout = std::make_unique<LayoutUnderTest>();
     layout->read(lines);
     return layout;
 }
@@ -323,7 +321,7 @@ private slots:
         QFETCH(QStringList, lines);
         QFETCH(QString, message);
         QFETCH(int, line);
-        Layout layout;
+        LayoutUnderTest layout;
         try {
             layout.read(lines);
             QFAIL("accepted");
@@ -334,7 +332,7 @@ private slots:
     }
 
     void failureLeavesWhatWasRead() {
-        Layout layout;
+        LayoutUnderTest layout;
         layout.attrs[100][100].FontSize = 5;
         QStringList lines =
             keypadHead() + QStringList{"背景色", "1,1,&H00FF80", "", "2,2,&H111111"};
@@ -351,7 +349,7 @@ private slots:
     }
 
     void failureInHeadersStopsEarly() {
-        Layout layout;
+        LayoutUnderTest layout;
         layout.grid.setCell(0, 0, QStringLiteral("old"));
         QVERIFY_THROWS_EXCEPTION(Error, layout.read({"縦,3,260,9", "横,x,260,9"}));
         // The row header is applied, the column header and the reset are not.
@@ -364,7 +362,7 @@ private slots:
     }
 
     void tooManyRowsChangeNothing() {
-        Layout layout;
+        LayoutUnderTest layout;
         QVERIFY_THROWS_EXCEPTION(Error, layout.read({"縦,500,800,20", "横,4,800,20"}));
         QCOMPARE(layout.props, TableProps{});
         QCOMPARE(layout.grid.rowCount(), 5);

@@ -5,6 +5,7 @@
 #include "grid_geometry.h"
 #include "grid_paint.h"
 #include "layout_text.h"
+#include "layouts.h"
 #include "system_colors.h"
 #include "text_file.h"
 
@@ -41,13 +42,6 @@ const char *const kUsageText =
     "\n"
     "Exit status: 0 when every file is good, 1 when any is not, 2 on a usage error.\n";
 
-// A layout as a fresh editor holds it before its first read.
-struct FreshLayout {
-    GridModel grid;
-    TableProps props{};
-    CellAttrTable attrs{};
-};
-
 QString failureLine(const QString &file, const Error &error) {
     if (error.line() > 0)
         return QStringLiteral("%1: line %2: %3").arg(file).arg(error.line()).arg(error.message());
@@ -55,7 +49,7 @@ QString failureLine(const QString &file, const Error &error) {
 }
 
 // Reads a file into the layout; on failure prints the file's line and returns false.
-bool readLayoutFile(const QString &file, FreshLayout &layout, QTextStream &out) {
+bool readLayoutFile(const QString &file, Layout &layout, QTextStream &out) {
     try {
         ReadLayout(layout.grid, layout.props, layout.attrs, LoadTextFile(file));
         return true;
@@ -68,7 +62,7 @@ bool readLayoutFile(const QString &file, FreshLayout &layout, QTextStream &out) 
 int check(const QStringList &files, QTextStream &out) {
     int status = kOk;
     for (const QString &file : files) {
-        auto layout = std::make_unique<FreshLayout>();
+        auto layout = std::make_unique<Layout>();
         if (readLayoutFile(file, *layout, out)) {
             out << QStringLiteral("%1: ok, %2 rows, %3 columns")
                        .arg(file)
@@ -83,7 +77,7 @@ int check(const QStringList &files, QTextStream &out) {
 }
 
 int format(const QString &in, const QString &outFile, QTextStream &out) {
-    auto layout = std::make_unique<FreshLayout>();
+    auto layout = std::make_unique<Layout>();
     if (!readLayoutFile(in, *layout, out))
         return kFailed;
     QStringList lines;
@@ -98,11 +92,11 @@ int format(const QString &in, const QString &outFile, QTextStream &out) {
 }
 
 int render(const QString &in, const QString &outFile, QTextStream &out) {
-    auto layout = std::make_unique<FreshLayout>();
+    auto layout = std::make_unique<Layout>();
     if (!readLayoutFile(in, *layout, out))
         return kFailed;
     installPaletteSystemColors();
-    const FreshLayout &l = *layout;
+    const Layout &l = *layout;
     const QImage image = renderGridImage(
         l.grid, gridExtent(l.grid), QGuiApplication::font(),
         [&l](QPainter &canvas, int col, int row, QRect rect, CellState state) {

@@ -1,0 +1,51 @@
+#pragma once
+
+// Driving a real executable on the X server of xvfb-run, as a user would, with xdotool.
+#include <QPoint>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+// Runs a command to its end; its standard output, trimmed.
+inline QString runCommand(const QString &program, const QStringList &arguments,
+                          int *exitCode = nullptr) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(120000);
+    if (exitCode)
+        *exitCode = process.exitCode();
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// Starts the editor with its own home (and configuration) folder on the X server.
+inline void startEditor(QProcess &editor, const QString &executable, const QString &home,
+                        const QString &configHome = QString()) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.insert("XDG_CONFIG_HOME", configHome.isEmpty() ? home + "/.config" : configHome);
+    env.remove("QT_QPA_PLATFORM");
+    editor.setProcessEnvironment(env);
+    editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    editor.start(executable, {});
+}
+
+// The main window's id once it is shown, given a moment for its first paint; empty if none.
+inline QString waitForMainWindow() {
+    const QString found =
+        runCommand("xdotool", {"search", "--sync", "--onlyvisible", "--name", "Pad_wright"});
+    QTest::qWait(500);
+    return found.split(u'\n').first();
+}
+
+// A click at a point of the window's client area.
+inline void clickAt(const QString &window, QPoint at) {
+    runCommand("xdotool",
+               {"mousemove", "--window", window, QString::number(at.x()), QString::number(at.y())});
+    runCommand("xdotool", {"click", "1"});
+    QTest::qWait(300);
+}
+
+// The close button "閉じる(&C)" at 175,134 (90 x 36) of the 273-pixel tool panel on the right of
+// the 875-pixel-wide client area.
+inline const QPoint kCloseButton(822, 152);
