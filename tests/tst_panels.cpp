@@ -287,6 +287,15 @@ private slots:
         QCOMPARE(grid->inplaceEditor()->text(), QStringLiteral("Q"));
         QTest::keyClick(grid->inplaceEditor(), Qt::Key_Escape);
         QCOMPARE(s.grid().cell(2, 1), QStringLiteral("六"));
+        // Leaving for another control keeps the text and leaves the focus there.
+        clickCell(grid, 2, 1);
+        QVERIFY(grid->isEditorOpen());
+        grid->inplaceEditor()->setText("ろく");
+        auto *rowBox = s.edit("Edit3");
+        rowBox->setFocus();
+        QTRY_VERIFY(!grid->isEditorOpen());
+        QCOMPARE(s.grid().cell(2, 1), QStringLiteral("ろく"));
+        QVERIFY(rowBox->hasFocus());
         // Dragging selects no range in edit mode.
         QTest::mousePress(grid->viewport(), Qt::LeftButton, {},
                           grid->visualCellRect(0, 0).center());

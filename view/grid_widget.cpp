@@ -292,11 +292,14 @@ void GridWidget::closeEditor(bool keep) {
     const int col = editCol_;
     const int row = editRow_;
     editCol_ = editRow_ = -1;
+    // The grid takes the keyboard back from its editor, unless the focus went elsewhere.
+    const bool editorHadFocus = editor_->hasFocus();
     editor_->hide();
     setSkippedCell(-1, -1);
     if (keep)
         guarded([&] { model_->setCell(col, row, text); });
-    setFocus(Qt::OtherFocusReason);
+    if (editorHadFocus)
+        setFocus(Qt::OtherFocusReason);
 }
 
 bool GridWidget::eventFilter(QObject *watched, QEvent *event) {
