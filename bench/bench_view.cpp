@@ -56,14 +56,18 @@ std::unique_ptr<Layout> colouredLayout() {
     return layout;
 }
 
+void paintWithAttributes(GridWidget &widget, const Layout &layout) {
+    widget.setDrawCellHandler(
+        [&layout](QPainter &canvas, int col, int row, QRect rect, CellState cellState) {
+            DrawAttributedCell(canvas, layout.grid, col, row, rect, cellState, layout.props,
+                               layout.attrs);
+        });
+}
+
 void BM_GridWidget_FullRepaint(benchmark::State &state) {
     const auto layout = colouredLayout();
     GridWidget widget(&layout->grid);
-    Layout *l = layout.get();
-    widget.setDrawCellHandler(
-        [l](QPainter &canvas, int col, int row, QRect rect, CellState cellState) {
-            DrawAttributedCell(canvas, l->grid, col, row, rect, cellState, l->props, l->attrs);
-        });
+    paintWithAttributes(widget, *layout);
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         widget.render(&image);
@@ -78,11 +82,7 @@ void BM_GridWidget_FullRepaint(benchmark::State &state) {
 void BM_GridWidget_DragStepAndRepaint(benchmark::State &state) {
     const auto layout = colouredLayout();
     GridWidget widget(&layout->grid);
-    Layout *l = layout.get();
-    widget.setDrawCellHandler(
-        [l](QPainter &canvas, int col, int row, QRect rect, CellState cellState) {
-            DrawAttributedCell(canvas, l->grid, col, row, rect, cellState, l->props, l->attrs);
-        });
+    paintWithAttributes(widget, *layout);
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
     DragState drag;
     startDrag(drag, layout->grid, Qt::SizeFDiagCursor, widget.width() - 3, widget.height() - 3);

@@ -25,6 +25,13 @@ GridModel &table(GridModel &grid) {
     return grid;
 }
 
+// Starts the editor with its window inside the test screen, for real pointer positions.
+GridWidget *startOnTestScreen(Editor &editor) {
+    editor.start();
+    editor.form1->move(0, 0);
+    return editor.find<GridWidget>("StringGrid1");
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Qt::CursorShape)
@@ -150,9 +157,7 @@ private slots:
     void hoverFillsTheRowEditorAndStatus() {
         QTemporaryDir dir;
         Editor editor(dir.path());
-        editor.start();
-        editor.form1->move(0, 0); // inside the test screen
-        auto *grid = editor.find<GridWidget>("StringGrid1");
+        GridWidget *grid = startOnTestScreen(editor);
         QTest::mouseMove(grid->viewport(), grid->visualCellRect(1, 4).center());
         QCOMPARE(editor.find<QLineEdit>("Edit3")->text(), QStringLiteral(",←,→,"));
         QCOMPARE(editor.find<QLineEdit>("Edit13")->text(), QStringLiteral("5"));
@@ -171,9 +176,7 @@ private slots:
     void pressAndReleaseOnTheRightEdge() {
         QTemporaryDir dir;
         Editor editor(dir.path());
-        editor.start();
-        editor.form1->move(0, 0);
-        auto *grid = editor.find<GridWidget>("StringGrid1");
+        GridWidget *grid = startOnTestScreen(editor);
         GridModel &model = editor.models->mainLayout.grid;
         QCOMPARE(grid->size(), QSize(252, 315)); // as the reader left it, not fitted
         const QPoint edge(ColEdgePos(model, 3) - 2, 100);
@@ -190,9 +193,7 @@ private slots:
     void dragOfSelectedColumnsAcrossTwoColumns() {
         QTemporaryDir dir;
         Editor editor(dir.path());
-        editor.start();
-        editor.form1->move(0, 0);
-        auto *grid = editor.find<GridWidget>("StringGrid1");
+        GridWidget *grid = startOnTestScreen(editor);
         GridModel &model = editor.models->mainLayout.grid;
         FitGridToCells(model);                             // 251 pixels wide
         const QPoint border(ColEdgePos(model, 0) - 2, 20); // column 0's border, first row
@@ -213,9 +214,7 @@ private slots:
     void releaseWithoutADragFits() {
         QTemporaryDir dir;
         Editor editor(dir.path());
-        editor.start();
-        editor.form1->move(0, 0);
-        auto *grid = editor.find<GridWidget>("StringGrid1");
+        GridWidget *grid = startOnTestScreen(editor);
         QTest::mouseMove(grid->viewport(), grid->visualCellRect(1, 1).center());
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualCellRect(1, 1).center());
@@ -226,9 +225,7 @@ private slots:
     void otherButtonsDragToo() {
         QTemporaryDir dir;
         Editor editor(dir.path());
-        editor.start();
-        editor.form1->move(0, 0);
-        auto *grid = editor.find<GridWidget>("StringGrid1");
+        GridWidget *grid = startOnTestScreen(editor);
         GridModel &model = editor.models->mainLayout.grid;
         FitGridToCells(model);
         const QPoint bottom(100, RowEdgePos(model, 4) - 2);
