@@ -6,6 +6,7 @@
 #include "layout_tables.h"
 #include "support/editor.h"
 #include "support/error_boxes.h"
+#include "support/file_size_limit.h"
 #include "support/modal.h"
 #include "system_colors.h"
 #include "test_support.h"
@@ -211,17 +212,12 @@ private slots:
     void writeFailingMidwayKeepsTheOldFile() {
         Session s;
         writeBytes(s.file("keyStr1.txt"), "old");
-        struct rlimit saved {};
-        QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
-        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = saved;
-        small.rlim_cur = 200;
-        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+        FileSizeLimit limit(200);
+        QVERIFY(limit.isSet());
         ErrorBoxes boxes;
         answerOverwrite([](QMessageBox *box) { box->button(QMessageBox::Ok)->click(); });
         s.click("BitBtn19");
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, handler);
+        limit.lift();
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(fixtureBytesOf(s.file("keyStr1.txt")), QByteArray("old"));
     }

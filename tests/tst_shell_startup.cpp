@@ -9,6 +9,7 @@
 #include "memo_lines.h"
 #include "support/editor.h"
 #include "support/error_boxes.h"
+#include "support/file_size_limit.h"
 #include "system_colors.h"
 #include "test_support.h"
 #include "text_file.h"
@@ -261,16 +262,11 @@ private slots:
         editor.find<QPlainTextEdit>("Memo1")->setPlainText("changed");
 
         // The disk fills up while the settings file is written at shutdown.
-        struct rlimit saved {};
-        QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
-        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = saved;
-        small.rlim_cur = 100;
-        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+        FileSizeLimit limit(100);
+        QVERIFY(limit.isSet());
         ErrorBoxes boxes;
         editor.stop();
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, handler);
+        limit.lift();
 
         QCOMPARE(boxes.boxes.size(), 1);
         QVERIFY(boxes.boxes[0].text.startsWith(

@@ -1,5 +1,6 @@
 #include "error.h"
 #include "layout_tables.h"
+#include "support/file_size_limit.h"
 #include "test_support.h"
 #include "text_file.h"
 
@@ -206,20 +207,15 @@ private slots:
         const QByteArray old = "old key file\r\n";
         writeBytes(path, old);
 
-        struct rlimit saved {};
-        QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
-        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = saved;
-        small.rlim_cur = 64;
-        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+        FileSizeLimit limit(64);
+        QVERIFY(limit.isSet());
         QString message;
         try {
             SaveTextFile(path, QStringList(100, QStringLiteral("a line that does not fit")));
         } catch (const Error &error) {
             message = error.message();
         }
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
+        limit.lift();
 
         QVERIFY2(message.startsWith(QStringLiteral("ファイル \"%1\" を作成できません。").arg(path)),
                  qPrintable(message));
