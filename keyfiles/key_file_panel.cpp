@@ -1,5 +1,6 @@
 #include "key_file_panel.h"
 
+#include "error.h"
 #include "error_box.h"
 #include "grid_geometry.h"
 #include "grid_widget.h"
@@ -90,6 +91,42 @@ void KeyFilePanel::BitBtn17Click() {
     controls_.layoutGrid->viewport()->update();
 }
 
+namespace {
+
+QString unwritableCharactersQuestion(const QList<CharacterOutsideCodePage932> &found) {
+    // A long list helps nobody: the first few characters and their first cells, then a count.
+    constexpr qsizetype kShownCharacters = 10;
+    constexpr qsizetype kShownCells = 3;
+    QStringList items;
+    for (qsizetype i = 0; i < found.size() && i < kShownCharacters; ++i) {
+        const CharacterOutsideCodePage932 &f = found[i];
+        QStringList cells;
+        for (qsizetype k = 0; k < f.cells.size() && k < kShownCells; ++k)
+            cells.append(QStringLiteral("%1列%2行").arg(f.cells[k].x() + 1).arg(f.cells[k].y() + 1));
+        if (f.cells.size() > kShownCells)
+            cells.append(QStringLiteral("ほか %1 か所").arg(f.cells.size() - kShownCells));
+        items.append(bracketedCharacters({f.character}) + u'(' + cells.join(u"、") + u')');
+    }
+    if (found.size() > kShownCharacters)
+        items.append(QStringLiteral("ほか %1 文字").arg(found.size() - kShownCharacters));
+    return QStringLiteral("次の文字はこのファイルの文字コードで書けません: ") + items.join(u"、") +
+           QStringLiteral("。UTF-8 で書き込みますか？");
+}
+
+} // namespace
+
+bool KeyFilePanel::confirmUtf8(const QList<CharacterOutsideCodePage932> &found) {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("確認"),
+                    unwritableCharactersQuestion(found), QMessageBox::Ok | QMessageBox::Cancel,
+                    controls_.layoutGrid->window());
+    box.setObjectName(QStringLiteral("Utf8Question"));
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("UTF-8 で書き込む"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
+}
+
 bool KeyFilePanel::confirmOverwrite() {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("確認"),
                     QStringLiteral("上書きしてもいいですか"), QMessageBox::Ok | QMessageBox::Cancel,
@@ -104,10 +141,18 @@ bool KeyFilePanel::confirmOverwrite() {
 void KeyFilePanel::BitBtn19Click() {
     const QString path = selectedKeyFile();
     const Layout &main = models_.mainLayout;
+    // Code page 932 is what the host reads; anything else only when the user says so.
+    const QList<CharacterOutsideCodePage932> outside =
+        charactersOutsideCodePage932(main.grid, main.props);
+    if (!outside.isEmpty() && !confirmUtf8(outside)) {
+        refreshMarks();
+        return;
+    }
     if (!fileExists(path) || confirmOverwrite()) {
         QStringList lines;
         WriteLayout(main.grid, main.props, main.attrs, lines);
-        SaveTextFile(path, lines);
+        SaveTextFile(path, lines,
+                     outside.isEmpty() ? TextEncoding::CodePage932 : TextEncoding::Utf8);
     }
     refreshMarks();
 }

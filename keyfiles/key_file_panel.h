@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layout_text.h"
 #include "layouts.h"
 
 #include <QObject>
@@ -52,6 +53,7 @@ public:
 private:
     void refreshMarks();
     bool confirmOverwrite();
+    bool confirmUtf8(const QList<CharacterOutsideCodePage932> &found);
 
     LayoutModels &models_;
     Controls controls_;

@@ -5,8 +5,22 @@ namespace padwright {
 Error::Error(QString message, int line)
     : message_(std::move(message)), utf8_(message_.toStdString()), line_(line) {}
 
+QString quotedField(QStringView text) {
+    // Count characters, not UTF-16 units, so that a pair is never cut in half.
+    qsizetype units = 0;
+    for (qsizetype characters = 0; units < text.size(); ++characters) {
+        if (characters == kMaxQuotedCharacters)
+            return text.first(units).toString() + u'…';
+        units += text[units].isHighSurrogate() && units + 1 < text.size() &&
+                         text[units + 1].isLowSurrogate()
+                     ? 2
+                     : 1;
+    }
+    return text.toString();
+}
+
 Error notAnIntegerError(QStringView text) {
-    return Error(QStringLiteral("''%1'' は整数ではありません").arg(text));
+    return Error(QStringLiteral("''%1'' は整数ではありません").arg(quotedField(text)));
 }
 
 Error listIndexError(int index) {
@@ -23,6 +37,25 @@ Error fileOpenError(const QString &path, const QString &systemText) {
 
 Error fileCreateError(const QString &path, const QString &systemText) {
     return Error(QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(path, systemText));
+}
+
+QString bracketedCharacters(const QList<char32_t> &characters) {
+    QString text;
+    for (const char32_t c : characters)
+        text += u'「' + QString::fromUcs4(&c, 1) + u'」';
+    return text;
+}
+
+Error unwritableCharactersError(const QList<char32_t> &characters) {
+    return Error(bracketedCharacters(characters) + QStringLiteral("は書き込めません"));
+}
+
+QString notARegularFileReason() {
+    return QStringLiteral("通常のファイルではありません");
+}
+
+QString fileTooLargeReason() {
+    return QStringLiteral("64 MiB を超えるファイルは扱えません");
 }
 
 } // namespace padwright

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <exception>
@@ -18,15 +19,24 @@ public:
     int line() const { return line_; }
     void setLine(int line) { line_ = line; }
 
+    // A second line for the error box, after the message: what the program does about it.
+    const QString &note() const { return note_; }
+    void setNote(QString note) { note_ = std::move(note); }
+
     const char *what() const noexcept override { return utf8_.c_str(); }
 
 private:
     QString message_;
     std::string utf8_;
     int line_ = 0;
+    QString note_;
 };
 
-// "''%s'' は整数ではありません"
+// A field as messages quote it: at most kMaxQuotedCharacters characters, then "…".
+constexpr qsizetype kMaxQuotedCharacters = 64;
+QString quotedField(QStringView text);
+
+// "''%s'' は整数ではありません", the field quoted as above
 [[nodiscard]] Error notAnIntegerError(QStringView text);
 // "リストのインデックスが範囲を超えています (%d)"
 [[nodiscard]] Error listIndexError(int index);
@@ -36,5 +46,13 @@ private:
 [[nodiscard]] Error fileOpenError(const QString &path, const QString &systemText);
 // "ファイル "%s" を作成できません。%s"
 [[nodiscard]] Error fileCreateError(const QString &path, const QString &systemText);
+// "「€」「é」は書き込めません": characters the file's code page cannot hold
+[[nodiscard]] Error unwritableCharactersError(const QList<char32_t> &characters);
+// The characters as the messages show them: "「€」「é」"
+QString bracketedCharacters(const QList<char32_t> &characters);
+
+// Reasons given in place of the system's text when a file is refused.
+QString notARegularFileReason();  // "通常のファイルではありません"
+QString fileTooLargeReason();     // "64 MiB を超えるファイルは扱えません"
 
 } // namespace padwright

@@ -3,6 +3,8 @@
 #include "cell_attr.h"
 #include "grid_model.h"
 
+#include <QList>
+#include <QPoint>
 #include <QStringList>
 
 namespace padwright {
@@ -19,5 +21,17 @@ void WriteLayout(const GridModel &grid, const TableProps &props, const CellAttrT
 // the table properties and the attributes. Throws Error at the first bad line or field and
 // leaves whatever it had already changed; the error records the 1-based line where it stopped.
 void ReadLayout(GridModel &grid, TableProps &props, CellAttrTable &attrs, const QStringList &lines);
+
+// A character of the cell texts that code page 932 cannot hold, and the cells (0-based column
+// and row) whose written text holds it.
+struct CharacterOutsideCodePage932 {
+    char32_t character;
+    QList<QPoint> cells;
+};
+
+// The characters of the cell texts WriteLayout writes that code page 932 cannot hold, in order
+// of their first cell (row by row). Everything else WriteLayout writes always fits.
+QList<CharacterOutsideCodePage932> charactersOutsideCodePage932(const GridModel &grid,
+                                                                const TableProps &props);
 
 } // namespace padwright

@@ -1,5 +1,6 @@
 #include "layout_text.h"
 
+#include "code_page_932.h"
 #include "color_text.h"
 #include "integer_syntax.h"
 #include "layout_tables.h"
@@ -144,6 +145,24 @@ void WriteLayout(const GridModel &grid, const TableProps &props, const CellAttrT
         if (a.Bold != props.Bold)
             lines.append(wordEntry(c, r, a.Bold ? kBoldWord : kRegularWord));
     });
+}
+
+QList<CharacterOutsideCodePage932> charactersOutsideCodePage932(const GridModel &grid,
+                                                                const TableProps &props) {
+    QList<CharacterOutsideCodePage932> found;
+    for (int r = 0; r < props.RowCount; ++r) {
+        for (int c = 0; c < grid.colCount(); ++c) {
+            for (const char32_t ch : charactersOutsideCodePage932(grid.cell(c, r))) {
+                auto known = std::find_if(found.begin(), found.end(),
+                                          [ch](const auto &f) { return f.character == ch; });
+                if (known == found.end())
+                    found.append({ch, {QPoint(c, r)}});
+                else
+                    known->cells.append(QPoint(c, r));
+            }
+        }
+    }
+    return found;
 }
 
 } // namespace padwright

@@ -1,11 +1,11 @@
 #include "text_file.h"
 
+#include "code_page_932.h"
 #include "error.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <cerrno>
 #include <cstring>
@@ -13,13 +13,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <utility>
 
 namespace padwright {
 
 namespace {
-
-constexpr const char *kCodePage932 = "Windows-31J";
 
 QString systemErrorText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -62,47 +61,97 @@ mode_t currentUmask() {
     return mask;
 }
 
-bool writeAll(int fd, const QByteArray &bytes) {
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+bool writeAll(int fd, const char *data, qsizetype size, off_t offset) {
+    while (size > 0) {
+        const ssize_t written = ::pwrite(fd, data, static_cast<size_t>(size), offset);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
             return false;
         }
         data += written;
-        left -= written;
+        size -= written;
+        offset += written;
     }
     return true;
 }
 
-// Unicode's default-ignorable code points: the converter skips them when it has no mapping.
-bool isDefaultIgnorable(char32_t c) {
-    return c == 0x00AD || c == 0x034F || c == 0x061C || (c >= 0x115F && c <= 0x1160) ||
-           (c >= 0x17B4 && c <= 0x17B5) || (c >= 0x180B && c <= 0x180F) ||
-           (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
-           (c >= 0x2060 && c <= 0x206F) || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) ||
-           c == 0xFEFF || c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFF8) ||
-           (c >= 0x1BCA0 && c <= 0x1BCA3) || (c >= 0x1D173 && c <= 0x1D17A) ||
-           (c >= 0xE0000 && c <= 0xE0FFF);
+// Reads the rest of a regular file, refusing more than kMaxTextFileBytes (the file may grow
+// between the look at its size and the read). errno is set when this returns false.
+bool readAll(int fd, qint64 expectedSize, QByteArray &bytes, bool &tooLarge) {
+    bytes.reserve(static_cast<qsizetype>(qBound<qint64>(0, expectedSize, kMaxTextFileBytes)));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (got == 0)
+            return true;
+        if (bytes.size() + got > kMaxTextFileBytes) {
+            tooLarge = true;
+            return false;
+        }
+        bytes.append(buffer, got);
+    }
 }
 
-bool hasDefaultIgnorable(const QString &text) {
-    const auto *begin = reinterpret_cast<const char16_t *>(text.utf16());
-    for (const char16_t *p = begin, *end = begin + text.size(); p != end; ++p) {
-        const char16_t u = *p;
-        // Below U+00AD nothing is ignorable: the common case costs one comparison.
-        if (u < 0x00AD)
-            continue;
-        char32_t c = u;
-        if (QChar::isHighSurrogate(u) && p + 1 != end && QChar::isLowSurrogate(p[1]))
-            c = QChar::surrogateToUcs4(u, *++p);
-        if (isDefaultIgnorable(c))
-            return true;
+QString decodeUtf16(const QByteArray &bytes, QStringConverter::Encoding encoding) {
+    // An odd byte at the end is half a unit: no character, and no line of its own.
+    const qsizetype even = bytes.size() & ~qsizetype(1);
+    return QStringDecoder(encoding, QStringConverter::Flag::Stateless)(
+        QByteArrayView(bytes).first(even));
+}
+
+// Follows symbolic links to the path they finally name, whether that exists or not.
+QString resolveLinks(const QString &path, int &error) {
+    QString current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(current);
+        if (!info.isSymLink())
+            return current;
+        const QString target = info.symLinkTarget();
+        if (target.isEmpty()) {
+            error = ENOENT;
+            return {};
+        }
+        current = target;
     }
-    return false;
+    error = ELOOP;
+    return {};
+}
+
+// Writes the new bytes over the old ones in the file itself; when that fails midway the old
+// bytes are put back, so the file is never left half written.
+void writeInPlace(const QByteArray &nativePath, const QByteArray &bytes,
+                  const std::function<Error(int)> &fail) {
+    FileDescriptor fd(::open(nativePath.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0)
+        throw fail(errno);
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        throw fail(errno);
+    if (!S_ISREG(info.st_mode))
+        throw fail(EINVAL);
+    QByteArray old;
+    bool tooLarge = false;
+    if (!readAll(fd.get(), info.st_size, old, tooLarge))
+        throw fail(tooLarge ? EFBIG : errno);
+
+    if (writeAll(fd.get(), bytes.constData(), bytes.size(), 0) &&
+        ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd.get()) == 0)
+        return;
+    const int error = errno;
+    if (writeAll(fd.get(), old.constData(), old.size(), 0))
+        (void)::ftruncate(fd.get(), static_cast<off_t>(old.size()));
+    (void)::fsync(fd.get());
+    throw fail(error);
+}
+
+bool isRefusedByFolder(int error) {
+    return error == EACCES || error == EPERM;
 }
 
 } // namespace
@@ -111,13 +160,13 @@ QString decodeText(const QByteArray &bytes) {
     // The decoders take one mark off the start themselves; a second one is text (U+FEFF).
     QString text;
     if (startsWith(bytes, {0xFF, 0xFE}))
-        text = QStringDecoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless)(bytes);
+        text = decodeUtf16(bytes, QStringConverter::Utf16LE);
     else if (startsWith(bytes, {0xFE, 0xFF}))
-        text = QStringDecoder(QStringConverter::Utf16BE, QStringConverter::Flag::Stateless)(bytes);
+        text = decodeUtf16(bytes, QStringConverter::Utf16BE);
     else if (startsWith(bytes, {0xEF, 0xBB, 0xBF}))
         text = QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless)(bytes);
     else
-        text = QStringDecoder(kCodePage932, QStringConverter::Flag::Stateless)(bytes);
+        text = decodeCodePage932(bytes);
     if (const qsizetype nul = text.indexOf(QChar(u'\0')); nul >= 0)
         text.truncate(nul);
     return text;
@@ -143,31 +192,39 @@ QStringList splitTextLines(QStringView text) {
     return lines;
 }
 
-QByteArray encodeTextLines(const QStringList &lines) {
+TextEncoding encodingFor(const QStringList &lines) {
+    for (const QString &line : lines)
+        if (!charactersOutsideCodePage932(line).isEmpty())
+            return TextEncoding::Utf8;
+    return TextEncoding::CodePage932;
+}
+
+QByteArray encodeTextLines(const QStringList &lines, TextEncoding encoding) {
+    QByteArray bytes;
+    if (encoding == TextEncoding::Utf8) {
+        bytes = "\xEF\xBB\xBF";
+        for (const QString &line : lines) {
+            bytes += line.toUtf8();
+            bytes += "\r\n";
+        }
+        return bytes;
+    }
     qsizetype length = 0;
     for (const QString &line : lines)
-        length += line.size() + 2;
-    QString text;
-    text.reserve(length);
+        length += 2 * line.size() + 2;
+    bytes.reserve(length);
     for (const QString &line : lines) {
-        text += line;
-        text += QLatin1String("\r\n");
+        if (!encodeCodePage932(line, bytes))
+            throw unwritableCharactersError(charactersOutsideCodePage932(line));
+        bytes += "\r\n";
     }
-
-    QStringEncoder encoder(kCodePage932);
-    QByteArray bytes = encoder(text);
-    // Written in code page 932 only when it reads back as the same text: the converter drops
-    // invisible characters it cannot map (U+FEFF, U+200B, ...) without an error, and bytes that
-    // begin like a UTF-8 mark (a kanji EF BB, then ｿ) would be read as UTF-8. Anything else is
-    // written as UTF-8 with its mark.
-    if (!encoder.hasError() && !bytes.startsWith("\xEF\xBB\xBF") && !hasDefaultIgnorable(text))
-        return bytes;
-    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    return bytes;
 }
 
 QStringList LoadTextFile(const QString &path) {
     const QByteArray nativePath = QFile::encodeName(path);
-    FileDescriptor fd(::open(nativePath.constData(), O_RDONLY | O_CLOEXEC));
+    // Never wait: a pipe would block the open until a writer comes.
+    FileDescriptor fd(::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0)
         throw fileOpenError(fullPath(path), systemErrorText(errno));
 
@@ -176,43 +233,48 @@ QStringList LoadTextFile(const QString &path) {
         throw fileOpenError(fullPath(path), systemErrorText(errno));
     if (S_ISDIR(info.st_mode))
         throw fileOpenError(fullPath(path), systemErrorText(EISDIR));
+    if (!S_ISREG(info.st_mode))
+        throw fileOpenError(fullPath(path), notARegularFileReason());
+    if (info.st_size > kMaxTextFileBytes)
+        throw fileOpenError(fullPath(path), fileTooLargeReason());
 
     QByteArray bytes;
-    bytes.reserve(info.st_size > 0 ? static_cast<qsizetype>(info.st_size) : 0);
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw fileOpenError(fullPath(path), systemErrorText(errno));
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, got);
-    }
+    bool tooLarge = false;
+    if (!readAll(fd.get(), info.st_size, bytes, tooLarge))
+        throw fileOpenError(fullPath(path),
+                            tooLarge ? fileTooLargeReason() : systemErrorText(errno));
     return splitTextLines(decodeText(bytes));
 }
 
-void SaveTextFile(const QString &path, const QStringList &lines) {
+void SaveTextFile(const QString &path, const QStringList &lines, TextEncoding encoding) {
     const QString shownPath = fullPath(path);
-    const auto fail = [&](int error) { return fileCreateError(shownPath, systemErrorText(error)); };
+    const std::function<Error(int)> fail = [&](int error) {
+        return fileCreateError(shownPath, systemErrorText(error));
+    };
+    const QByteArray bytes = encodeTextLines(lines, encoding);
 
     // Write through a symbolic link to the file it names, not over the link.
-    QFileInfo target(shownPath);
-    const QString targetPath =
-        target.isSymLink() && target.exists() ? target.canonicalFilePath() : shownPath;
+    int linkError = 0;
+    const QString targetPath = resolveLinks(shownPath, linkError);
+    if (targetPath.isEmpty())
+        throw fail(linkError);
     const QByteArray nativeTarget = QFile::encodeName(targetPath);
 
     struct stat existing {};
     const bool exists = ::stat(nativeTarget.constData(), &existing) == 0;
+    if (!exists && errno != ENOENT)
+        throw fail(errno);
     if (exists) {
         if (S_ISDIR(existing.st_mode))
             throw fail(EISDIR);
+        if (!S_ISREG(existing.st_mode))
+            throw fileCreateError(shownPath, notARegularFileReason());
         // A file the user may not write stays as it is, even though its folder would let us
-        // replace it.
+        // replace it; root is held to the file's mode too.
         if (::access(nativeTarget.constData(), W_OK) != 0)
             throw fail(errno);
+        if (::geteuid() == 0 && (existing.st_mode & 0222) == 0)
+            throw fail(EACCES);
     }
 
     const QFileInfo targetInfo(targetPath);
@@ -220,24 +282,44 @@ void SaveTextFile(const QString &path, const QStringList &lines) {
         QFile::encodeName(targetInfo.absolutePath() + u'/' + u'.' + targetInfo.fileName()) +
         ".XXXXXX";
     FileDescriptor fd(::mkostemp(tempPath.data(), O_CLOEXEC));
-    if (fd.get() < 0)
+    if (fd.get() < 0) {
+        if (exists && isRefusedByFolder(errno))
+            return writeInPlace(nativeTarget, bytes, fail);
         throw fail(errno);
+    }
 
     const auto abandon = [&](int error) {
         ::unlink(tempPath.constData());
         return fail(error);
     };
     const mode_t mode = exists ? (existing.st_mode & 07777) : (0666 & ~currentUmask());
+    if (exists) {
+        struct stat temp {};
+        if (::fstat(fd.get(), &temp) != 0)
+            throw abandon(errno);
+        if ((temp.st_uid != existing.st_uid || temp.st_gid != existing.st_gid) &&
+            ::fchown(fd.get(), existing.st_uid, existing.st_gid) != 0) {
+            // Only the file itself still has its owner: write into it.
+            ::unlink(tempPath.constData());
+            return writeInPlace(nativeTarget, bytes, fail);
+        }
+    }
     if (::fchmod(fd.get(), mode) != 0)
         throw abandon(errno);
-    if (!writeAll(fd.get(), encodeTextLines(lines)))
+    if (!writeAll(fd.get(), bytes.constData(), bytes.size(), 0))
         throw abandon(errno);
     if (::fsync(fd.get()) != 0)
         throw abandon(errno);
     if (::close(fd.release()) != 0)
         throw abandon(errno);
-    if (::rename(tempPath.constData(), nativeTarget.constData()) != 0)
-        throw abandon(errno);
+    if (::rename(tempPath.constData(), nativeTarget.constData()) != 0) {
+        // A sticky folder lets us create our file but not replace another user's.
+        const int error = errno;
+        ::unlink(tempPath.constData());
+        if (exists && isRefusedByFolder(error))
+            return writeInPlace(nativeTarget, bytes, fail);
+        throw fail(error);
+    }
 
     // Make the rename itself durable.
     FileDescriptor folder(

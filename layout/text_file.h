@@ -9,24 +9,43 @@ namespace padwright {
 // Text files as the host application reads and writes them: code page 932 ("Windows-31J")
 // without a byte-order mark, CR LF after every line.
 
+// Files larger than this are refused: the largest layout is under a megabyte.
+constexpr qint64 kMaxTextFileBytes = 64 * 1024 * 1024;
+
+enum class TextEncoding {
+    CodePage932, // what the host reads
+    Utf8,        // with a byte-order mark, for text that code page 932 cannot hold
+};
+
 // Decodes a whole file: a byte-order mark selects UTF-16 LE, UTF-16 BE or UTF-8 (and is
-// dropped); otherwise code page 932. A NUL ends the text.
+// dropped); otherwise code page 932. A NUL ends the text; a lone byte at the end of UTF-16 is
+// not text and is dropped.
 QString decodeText(const QByteArray &bytes);
 
 // Cuts text into lines at CR LF, lone CR and lone LF. A last line without a break is still a
 // line; a break at the very end adds no empty line; an empty text has no lines.
 QStringList splitTextLines(QStringView text);
 
-// The bytes written for lines: code page 932 with CR LF after each line. Text that code page 932
-// cannot hold is written as UTF-8 with a byte-order mark instead, so that nothing is lost.
-QByteArray encodeTextLines(const QStringList &lines);
+// Code page 932 when it holds every character of the lines, else UTF-8.
+TextEncoding encodingFor(const QStringList &lines);
 
-// Reads a whole file into lines; "ファイル %s は開けません。 %s " when it cannot be opened.
+// The bytes written for lines, CR LF after each. In code page 932, a character it cannot hold
+// fails with "「€」は書き込めません": nothing is ever written in another encoding unasked.
+QByteArray encodeTextLines(const QStringList &lines,
+                           TextEncoding encoding = TextEncoding::CodePage932);
+
+// Reads a whole regular file of at most kMaxTextFileBytes into lines; anything else (a folder, a
+// pipe, a device, a larger file) fails with "ファイル %s は開けません。 %s " and never blocks.
 QStringList LoadTextFile(const QString &path);
 
-// Replaces (or creates) a file with the lines. The new content goes to a temporary file in the
-// same folder that is renamed over the target only when completely written, so a failure leaves
-// the old file whole. Never creates the folder. "ファイル "%s" を作成できません。%s" on failure.
-void SaveTextFile(const QString &path, const QStringList &lines);
+// Replaces (or creates) a regular file with the lines. The new content goes to a temporary file
+// in the same folder that is renamed over the target only when completely written, so a failure
+// leaves the old file whole; the old file's mode, owner and group are kept. Where the folder does
+// not allow that, the file is written in place, and a failure midway puts its old bytes back. A
+// symbolic link is written through, even one whose file does not exist yet. Never creates the
+// folder, never replaces a read-only file, a folder, a pipe or a device.
+// "ファイル "%s" を作成できません。%s" on failure.
+void SaveTextFile(const QString &path, const QStringList &lines,
+                  TextEncoding encoding = TextEncoding::CodePage932);
 
 } // namespace padwright

@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,6 +39,10 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -429,7 +434,17 @@ void TForm1::applySettingsFile(const QStringList &settings, QStringList &charTab
 void TForm1::FormShow() {
     QStringList charTableText;
     if (QFileInfo::exists(paths_.settingsFile)) {
-        applySettingsFile(LoadTextFile(paths_.settingsFile), charTableText);
+        try {
+            applySettingsFile(LoadTextFile(paths_.settingsFile), charTableText);
+        } catch (Error &error) {
+            // What could not be read is the user's: keep the file rather than overwrite it.
+            if (QFileInfo(paths_.settingsFile).isFile()) {
+                keepSettingsBackup_ = true;
+                error.setNote(QStringLiteral("終了時に元のファイルを %1 として残します。")
+                                  .arg(QFileInfo(settingsBackupFile()).fileName()));
+            }
+            throw;
+        }
     } else {
         Edit14->setText(paths_.defaultDataFolder);
         charTableText = DefaultLayoutLines();
@@ -458,8 +473,22 @@ void TForm1::writeSettingsFile() {
     QStringList charTable;
     const Layout &table = models_.charTable;
     WriteLayout(table.grid, table.props, table.attrs, charTable);
-    SaveTextFile(paths_.settingsFile, composeSettingsLines(Edit14->text(), ColorDialog1CustomColors,
-                                                           memoDisplayedLines(Memo1), charTable));
+    const QStringList lines = composeSettingsLines(Edit14->text(), ColorDialog1CustomColors,
+                                                   memoDisplayedLines(Memo1), charTable);
+    if (keepSettingsBackup_ && QFileInfo(paths_.settingsFile).isFile()) {
+        // rename() replaces an older backup in one step.
+        if (::rename(QFile::encodeName(paths_.settingsFile).constData(),
+                     QFile::encodeName(settingsBackupFile()).constData()) != 0)
+            throw fileCreateError(QFileInfo(settingsBackupFile()).absoluteFilePath(),
+                                  QString::fromLocal8Bit(std::strerror(errno)));
+        keepSettingsBackup_ = false;
+    }
+    // The settings file is ours alone: text code page 932 cannot hold is kept as UTF-8.
+    SaveTextFile(paths_.settingsFile, lines, encodingFor(lines));
+}
+
+QString TForm1::settingsBackupFile() const {
+    return paths_.settingsFile + QStringLiteral(".bak");
 }
 
 void TForm1::FormClose() {}

@@ -108,12 +108,14 @@ private:
     void StringGrid1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, QPoint at);
     void StringGrid1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at);
     void applySettingsFile(const QStringList &settings, QStringList &charTableText);
+    QString settingsBackupFile() const;
 
     LayoutModels &models_;
     ShellPaths paths_;
     TForm2 *form2_ = nullptr;
     HoverHelp *hoverHelp_ = nullptr;
     bool shown_ = false;
+    bool keepSettingsBackup_ = false; // the settings file could not be read at start-up
 
 public:
     DragState Drag; // the drag in progress on the layout grid and the sizes saved at its press

@@ -11,6 +11,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
+#include <sys/sysmacros.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,6 +80,8 @@ private slots:
                                                      8)
                                        << QStringList{"a"};
         QTest::newRow("mark only") << QByteArray("\xEF\xBB\xBF") << QStringList{};
+        QTest::newRow("UTF-16 with an odd byte at the end")
+            << QByteArray("\xFF\xFE") + utf16("a\r\nb\r\n", false) + "\x41" << QStringList{"a", "b"};
         QTest::newRow("a second mark is text") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
                                                              "a")
                                                << QStringList{QString(QChar(0xFEFF)) + "a"};
@@ -103,16 +107,6 @@ private slots:
                  QByteArray(";&H000000\x81\x40\x81\x60\x81\x40&HFFFFFF\r\n"));
     }
 
-    void textThatWouldLookLikeAMarkIsWrittenAsUtf8() {
-        // 0xEFBB is a kanji and 0xBF a half-width katakana in code page 932.
-        const QString kanji = QStringDecoder("Windows-31J")(QByteArray("\xEF\xBB"));
-        const QStringList lines{kanji + QStringLiteral("ｿ,1")};
-        QTemporaryDir dir;
-        const QString path = dir.filePath("key.txt");
-        SaveTextFile(path, lines);
-        QCOMPARE(LoadTextFile(path), lines);
-    }
-
     // Inputs the fuzzer found: each must now come back as it went in.
     void fuzzFindingsStayFixed() {
         const QByteArray input = fixtureBytes("fuzz_regressions/text_file_second_mark.bin");
@@ -122,17 +116,29 @@ private slots:
         for (QString &line : lines)
             line.remove(u'\r');
         QCOMPARE(lines.first(), QString(QChar(0xFEFF)) + "ab");
-        QCOMPARE(splitTextLines(decodeText(encodeTextLines(lines))), lines);
+        QCOMPARE(splitTextLines(decodeText(encodeTextLines(lines, encodingFor(lines)))), lines);
     }
 
-    void textOutsideCodePage932IsKeptAsUtf8() {
+    // Text that code page 932 cannot hold is refused unless UTF-8 is asked for.
+    void textOutsideCodePage932IsNeverWrittenUnasked() {
         QTemporaryDir dir;
         const QString path = dir.filePath("key.txt");
-        // U+FEFF and U+200B would be dropped silently by the code page converter.
+        writeBytes(path, "old\r\n");
         const QStringList lines{"é", "〜", "😀,×", QString(QChar(0xFEFF)) + "ab",
                                 QString(QChar(0x200B))};
-        SaveTextFile(path, lines);
-        QVERIFY(readBytes(path).startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(encodingFor(lines), TextEncoding::Utf8);
+        QCOMPARE(encodingFor({"〜", "¥"}), TextEncoding::CodePage932);
+        try {
+            SaveTextFile(path, lines);
+            QFAIL("written");
+        } catch (const Error &error) {
+            QCOMPARE(error.message(), QStringLiteral("「é」は書き込めません"));
+        }
+        QCOMPARE(readBytes(path), QByteArray("old\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+        SaveTextFile(path, lines, TextEncoding::Utf8);
+        QVERIFY(readBytes(path).startsWith("\xEF\xBB\xBF\xC3\xA9\r\n"));
         QCOMPARE(LoadTextFile(path), lines);
     }
 
@@ -165,7 +171,9 @@ private slots:
         QTest::newRow("folder missing") << "missing";
         QTest::newRow("target is a folder") << "folder";
         QTest::newRow("target is read-only") << "readonly";
-        QTest::newRow("folder not writable") << "lockedfolder";
+        QTest::newRow("new file in a folder not writable") << "lockedfolder";
+        QTest::newRow("target is a pipe") << "pipe";
+        QTest::newRow("target is a device") << "device";
     }
     void saveFailures() {
         QFETCH(QString, setup);
@@ -176,14 +184,21 @@ private slots:
             path = dir.filePath("nowhere/keyStr1.txt");
         } else if (setup == "folder") {
             QVERIFY(QDir(dir.path()).mkdir("keyStr1.txt"));
+        } else if (setup == "pipe") {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
+        } else if (setup == "device") {
+            if (!runningAsRoot())
+                QSKIP("only root makes device nodes");
+            QVERIFY(::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) ==
+                    0);
+        } else if (setup == "readonly") {
+            // Held to the file's mode whoever runs it, root included.
+            writeBytes(path, old);
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
         } else {
             if (runningAsRoot())
                 QSKIP("permissions do not bind root");
-            writeBytes(path, old);
-            if (setup == "readonly")
-                QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
-            else
-                QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
+            QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
         }
         try {
             SaveTextFile(path, {"new"});
@@ -194,10 +209,19 @@ private slots:
             QVERIFY(error.message().size() > prefix.size()); // the system's text follows
         }
         ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-        if (setup == "readonly" || setup == "lockedfolder") {
+        if (setup == "readonly")
             QCOMPARE(readBytes(path), old);
-            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        if (setup == "pipe" || setup == "device") {
+            struct stat info {};
+            QVERIFY(::lstat(QFile::encodeName(path).constData(), &info) == 0);
+            QVERIFY(!S_ISREG(info.st_mode)); // not replaced by a file
         }
+        // Nothing left behind: no temporary file, no new file.
+        const int expected = setup == "missing" || setup == "lockedfolder" ? 0 : 1;
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                            QDir::NoDotAndDotDot)
+                     .size(),
+                 expected);
     }
 
     // A write that stops midway (a full disk, a file size limit) leaves the old file whole.
@@ -223,11 +247,86 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
+    // Where the folder refuses a temporary file, the file is written in place.
+    void inPlaceWhereTheFolderRefusesATemporaryFile() {
+        if (runningAsRoot())
+            QSKIP("permissions do not bind root");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("keyStr.txt");
+        writeBytes(path, "old content, longer than the new\r\n");
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
+        SaveTextFile(path, {"new"});
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        QCOMPARE(readBytes(path), QByteArray("new\r\n"));
+        struct stat info {};
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0);
+        QCOMPARE(int(info.st_mode & 0777), 0640);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    // An in-place write that fails midway puts the old bytes back.
+    void inPlaceWriteFailingMidwayRestoresTheOldBytes() {
+        if (runningAsRoot())
+            QSKIP("permissions do not bind root");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("keyStr.txt");
+        const QByteArray old = "old key file\r\n";
+        writeBytes(path, old);
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
+        FileSizeLimit limit(64);
+        QVERIFY(limit.isSet());
+        QString message;
+        try {
+            SaveTextFile(path, QStringList(100, QStringLiteral("a line that does not fit")));
+        } catch (const Error &error) {
+            message = error.message();
+        }
+        limit.lift();
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        QCOMPARE(message, QStringLiteral("ファイル \"%1\" を作成できません。%2")
+                              .arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
+        QCOMPARE(readBytes(path), old);
+    }
+
+    // Root replaces a file of another user's as that user's, with its mode.
+    void replacingKeepsOwnerAndGroup() {
+        if (!runningAsRoot())
+            QSKIP("only root gives files away");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("keyStr.txt");
+        writeBytes(path, "old\r\n");
+        const QByteArray native = QFile::encodeName(path);
+        QVERIFY(::chown(native.constData(), 65534, 65534) == 0);
+        QVERIFY(::chmod(native.constData(), 0604) == 0);
+        SaveTextFile(path, {"new"});
+        struct stat info {};
+        QVERIFY(::stat(native.constData(), &info) == 0);
+        QCOMPARE(int(info.st_uid), 65534);
+        QCOMPARE(int(info.st_gid), 65534);
+        QCOMPARE(int(info.st_mode & 0777), 0604);
+        QCOMPARE(readBytes(path), QByteArray("new\r\n"));
+    }
+
+    void danglingSymlinkCreatesTheFileItNames() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("real"));
+        const QString link = dir.filePath("link.txt");
+        QVERIFY(QFile::link("real/keyStr.txt", link)); // relative to the link's folder
+        SaveTextFile(link, {"y"});
+        QCOMPARE(readBytes(dir.filePath("real/keyStr.txt")), QByteArray("y\r\n"));
+        QVERIFY(QFileInfo(link).isSymLink());
+    }
+
     void openFailures_data() {
         QTest::addColumn<QString>("setup");
         QTest::newRow("missing") << "missing";
         QTest::newRow("a folder") << "folder";
         QTest::newRow("unreadable") << "unreadable";
+        QTest::newRow("a pipe") << "pipe";
+        QTest::newRow("a device") << "device";
+        QTest::newRow("one byte over 64 MiB") << "large";
+        QTest::newRow("sparse 100 GB") << "sparse";
     }
     void openFailures() {
         QFETCH(QString, setup);
@@ -240,15 +339,30 @@ private slots:
                 QSKIP("permissions do not bind root");
             writeBytes(path, "x");
             QVERIFY(::chmod(QFile::encodeName(path).constData(), 0000) == 0);
+        } else if (setup == "pipe") {
+            // Opening a pipe without a writer would wait for ever.
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
+        } else if (setup == "large" || setup == "sparse") {
+            writeBytes(path, "x");
+            QVERIFY(::truncate(QFile::encodeName(path).constData(),
+                               setup == "large" ? kMaxTextFileBytes + 1 : 100ll << 30) == 0);
         }
+        const QString shown = setup == "device" ? QStringLiteral("/dev/zero") : path;
+        const QString reason = setup == "pipe" || setup == "device"
+                                   ? QStringLiteral("通常のファイルではありません")
+                               : setup == "large" || setup == "sparse"
+                                   ? QStringLiteral("64 MiB を超えるファイルは扱えません")
+                                   : QString();
         try {
-            LoadTextFile(path);
+            LoadTextFile(shown);
             QFAIL("opened");
         } catch (const Error &error) {
-            const QString prefix = QStringLiteral("ファイル %1 は開けません。 ").arg(path);
+            const QString prefix = QStringLiteral("ファイル %1 は開けません。 ").arg(shown);
             QVERIFY2(error.message().startsWith(prefix), qPrintable(error.message()));
             QVERIFY(error.message().endsWith(u' '));
             QVERIFY(error.message().size() > prefix.size() + 1);
+            if (!reason.isEmpty())
+                QCOMPARE(error.message(), prefix + reason + u' ');
         }
     }
 

@@ -1,6 +1,7 @@
 #include "layout_tool.h"
 
 #include "cell_painter.h"
+#include "code_page_932.h"
 #include "error.h"
 #include "grid_geometry.h"
 #include "grid_paint.h"
@@ -24,9 +25,13 @@ constexpr int kOk = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
+// A picture a viewer can open; anything larger would take gigabytes for a file of a few lines.
+constexpr int kMaxImageSide = 16384;
+constexpr qint64 kMaxImagePixels = 64 * 1024 * 1024;
+
 const char *const kUsageText =
     "Usage: padwright-layout check FILE...\n"
-    "       padwright-layout format IN OUT\n"
+    "       padwright-layout format [--utf8] IN OUT\n"
     "       padwright-layout render FILE OUT.png\n"
     "       padwright-layout --help\n"
     "\n"
@@ -34,11 +39,16 @@ const char *const kUsageText =
     "\n"
     "  check FILE...   read each file as the editor does and print one line per file:\n"
     "                  \"FILE: ok, R rows, C columns\" or \"FILE: line N: MESSAGE\".\n"
-    "  format IN OUT   read IN and write it to OUT exactly as the editor writes a key file\n"
+    "  format [--utf8] IN OUT\n"
+    "                  read IN and write it to OUT exactly as the editor writes a key file\n"
     "                  (code page 932, CR LF); OUT is replaced only when IN reads cleanly.\n"
+    "                  A text that code page 932 cannot hold is refused, one line per line\n"
+    "                  that holds it; with --utf8 it is written as UTF-8 with a byte-order\n"
+    "                  mark instead.\n"
     "  render FILE OUT.png\n"
     "                  paint the layout as the editor shows it (nothing selected) into a PNG\n"
-    "                  of the grid's full size; no display is needed.\n"
+    "                  of the grid's full size (at most 16384 pixels a side and 64 Mi pixels);\n"
+    "                  no display is needed.\n"
     "\n"
     "Exit status: 0 when every file is good, 1 when any is not, 2 on a usage error.\n";
 
@@ -76,14 +86,26 @@ int check(const QStringList &files, QTextStream &out) {
     return status;
 }
 
-int format(const QString &in, const QString &outFile, QTextStream &out) {
+int format(const QString &in, const QString &outFile, bool utf8, QTextStream &out) {
     auto layout = std::make_unique<Layout>();
     if (!readLayoutFile(in, *layout, out))
         return kFailed;
     QStringList lines;
     WriteLayout(layout->grid, layout->props, layout->attrs, lines);
+    TextEncoding encoding = TextEncoding::CodePage932;
+    if (encodingFor(lines) != TextEncoding::CodePage932) {
+        if (!utf8) {
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                if (const auto outside = charactersOutsideCodePage932(lines[i]); !outside.isEmpty())
+                    out << failureLine(in, Error(unwritableCharactersError(outside).message(),
+                                                 static_cast<int>(i + 1)))
+                        << '\n';
+            return kFailed;
+        }
+        encoding = TextEncoding::Utf8;
+    }
     try {
-        SaveTextFile(outFile, lines);
+        SaveTextFile(outFile, lines, encoding);
     } catch (const Error &error) {
         out << failureLine(outFile, error) << '\n';
         return kFailed;
@@ -97,8 +119,21 @@ int render(const QString &in, const QString &outFile, QTextStream &out) {
         return kFailed;
     installPaletteSystemColors();
     const Layout &l = *layout;
+    const QSize size = gridExtent(l.grid);
+    if (size.width() > kMaxImageSide || size.height() > kMaxImageSide ||
+        qint64(size.width()) * size.height() > kMaxImagePixels) {
+        out << QStringLiteral("%1: 画像が大きすぎます (%2×%3 ピクセル、一辺 %4・合わせて %5 "
+                              "ピクセルまで)")
+                   .arg(in)
+                   .arg(size.width())
+                   .arg(size.height())
+                   .arg(kMaxImageSide)
+                   .arg(kMaxImagePixels)
+            << '\n';
+        return kFailed;
+    }
     const QImage image = renderGridImage(
-        l.grid, gridExtent(l.grid), QGuiApplication::font(),
+        l.grid, size, QGuiApplication::font(),
         [&l](QPainter &canvas, int col, int row, QRect rect, CellState state) {
             DrawAttributedCell(canvas, l.grid, col, row, rect, state, l.props, l.attrs);
         });
@@ -125,8 +160,12 @@ int runLayoutTool(const QStringList &arguments, QTextStream &out, QTextStream &e
     }
     if (arguments.size() >= 2 && arguments[0] == u"check")
         return check(arguments.mid(1), out);
-    if (arguments.size() == 3 && arguments[0] == u"format")
-        return format(arguments[1], arguments[2], out);
+    if (!arguments.isEmpty() && arguments[0] == u"format") {
+        QStringList files = arguments.mid(1);
+        const bool utf8 = files.removeAll(QStringLiteral("--utf8")) > 0;
+        if (files.size() == 2)
+            return format(files[0], files[1], utf8, out);
+    }
     if (arguments.size() == 3 && arguments[0] == u"render")
         return render(arguments[1], arguments[2], out);
     err << kUsageText;

@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QTextStream>
 
 #include <cstdio>
+#include <new>
 #include <memory>
 
 int main(int argc, char **argv) {
@@ -21,8 +23,20 @@ int main(int argc, char **argv) {
 
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const int status = padwright::runLayoutTool(arguments, out, err);
+    int status = 1;
+    try {
+        status = padwright::runLayoutTool(arguments, out, err);
+    } catch (const std::bad_alloc &) {
+        out.flush();
+        err << "padwright-layout: メモリが足りません\n";
+        status = 1;
+    }
     out.flush();
     err.flush();
+    // Lines that never arrived are a failure too (a full disk, a closed pipe).
+    if (out.status() != QTextStream::Ok || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("padwright-layout: 標準出力に書き込めません\n", stderr);
+        return 1;
+    }
     return status;
 }

@@ -33,8 +33,11 @@ QString errorBoxText(const QString &message) {
     return message;
 }
 
-void showErrorBox(const QString &message) {
-    QMessageBox box(QMessageBox::Critical, applicationTitle(), errorBoxText(message),
+void showErrorBox(const QString &message, const QString &note) {
+    QString text = errorBoxText(message);
+    if (!note.isEmpty())
+        text += u'\n' + note;
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), text,
                     QMessageBox::Ok, QApplication::activeWindow());
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.exec();
@@ -44,7 +47,7 @@ void reportEscapedError() {
     try {
         throw;
     } catch (const Error &error) {
-        showErrorBox(error.message());
+        showErrorBox(error.message(), error.note());
     } catch (const std::bad_alloc &) {
         showErrorBox(QStringLiteral("メモリが不足しています"));
     } catch (const std::exception &error) {

@@ -16,7 +16,7 @@ void setApplicationTitle(const QString &title);
 QString errorBoxText(const QString &message);
 
 // The application's error box: its title, an error icon, OK.
-void showErrorBox(const QString &message);
+void showErrorBox(const QString &message, const QString &note = {});
 
 // Runs a handler; an error that escapes it ends the handler there, shows the error box, and the
 // program goes on. Every event handler of the program runs inside this.
