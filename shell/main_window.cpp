@@ -43,6 +43,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -50,6 +51,16 @@
 namespace padwright {
 
 namespace {
+
+bool readsBack(const QStringList &layoutText) {
+    auto scratch = std::make_unique<Layout>();
+    try {
+        ReadLayout(scratch->grid, scratch->props, scratch->attrs, layoutText);
+        return true;
+    } catch (const Error &) {
+        return false;
+    }
+}
 
 constexpr int kPanel2Width = 273;
 constexpr int kStatusBarHeight = 31;
@@ -433,9 +444,11 @@ void TForm1::applySettingsFile(const QStringList &settings, QStringList &charTab
 
 void TForm1::FormShow() {
     QStringList charTableText;
+    Layout &table = models_.charTable;
     if (QFileInfo::exists(paths_.settingsFile)) {
         try {
             applySettingsFile(LoadTextFile(paths_.settingsFile), charTableText);
+            ReadLayout(table.grid, table.props, table.attrs, charTableText);
         } catch (Error &error) {
             // What could not be read is the user's: keep the file rather than overwrite it.
             if (QFileInfo(paths_.settingsFile).isFile()) {
@@ -447,10 +460,8 @@ void TForm1::FormShow() {
         }
     } else {
         Edit14->setText(paths_.defaultDataFolder);
-        charTableText = DefaultLayoutLines();
+        ReadLayout(table.grid, table.props, table.attrs, DefaultLayoutLines());
     }
-    Layout &table = models_.charTable;
-    ReadLayout(table.grid, table.props, table.attrs, charTableText);
 
     Layout &main = models_.mainLayout;
     ResetCellAttrs(main.attrs);
@@ -473,6 +484,11 @@ void TForm1::writeSettingsFile() {
     QStringList charTable;
     const Layout &table = models_.charTable;
     WriteLayout(table.grid, table.props, table.attrs, charTable);
+    if (!readsBack(charTable)) {
+        // The table was never read (the start-up read stopped before it): what it holds would
+        // stop the next start too, so the built-in table is kept instead.
+        charTable = DefaultLayoutLines();
+    }
     const QStringList lines = composeSettingsLines(Edit14->text(), ColorDialog1CustomColors,
                                                    memoDisplayedLines(Memo1), charTable);
     if (keepSettingsBackup_ && QFileInfo(paths_.settingsFile).isFile()) {

@@ -14,6 +14,7 @@
 #include "tpl_browse_folder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/resource.h>
 
 using namespace padwright;
@@ -182,6 +184,81 @@ private slots:
         QCOMPARE(s.editor.find<QLineEdit>("Edit7")->text(), QStringLiteral("5"));  // not shown
         QVERIFY(!KeyFileExists[7]);                                                // not refreshed
         QCOMPARE(s.editor.find<GridWidget>("StringGrid1")->width(), size.width()); // not fitted
+    }
+
+    // Text code page 932 cannot hold is written only when the user says so, in UTF-8.
+    void charactersOutsideTheCodePageAreAskedAbout_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("cancel") << "cancel";
+        QTest::newRow("escape") << "escape";
+        QTest::newRow("enter takes the default") << "enter";
+        QTest::newRow("UTF-8") << "utf8";
+    }
+    void charactersOutsideTheCodePageAreAskedAbout() {
+        QFETCH(QString, answer);
+        Session s;
+        s.main().grid.setCell(1, 2, "€5");
+        s.main().grid.setCell(3, 0, "é€");
+        s.main().grid.setCell(0, 1, "〜¥"); // JIS variants: written in code page 932
+        QString asked;
+        whenModal([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            asked = box->text();
+            QCOMPARE(box->windowTitle(), QStringLiteral("確認"));
+            QCOMPARE(box->icon(), QMessageBox::NoIcon);
+            QCOMPARE(box->defaultButton(), box->button(QMessageBox::Cancel));
+            QCOMPARE(box->button(QMessageBox::Ok)->text(), QStringLiteral("UTF-8 で書き込む"));
+            QCOMPARE(box->button(QMessageBox::Cancel)->text(), QStringLiteral("キャンセル"));
+            if (answer == "cancel")
+                box->button(QMessageBox::Cancel)->click();
+            else if (answer == "utf8")
+                box->button(QMessageBox::Ok)->click();
+            else
+                QTest::keyClick(box, answer == "escape" ? Qt::Key_Escape : Qt::Key_Return);
+        });
+        s.click("BitBtn19");
+        QCOMPARE(asked, QStringLiteral("次の文字はこのファイルの文字コードで書けません: "
+                                       "「é」(4列1行)、「€」(4列1行、2列3行)。"
+                                       "UTF-8 で書き込みますか？"));
+        const QString path = s.file("keyStr1.txt");
+        if (answer != "utf8") {
+            QVERIFY(!QFileInfo::exists(path));
+            return;
+        }
+        QVERIFY(fixtureBytesOf(path).startsWith("\xEF\xBB\xBF"));
+        const QStringList lines = LoadTextFile(path);
+        QCOMPARE(lines.at(2), QStringLiteral("7,8,9,é€"));
+        QCOMPARE(lines.at(3), QStringLiteral("〜¥,5,6,BS"));
+        QCOMPARE(lines.at(4), QStringLiteral("1,€5,3,CE"));
+    }
+
+    void aKeyFileThatIsNotAFileIsRefused() {
+        Session s;
+        QVERIFY(::mkfifo(QFile::encodeName(s.file("keyStr1.txt")).constData(), 0644) == 0);
+        const QString before = s.main().grid.rowText(0);
+        ErrorBoxes boxes;
+        s.click("BitBtn17"); // would wait for a writer for ever
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].text,
+                 QStringLiteral("ファイル %1 は開けません。 通常のファイルではありません ")
+                     .arg(s.file("keyStr1.txt")));
+        QCOMPARE(s.main().grid.rowText(0), before);
+    }
+
+    // A megabyte-long field is quoted in part, so the box comes at once and stays readable.
+    void aHugeFieldIsQuotedInPart() {
+        Session s;
+        const QByteArray field(1 << 20, '9');
+        writeBytes(s.file("keyStr1.txt"), "\x8f\x63,1,260,9\r\n\x89\xa1," + field + "x\r\n");
+        ErrorBoxes boxes;
+        QElapsedTimer timer;
+        timer.start();
+        s.click("BitBtn17");
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(boxes.boxes[0].text,
+                 QStringLiteral("''") + QString(64, u'9') + QStringLiteral("…'' は整数ではありません."));
     }
 
     void fileGoneBetweenTheTwoLooks() {

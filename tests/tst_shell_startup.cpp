@@ -30,6 +30,8 @@ using namespace padwright;
 
 namespace {
 
+const QString kBackupNote =
+    QStringLiteral("\n終了時に元のファイルを Pad_wrightPC.dat.bak として残します。");
 const QStringList kFirstColors = {
     "ColorA=FF9999", "ColorB=663399", "ColorC=CCFFFF", "ColorD=FFFFCC",
     "ColorE=660066", "ColorF=8080FF", "ColorG=CA5F53", "ColorH=FFCCCC",
@@ -203,7 +205,7 @@ private slots:
         editor.start();
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].title, QStringLiteral("Pad_wrightPC"));
-        QCOMPARE(boxes.boxes[0].text, errorBoxText(message));
+        QCOMPARE(boxes.boxes[0].text, errorBoxText(message) + kBackupNote);
         QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
         QVERIFY(editor.form1->isVisible());
         QCOMPARE(editor.find<QLineEdit>("Edit14")->text(),
@@ -218,6 +220,39 @@ private slots:
         QCOMPARE(editor.models->mainLayout.grid.cell(0, 0), QString());
         QCOMPARE(editor.models->mainLayout.attrs[0][0], (CellAttr{0, 0xFFFFFF, 18, false}));
         QCOMPARE(editor.find<GridWidget>("StringGrid1")->size(), QSize(366, 230));
+
+        // The file that could not be read is kept beside the new one.
+        const QByteArray oldBytes = fixtureBytesOf(editor.paths().settingsFile);
+        editor.stop();
+        QCOMPARE(fixtureBytesOf(editor.paths().settingsFile + ".bak"), oldBytes);
+        QCOMPARE(LoadTextFile(editor.paths().settingsFile).first(), QStringLiteral("Ver1"));
+    }
+
+    // A backup from an earlier run is replaced; a file read cleanly makes none.
+    void backupReplacesTheOlderOneAndOnlyAfterAnError() {
+        QTemporaryDir dir;
+        Editor editor(dir.path());
+        const QString backup = editor.paths().settingsFile + ".bak";
+        QFile older(backup);
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("older backup");
+        older.close();
+        SaveTextFile(editor.paths().settingsFile, {"Ver1", "/stored/", "1", "ColorA=1", "1x"});
+        const QByteArray oldBytes = fixtureBytesOf(editor.paths().settingsFile);
+        ErrorBoxes boxes;
+        editor.start();
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].text,
+                 QStringLiteral("''1x'' は整数ではありません.") + kBackupNote);
+        editor.stop();
+        QCOMPARE(fixtureBytesOf(backup), oldBytes);
+
+        Editor again(dir.path());
+        again.start();
+        QTest::qWait(50);
+        QCOMPARE(boxes.boxes.size(), 1); // the file written at the first close reads cleanly
+        again.stop();
+        QCOMPARE(fixtureBytesOf(backup), oldBytes);
     }
 
     void characterTableCountZero() {
@@ -229,7 +264,7 @@ private slots:
         editor.start();
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].text,
-                 QStringLiteral("リストのインデックスが範囲を超えています (0)"));
+                 QStringLiteral("リストのインデックスが範囲を超えています (0)") + kBackupNote);
         QCOMPARE(editor.models->mainLayout.props, TableProps{});
         QCOMPARE(editor.find<QPlainTextEdit>("Memo1")->toPlainText(), QStringLiteral("memo"));
     }
