@@ -2,10 +2,16 @@
 #include "test_support.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace padwright;
 
@@ -37,6 +43,27 @@ QByteArray readBytes(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
+
+// Runs the real executable; a run that does not end within 10 s fails (and is killed).
+ToolRun execute(const QStringList &arguments, const QString &stdoutFile = {}) {
+    ToolRun run;
+    QProcess tool;
+    if (!stdoutFile.isEmpty())
+        tool.setStandardOutputFile(stdoutFile);
+    tool.start(PW_LAYOUT_TOOL, arguments);
+    if (!tool.waitForFinished(10000)) {
+        tool.kill();
+        tool.waitForFinished();
+        run.err = QStringLiteral("timed out");
+        return run;
+    }
+    run.status = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -2;
+    run.out = QString::fromUtf8(tool.readAllStandardOutput());
+    run.err = QString::fromUtf8(tool.readAllStandardError());
+    return run;
+}
+
+const QByteArray kOneByTwoHeader = "\x8f\x63,1,260,9\r\n\x89\xa1,2,260,9\r\n";
 
 } // namespace
 
@@ -160,6 +187,149 @@ private slots:
         QCOMPARE(run.status, 1);
         QCOMPARE(run.out, in + ": line 2: リストのインデックスが範囲を超えています (1)\n");
         QVERIFY(!QFile::exists(png));
+    }
+
+    // Bytes that are ordinary characters to the host come back as the same bytes, and the
+    // cells stay apart.
+    void formatKeepsEveryByteOfTheHostsCodePage() {
+        QTemporaryDir dir;
+        const QString in = dir.filePath("in.txt");
+        const QString out = dir.filePath("out.txt");
+        writeBytes(in, kOneByTwoHeader + "X\x80Y,Z\x7F\xA0\xFD\xFE\xFF\x87\x40\xFA\x40\r\n");
+        ToolRun run = execute({"check", in});
+        QCOMPARE(run.out, in + ": ok, 1 rows, 2 columns\n");
+        run = execute({"format", in, out});
+        QCOMPARE(run.status, 0);
+        QVERIFY(readBytes(out).startsWith(kOneByTwoHeader +
+                                          "X\x80Y,Z\x7F\xA0\xFD\xFE\xFF\x87\x40\xFA\x40\r\n;"));
+    }
+
+    void formatRefusesTextTheCodePageCannotHold() {
+        QTemporaryDir dir;
+        const QString in = dir.filePath("in.txt");
+        const QString out = dir.filePath("out.txt");
+        writeBytes(in, "\xEF\xBB\xBF" + QStringLiteral("縦,2,260,9\r\n横,2,260,9\r\n€,é€\r\na,〜\r\n")
+                                           .toUtf8());
+        ToolRun run = execute({"format", in, out});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out, in + ": line 3: 「€」「é」は書き込めません\n");
+        QVERIFY(!QFile::exists(out));
+
+        run = execute({"format", "--utf8", in, out});
+        QCOMPARE(run.status, 0);
+        QVERIFY(readBytes(out).startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(execute({"check", out}).out, out + ": ok, 2 rows, 2 columns\n");
+    }
+
+    // Nothing the tool is given makes it wait, read without end or abort.
+    void inputsThatAreNotKeyFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        const QString notAFile = QStringLiteral("通常のファイルではありません");
+        const QString tooLarge = QStringLiteral("64 MiB を超えるファイルは扱えません");
+        QTest::newRow("pipe to check") << "pipe" << notAFile;
+        QTest::newRow("pipe to format") << "pipe format" << notAFile;
+        QTest::newRow("/dev/zero") << "zero" << notAFile;
+        QTest::newRow("/dev/urandom") << "urandom" << notAFile;
+        QTest::newRow("sparse 100 GB") << "sparse" << tooLarge;
+    }
+    void inputsThatAreNotKeyFiles() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QString in = dir.filePath("in.txt");
+        if (kind.startsWith("pipe")) {
+            QVERIFY(::mkfifo(QFile::encodeName(in).constData(), 0644) == 0);
+        } else if (kind == "sparse") {
+            writeBytes(in, "x");
+            QVERIFY(::truncate(QFile::encodeName(in).constData(), 100ll << 30) == 0);
+        } else {
+            in = "/dev/" + kind;
+        }
+        const QString out = dir.filePath("out.txt");
+        const ToolRun run = kind == "pipe format" ? execute({"format", in, out})
+                                                  : execute({"check", in});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out,
+                 QStringLiteral("%1: ファイル %1 は開けません。 %2 \n").arg(in, reason));
+        QVERIFY(!QFile::exists(out));
+    }
+
+    void outputsThatAreNotFiles() {
+        QTemporaryDir dir;
+        const QString good = fixturePath("default_keypad_written.cp932.txt");
+        const QString pipe = dir.filePath("pipe");
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0644) == 0);
+        ToolRun run = execute({"format", good, pipe});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out,
+                 QStringLiteral("%1: ファイル \"%1\" を作成できません。通常のファイルではありません\n")
+                     .arg(pipe));
+        if (::geteuid() == 0) {
+            // A device node (here one like /dev/null) is never replaced by a file.
+            const QString node = dir.filePath("null");
+            QVERIFY(::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, 3)) ==
+                    0);
+            run = execute({"format", good, node});
+            QCOMPARE(run.status, 1);
+            QVERIFY(QFileInfo(node).exists() && !QFileInfo(node).isFile());
+        }
+        // Lines that cannot be printed are a failure.
+        run = execute({"check", good}, "/dev/full");
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("標準出力に書き込めません")), qPrintable(run.err));
+    }
+
+    // A few bytes asking for a picture of gigabytes are refused before any memory is taken.
+    void renderRefusesAHugePicture_data() {
+        QTest::addColumn<QByteArray>("units");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("sides within, too many pixels") << QByteArray("200000") << "15388×15388";
+        QTest::newRow("a side too long") << QByteArray("300000") << "23080×23080";
+    }
+    void renderRefusesAHugePicture() {
+        QFETCH(QByteArray, units);
+        QFETCH(QString, size);
+        QTemporaryDir dir;
+        const QString in = dir.filePath("in.txt");
+        const QString png = dir.filePath("out.png");
+        writeBytes(in, "\x8f\x63,1," + units + ",9\r\n\x89\xa1,1," + units + ",9\r\nx\r\n");
+        const ToolRun run = execute({"render", in, png});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out, in + QStringLiteral(": 画像が大きすぎます (%1 ピクセル、一辺 16384・合わせて "
+                                              "67108864 ピクセルまで)\n")
+                                   .arg(size));
+        QVERIFY(!QFile::exists(png));
+    }
+
+    // Out of memory, the tool says so and fails; it never aborts.
+    void allocationFailureIsAnError() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer needs more address space than the limit leaves");
+#endif
+        const QString prlimit = QStandardPaths::findExecutable("prlimit");
+        if (prlimit.isEmpty())
+            QSKIP("prlimit is not installed");
+        QTemporaryDir dir;
+        const QString in = dir.filePath("in.txt");
+        writeBytes(in, kOneByTwoHeader + QByteArray(60'000'000, 'a') + "\r\n");
+        QProcess tool;
+        tool.start(prlimit, {"--as=" + QString::number(200 << 20), PW_LAYOUT_TOOL, "check", in});
+        QVERIFY(tool.waitForFinished(20000));
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tool.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(tool.readAllStandardError())
+                    .contains(QStringLiteral("メモリが足りません")));
+    }
+
+    void aHugeFieldIsQuotedInPart() {
+        QTemporaryDir dir;
+        const QString in = dir.filePath("in.txt");
+        writeBytes(in, "\x8f\x63,1,260,9\r\n\x89\xa1," + QByteArray(1 << 20, '7') + "x\r\n");
+        const ToolRun run = execute({"check", in});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out, in + ": line 2: ''" + QString(64, u'7') +
+                              QStringLiteral("…'' は整数ではありません\n"));
     }
 
     // The installed executable, end to end.
