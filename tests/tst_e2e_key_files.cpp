@@ -8,12 +8,14 @@
 #include "text_file.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 using namespace padwright;
 
@@ -34,6 +36,31 @@ QByteArray normalised(const QStringList &lines) {
     QStringList written;
     WriteLayout(layout->grid, layout->props, layout->attrs, written);
     return encodeTextLines(written);
+}
+
+// The error box's window once it shows (within 10 s); empty if none came.
+QString waitForErrorBox() {
+    const QString found = runCommand(
+        "timeout", {"10", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Pad_wrightPC$"});
+    QTest::qWait(300);
+    return found.split(u'\n').first();
+}
+
+// Answers the error box with Enter, as a user would.
+void dismiss(const QString &box) {
+    runCommand("xdotool", {"windowactivate", "--sync", box});
+    runCommand("xdotool", {"key", "Return"});
+    QTest::qWait(300);
+}
+
+// Whether the process has ended, or ends within 20 s.
+bool hasEnded(QProcess &process) {
+    return process.state() == QProcess::NotRunning || process.waitForFinished(20000);
+}
+
+bool isPipe(const QString &path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
 }
 
 } // namespace
@@ -101,6 +128,60 @@ private slots:
         QCOMPARE(saved[1], standard);
         QCOMPARE(saved[2], QStringLiteral("0"));
         QCOMPARE(saved.mid(3, 2), (QStringList{"1", "memo"}));
+    }
+
+    // Pipes where files are expected: the editor neither waits for a writer nor replaces them.
+    void pipesInPlaceOfFiles() {
+        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
+        QTemporaryDir dir;
+        const QString app = dir.filePath("app");
+        const QString home = dir.filePath("home");
+        const QString standard = home + "/.wine/drive_c/Program Files/Orbisant/";
+        for (const QString &folder : {app, standard})
+            QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(PW_EDITOR, app + "/padwright"));
+        const QString settings = app + "/Pad_wrightPC.dat";
+        for (const QString &pipe : {standard + "keyStr.txt", standard + "keyStr1.txt"})
+            QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0644) == 0);
+
+        // First the start-up key file is a pipe: the window comes, with the box.
+        QProcess editor;
+        startEditor(editor, app + "/padwright", home);
+        QVERIFY(editor.waitForStarted());
+        QString box = waitForErrorBox();
+        QVERIFY2(!box.isEmpty(), "no box for the start-up key file");
+        dismiss(box);
+        const QString id = waitForMainWindow();
+        QVERIFY(!id.isEmpty());
+        // Reading key 1, also a pipe, gives the box and the editor goes on.
+        clickAt(id, keyCell(0));
+        clickAt(id, kRead);
+        box = waitForErrorBox();
+        QVERIFY2(!box.isEmpty(), "no box for the key file");
+        dismiss(box);
+        clickAt(id, kCloseButton);
+        QVERIFY(hasEnded(editor));
+        QCOMPARE(editor.exitCode(), 0);
+        QVERIFY(QFileInfo(settings).isFile());
+
+        // Then the settings file is a pipe too: a box at the start and one at the close, and
+        // the pipe stays a pipe.
+        QVERIFY(QFile::remove(settings));
+        QVERIFY(::mkfifo(QFile::encodeName(settings).constData(), 0644) == 0);
+        startEditor(editor, app + "/padwright", home);
+        QVERIFY(editor.waitForStarted());
+        box = waitForErrorBox();
+        QVERIFY2(!box.isEmpty(), "no box for the settings file");
+        dismiss(box);
+        const QString again = waitForMainWindow();
+        QVERIFY(!again.isEmpty());
+        clickAt(again, kCloseButton);
+        box = waitForErrorBox();
+        QVERIFY2(!box.isEmpty(), "no box for the settings file at the close");
+        dismiss(box);
+        QVERIFY(hasEnded(editor));
+        QVERIFY(isPipe(settings));
+        QVERIFY(isPipe(standard + "keyStr1.txt"));
     }
 };
 
