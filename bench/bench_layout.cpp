@@ -2,6 +2,7 @@
 // bytes and cutting them into lines (for reading), encoding the same text (for writing).
 #include "layout_text.h"
 #include "layouts.h"
+#include "code_page_932.h"
 #include "text_file.h"
 
 #include <QStringEncoder>
@@ -9,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <memory>
 
 using namespace padwright;
@@ -82,9 +84,43 @@ void BM_WriteFloor_Encode(benchmark::State &state) {
         QString text;
         for (const QString &line : lines)
             text += line + QLatin1String("\r\n");
-        QByteArray bytes = QStringEncoder("Windows-31J")(text);
+        QByteArray bytes;
+        encodeCodePage932(text, bytes);
         benchmark::DoNotOptimize(bytes);
     }
+    state.SetBytesProcessed(state.iterations() * sampleBytes().size());
+}
+
+// Our code page 932 converter next to the system's (ICU through Qt), on the whole file.
+const QString &sampleText() {
+    static const QString text = decodeCodePage932(sampleBytes());
+    return text;
+}
+
+void BM_Decode_Ours(benchmark::State &state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decodeCodePage932(sampleBytes()));
+    state.SetBytesProcessed(state.iterations() * sampleBytes().size());
+}
+
+void BM_Decode_SystemConverter(benchmark::State &state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QString(QStringDecoder("Windows-31J")(sampleBytes())));
+    state.SetBytesProcessed(state.iterations() * sampleBytes().size());
+}
+
+void BM_Encode_Ours(benchmark::State &state) {
+    for (auto _ : state) {
+        QByteArray bytes;
+        encodeCodePage932(sampleText(), bytes);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(state.iterations() * sampleBytes().size());
+}
+
+void BM_Encode_SystemConverter(benchmark::State &state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QByteArray(QStringEncoder("Windows-31J")(sampleText())));
     state.SetBytesProcessed(state.iterations() * sampleBytes().size());
 }
 
@@ -122,5 +158,19 @@ BENCHMARK(BM_ReadLayout_DecodeSplitRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteFloor_Encode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteLayout_WriteEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyFile_SaveAndLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Decode_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Decode_SystemConverter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Encode_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Encode_SystemConverter)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    // Keep freed memory in the process: otherwise glibc hands the heap back to the system after
+    // every iteration that frees tens of thousands of lines, and which benchmark pays for that
+    // depends on the order they run in (the floor measured 2 ms one run and 11 ms the next).
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

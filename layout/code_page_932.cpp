@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace padwright {
 
@@ -96,6 +97,19 @@ QString decodeCodePage932(QByteArrayView bytes) {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *const end = p + bytes.size();
     while (p != end) {
+        // Runs of ASCII, the bulk of a key file, eight bytes at a time.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ull)
+                break;
+            for (int k = 0; k < 8; ++k)
+                out[k] = p[k];
+            out += 8;
+            p += 8;
+        }
+        if (p == end)
+            break;
         const unsigned char b = *p++;
         const int lead = kLeadIndex[b];
         if (lead < 0) {

@@ -2,6 +2,8 @@
 
 #include "integer_syntax.h"
 
+#include <algorithm>
+
 namespace padwright {
 
 namespace {
@@ -41,8 +43,25 @@ QString ColorToHexText(Color color) {
 }
 
 Color parseColorField(QStringView field) {
-    // "$" and characters 3 to 8, built on the stack: reading a key file does this for every
-    // colour entry.
+    // The common case, "&HRRGGBB", straight from its hex digits.
+    const qsizetype last = std::min<qsizetype>(field.size(), 8);
+    if (last > 2) {
+        std::uint32_t value = 0;
+        qsizetype i = 2;
+        for (; i < last; ++i) {
+            const char16_t u = field[i].unicode();
+            const int digit = u >= u'0' && u <= u'9'   ? u - u'0'
+                              : u >= u'A' && u <= u'F' ? u - u'A' + 10
+                              : u >= u'a' && u <= u'f' ? u - u'a' + 10
+                                                       : -1;
+            if (digit < 0)
+                break;
+            value = value * 16 + static_cast<std::uint32_t>(digit);
+        }
+        if (i == last)
+            return static_cast<Color>(value);
+    }
+    // Anything else as the integer syntax reads "$" and characters 3 to 8, with its message.
     char16_t text[7] = {u'$'};
     qsizetype length = 1;
     for (qsizetype i = 2; i < field.size() && i < 8; ++i)

@@ -41,7 +41,7 @@ QString joinCommaText(const QStringList &fields) {
 }
 
 void CommaFields::split(QStringView line) {
-    fields_.clear();
+    fields_.clear(); // keeps its room: the reader splits tens of thousands of lines with it
     unquoted_.clear();
 
     // at() reads a NUL past the end, and a NUL ends the line wherever it stands.
@@ -80,15 +80,19 @@ void CommaFields::split(QStringView line) {
             if (hasDoubled) {
                 doubled += line.sliced(segment, end - segment);
                 unquoted_.push_back(std::move(doubled));
-                fields_.append(QStringView(unquoted_.back()));
+                fields_.push_back(QStringView(unquoted_.back()));
             } else {
-                fields_.append(line.sliced(start, end - start));
+                fields_.push_back(line.sliced(start, end - start));
             }
         } else {
+            // The hot loop of reading a key file: a plain field runs to a blank or a comma.
             const qsizetype start = i;
-            for (char16_t ch = at(i); ch > 0x20 && ch != u','; ch = at(i))
-                ++i;
-            fields_.append(line.sliced(start, i - start));
+            const char16_t *p = reinterpret_cast<const char16_t *>(text) + i;
+            const char16_t *const end = reinterpret_cast<const char16_t *>(text) + size;
+            while (p != end && *p > 0x20 && *p != u',')
+                ++p;
+            i = p - reinterpret_cast<const char16_t *>(text);
+            fields_.push_back(QStringView(text + start, i - start));
         }
 
         while (blank(at(i)))
@@ -96,7 +100,7 @@ void CommaFields::split(QStringView line) {
         if (at(i) == u',') {
             ++i;
             if (at(i) == 0)
-                fields_.append(QStringView()); // a comma at the very end adds an empty field
+                fields_.push_back(QStringView()); // a comma at the very end adds an empty field
             while (blank(at(i)))
                 ++i;
         }

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVarLengthArray>
 
 #include <vector>
 
@@ -22,11 +21,11 @@ class CommaFields {
 public:
     void split(QStringView line);
 
-    qsizetype size() const { return fields_.size(); }
-    QStringView operator[](qsizetype i) const { return fields_[i]; }
+    qsizetype size() const { return static_cast<qsizetype>(fields_.size()); }
+    QStringView operator[](qsizetype i) const { return fields_[static_cast<size_t>(i)]; }
 
 private:
-    QVarLengthArray<QStringView, 8> fields_;
+    std::vector<QStringView> fields_;
     std::vector<QString> unquoted_;
 };
 

@@ -21,6 +21,19 @@ int hexDigitValue(QChar ch) {
 
 std::optional<std::int32_t> tryParseInteger(QStringView text) {
     const qsizetype n = text.size();
+    // Most fields of a key file are a few plain digits: no sign, no blank, no overflow possible.
+    if (n > 0 && n <= 9) {
+        std::uint32_t value = 0;
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            const unsigned digit = unsigned(text[i].unicode()) - u'0';
+            if (digit > 9)
+                break;
+            value = value * 10 + digit;
+        }
+        if (i == n)
+            return static_cast<std::int32_t>(value);
+    }
     qsizetype i = 0;
     while (i < n && text[i] == u' ')
         ++i;

@@ -6,6 +6,8 @@
 #include "integer_syntax.h"
 #include "layout_tables.h"
 
+#include <algorithm>
+
 namespace padwright {
 
 namespace {
@@ -163,7 +165,7 @@ void ReadLayout(GridModel &grid, TableProps &props, CellAttrTable &attrs,
                 section = index;
                 continue;
             }
-            if (first.contains(u';'))
+            if (std::find(first.begin(), first.end(), u';') != first.end())
                 continue;
             readEntry(in, section, grid, attrs);
         }

@@ -12,6 +12,10 @@ const std::array<QString, 6> &SectionNames() {
 
 int sectionIndex(QStringView field) {
     const auto &names = SectionNames();
+    // Every name begins with a kanji, which no ASCII character folds to: the entry lines,
+    // tens of thousands of them, begin with digits and stop here.
+    if (field.isEmpty() || field.front().unicode() < 0x80)
+        return -1;
     for (int i = 0; i < static_cast<int>(names.size()); ++i)
         // Case folding keeps the length, so other lengths never match.
         if (field.size() == names[static_cast<size_t>(i)].size() &&

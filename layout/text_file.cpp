@@ -157,16 +157,20 @@ bool isRefusedByFolder(int error) {
 } // namespace
 
 QString decodeText(const QByteArray &bytes) {
+    if (!startsWith(bytes, {0xFF, 0xFE}) && !startsWith(bytes, {0xFE, 0xFF}) &&
+        !startsWith(bytes, {0xEF, 0xBB, 0xBF})) {
+        // No trail byte is 0, so the text ends at the first 0 byte.
+        const qsizetype nul = bytes.indexOf('\0');
+        return decodeCodePage932(QByteArrayView(bytes).first(nul < 0 ? bytes.size() : nul));
+    }
     // The decoders take one mark off the start themselves; a second one is text (U+FEFF).
     QString text;
     if (startsWith(bytes, {0xFF, 0xFE}))
         text = decodeUtf16(bytes, QStringConverter::Utf16LE);
     else if (startsWith(bytes, {0xFE, 0xFF}))
         text = decodeUtf16(bytes, QStringConverter::Utf16BE);
-    else if (startsWith(bytes, {0xEF, 0xBB, 0xBF}))
-        text = QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless)(bytes);
     else
-        text = decodeCodePage932(bytes);
+        text = QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless)(bytes);
     if (const qsizetype nul = text.indexOf(QChar(u'\0')); nul >= 0)
         text.truncate(nul);
     return text;
