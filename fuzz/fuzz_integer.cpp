@@ -46,7 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(value && *value == parsed);
     } catch (const Error &error) {
         FUZZ_CHECK(!value);
-        FUZZ_CHECK(error.message() == QStringLiteral("''%1'' は整数ではありません").arg(text));
+        // The field quoted whole, or its first 64 characters and "…".
+        const QString quoted =
+            text.size() <= kMaxQuotedCharacters ? text : text.first(kMaxQuotedCharacters) + u'…';
+        FUZZ_CHECK(error.message() == QStringLiteral("''%1'' は整数ではありません").arg(quoted));
     }
     if (const auto reference = referenceDecimal(text)) {
         FUZZ_CHECK(reference->has_value() == value.has_value());

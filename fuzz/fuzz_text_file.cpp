@@ -43,6 +43,32 @@ void checkCodePage932(const QByteArray &bytes) {
         FUZZ_CHECK(again == bytes);
 }
 
+// The characters code page 932 writes as another one's form (U+301C as U+FF5E's, U+00A5 as
+// U+005C's, ...): the only ones that read back changed.
+bool hasJisVariant(const QString &line) {
+    static const QString variants = QStringLiteral("\u301C\u2016\u2212\u00A2\u00A3\u00AC\u2014\u00A6\u00A5\u203E");
+    for (const QChar ch : line)
+        if (variants.contains(ch))
+            return true;
+    return false;
+}
+
+// Lines written with the writer read back as they were, but for the JIS variants.
+void checkWrittenLinesReadBack(const QStringList &lines) {
+    const TextEncoding encoding = encodingFor(lines);
+    const QStringList back = splitTextLines(decodeText(encodeTextLines(lines, encoding)));
+    FUZZ_CHECK(back.size() == lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (encoding == TextEncoding::Utf8 || !hasJisVariant(lines[i])) {
+            FUZZ_CHECK(back[i] == lines[i]);
+        } else {
+            QByteArray bytes;
+            FUZZ_CHECK(encodeCodePage932(lines[i], bytes));
+            FUZZ_CHECK(back[i] == decodeCodePage932(bytes));
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -56,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(!line.contains(QChar(u'\0')));
     }
     if (!lines.isEmpty() && isWellFormed(lines.join(u'\n')))
-        FUZZ_CHECK(splitTextLines(decodeText(encodeTextLines(lines, encodingFor(lines)))) == lines);
+        checkWrittenLinesReadBack(lines);
 
     // The same bytes taken as text of their own.
     QStringList own = utf16Text(data, size).split(u'\n');
@@ -65,6 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         line.remove(QChar(u'\0'));
     }
     if (isWellFormed(own.join(u'\n')))
-        FUZZ_CHECK(splitTextLines(decodeText(encodeTextLines(own, encodingFor(own)))) == own);
+        checkWrittenLinesReadBack(own);
     return 0;
 }

@@ -75,6 +75,29 @@ private slots:
         }
     }
 
+    // A field longer than 64 characters is quoted in part, never cutting a pair in half.
+    void longFieldsAreQuotedInPart_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("quoted");
+        const QString emoji = QStringLiteral("😀");
+        QTest::newRow("64 characters whole") << QString(64, u'x') << QString(64, u'x');
+        QTest::newRow("65 characters cut") << QString(65, u'x') << QString(64, u'x') + u'…';
+        QTest::newRow("a pair as the 64th character")
+            << QString(63, u'x') + emoji + u'y' << QString(63, u'x') + emoji + u'…';
+        QTest::newRow("pairs count as one") << QString(64, QChar()).replace(QChar(), emoji)
+                                            << QString(64, QChar()).replace(QChar(), emoji);
+    }
+    void longFieldsAreQuotedInPart() {
+        QFETCH(QString, field);
+        QFETCH(QString, quoted);
+        try {
+            parseInteger(field);
+            QFAIL("parsed");
+        } catch (const Error &error) {
+            QCOMPARE(error.message(), QStringLiteral("''%1'' は整数ではありません").arg(quoted));
+        }
+    }
+
     void writtenInDecimal() {
         QCOMPARE(integerText(-793), QStringLiteral("-793"));
         QCOMPARE(integerText(0), QStringLiteral("0"));
