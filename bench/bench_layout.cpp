@@ -28,7 +28,7 @@ std::unique_ptr<Layout> fullLayout() {
             cells << QStringLiteral("鍵%1").arg(c * 100 + r);
         lines << cells.join(u',');
     }
-    ReadLayout(layout->grid, layout->props, layout->attrs, lines);
+    readLayout(layout->grid, layout->props, layout->attrs, lines);
     for (int c = 0; c < 100; ++c) {
         layout->grid.setColWidth(c, 30 + c % 7);
         for (int r = 0; r < 100; ++r) {
@@ -44,7 +44,7 @@ std::unique_ptr<Layout> fullLayout() {
 QStringList fullLayoutLines() {
     const auto layout = fullLayout();
     QStringList lines;
-    WriteLayout(layout->grid, layout->props, layout->attrs, lines);
+    writeLayout(layout->grid, layout->props, layout->attrs, lines);
     return lines;
 }
 
@@ -71,7 +71,7 @@ void BM_ReadLayout_DecodeSplitRead(benchmark::State &state) {
     const QByteArray &bytes = sampleBytes();
     auto layout = std::make_unique<Layout>();
     for (auto _ : state) {
-        ReadLayout(layout->grid, layout->props, layout->attrs, splitTextLines(decodeText(bytes)));
+        readLayout(layout->grid, layout->props, layout->attrs, splitTextLines(decodeText(bytes)));
         benchmark::DoNotOptimize(layout->attrs[99][99]);
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
@@ -128,7 +128,7 @@ void BM_WriteLayout_WriteEncode(benchmark::State &state) {
     const auto layout = fullLayout();
     for (auto _ : state) {
         QStringList lines;
-        WriteLayout(layout->grid, layout->props, layout->attrs, lines);
+        writeLayout(layout->grid, layout->props, layout->attrs, lines);
         QByteArray bytes = encodeTextLines(lines);
         benchmark::DoNotOptimize(bytes);
     }
@@ -143,9 +143,9 @@ void BM_KeyFile_SaveAndLoad(benchmark::State &state) {
     auto target = std::make_unique<Layout>();
     for (auto _ : state) {
         QStringList lines;
-        WriteLayout(source->grid, source->props, source->attrs, lines);
-        SaveTextFile(path, lines);
-        ReadLayout(target->grid, target->props, target->attrs, LoadTextFile(path));
+        writeLayout(source->grid, source->props, source->attrs, lines);
+        saveTextFile(path, lines);
+        readLayout(target->grid, target->props, target->attrs, loadTextFile(path));
     }
     state.counters["lines"] = double(sampleLines().size());
     state.counters["file_bytes"] = double(sampleBytes().size());

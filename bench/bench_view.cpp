@@ -45,21 +45,21 @@ std::unique_ptr<Layout> colouredLayout() {
             cells << cellText(c, r);
         lines << cells.join(u',');
     }
-    ReadLayout(layout->grid, layout->props, layout->attrs, lines);
+    readLayout(layout->grid, layout->props, layout->attrs, lines);
     for (int c = 0; c < kCells; ++c) {
         for (int r = 0; r < kCells; ++r) {
-            layout->attrs[c][r].BackColor = backColor(c, r);
-            layout->attrs[c][r].FontColor = fontColor(c, r);
+            layout->attrs[c][r].backColor = backColor(c, r);
+            layout->attrs[c][r].fontColor = fontColor(c, r);
         }
     }
-    FitGridToCells(layout->grid);
+    fitGridToCells(layout->grid);
     return layout;
 }
 
 void paintWithAttributes(GridWidget &widget, const Layout &layout) {
     widget.setDrawCellHandler(
         [&layout](QPainter &canvas, int col, int row, QRect rect, CellState cellState) {
-            DrawAttributedCell(canvas, layout.grid, col, row, rect, cellState, layout.props,
+            drawAttributedCell(canvas, layout.grid, col, row, rect, cellState, layout.props,
                                layout.attrs);
         });
 }

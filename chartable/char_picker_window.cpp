@@ -28,7 +28,7 @@ TForm2::TForm2(LayoutModels &models, QWidget *parent) : QDialog(parent), models_
     StringGrid1->setDefaultDrawing(true);
     StringGrid1->setDrawCellHandler(
         [&table](QPainter &canvas, int col, int row, QRect rect, CellState state) {
-            DrawAttributedCell(canvas, table.grid, col, row, rect, state, table.props, table.attrs);
+            drawAttributedCell(canvas, table.grid, col, row, rect, state, table.props, table.attrs);
         });
 
     BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
@@ -43,7 +43,7 @@ TForm2::TForm2(LayoutModels &models, QWidget *parent) : QDialog(parent), models_
 }
 
 void TForm2::FormShow() {
-    FitGridToCells(models_.charTable.grid);
+    fitGridToCells(models_.charTable.grid);
     // Outer sizes include the frame and caption, as far as the window system has told them.
     const QSize frame = frameGeometry().size() - geometry().size();
     const QSize outer(StringGrid1->width() + BitBtn2->width() + 35, StringGrid1->height() + 50);

@@ -52,32 +52,32 @@ void CharTableEditMode::BitBtn26Click() {
     Layout &table = models_.charTable;
     QStringList &saved = *hooks_.savedMainLayoutLines;
     saved.clear();
-    WriteLayout(main.grid, main.props, main.attrs, saved);
+    writeLayout(main.grid, main.props, main.attrs, saved);
     QStringList lines;
-    WriteLayout(table.grid, table.props, table.attrs, lines);
-    ReadLayout(main.grid, main.props, main.attrs, lines);
+    writeLayout(table.grid, table.props, table.attrs, lines);
+    readLayout(main.grid, main.props, main.attrs, lines);
     hooks_.refreshLayoutView();
     BitBtn26->setEnabled(false);
     BitBtn27->setEnabled(true);
     setApplicationTitle(QStringLiteral("Pad-wrightPC 現在文字表編集モード"));
-    hooks_.setScrollBoxColor(clMoneyGreen);
+    hooks_.setScrollBoxColor(kMoneyGreen);
 }
 
 void CharTableEditMode::BitBtn27Click() {
     Layout &main = models_.mainLayout;
     Layout &table = models_.charTable;
     QStringList lines;
-    WriteLayout(main.grid, main.props, main.attrs, lines);
-    ReadLayout(table.grid, table.props, table.attrs, lines);
-    FitGridToCells(table.grid);
+    writeLayout(main.grid, main.props, main.attrs, lines);
+    readLayout(table.grid, table.props, table.attrs, lines);
+    fitGridToCells(table.grid);
     hooks_.picker->StringGrid1->viewport()->repaint();
-    ReadLayout(main.grid, main.props, main.attrs, *hooks_.savedMainLayoutLines);
+    readLayout(main.grid, main.props, main.attrs, *hooks_.savedMainLayoutLines);
     hooks_.refreshLayoutView();
     hooks_.layoutGrid->viewport()->update();
     BitBtn26->setEnabled(true);
     BitBtn27->setEnabled(false);
     setApplicationTitle(QStringLiteral("Pad-wrightPC"));
-    hooks_.setScrollBoxColor(clBtnFace);
+    hooks_.setScrollBoxColor(kButtonFace);
     hooks_.picker->refitShowing();
 }
 

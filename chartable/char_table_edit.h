@@ -29,7 +29,7 @@ public:
         QStringList *savedMainLayoutLines;            // SavedMainLayoutLines of the main window
         GridWidget *layoutGrid;                       // StringGrid1 of the main window
         TForm2 *picker;                               // Form2
-        std::function<void()> refreshLayoutView;      // RefreshLayoutView
+        std::function<void()> refreshLayoutView;      // refreshLayoutView
         std::function<void(Color)> setScrollBoxColor; // the scroll area's colour
     };
 

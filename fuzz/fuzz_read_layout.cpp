@@ -1,4 +1,4 @@
-// ReadLayout on arbitrary layout text. A text it accepts, written with WriteLayout and read
+// readLayout on arbitrary layout text. A text it accepts, written with writeLayout and read
 // again into a fresh layout, writes the same lines; nothing ever reaches outside the tables.
 #include "error.h"
 #include "fuzz_support.h"
@@ -12,7 +12,7 @@ namespace {
 
 QStringList written(const padwright::Layout &layout) {
     QStringList lines;
-    padwright::WriteLayout(layout.grid, layout.props, layout.attrs, lines);
+    padwright::writeLayout(layout.grid, layout.props, layout.attrs, lines);
     return lines;
 }
 
@@ -24,20 +24,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         decodeText(QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size))));
     auto first = std::make_unique<Layout>();
     try {
-        ReadLayout(first->grid, first->props, first->attrs, lines);
+        readLayout(first->grid, first->props, first->attrs, lines);
     } catch (const Error &error) {
         FUZZ_CHECK(!error.message().isEmpty());
         FUZZ_CHECK(error.line() >= 1);
         return 0;
     }
-    FUZZ_CHECK(first->props.RowCount >= 0 && first->props.RowCount <= kMaxLayoutCount);
-    FUZZ_CHECK(first->props.ColCount <= kMaxLayoutCount);
+    FUZZ_CHECK(first->props.rowCount >= 0 && first->props.rowCount <= kMaxLayoutCount);
+    FUZZ_CHECK(first->props.colCount <= kMaxLayoutCount);
     FUZZ_CHECK(first->grid.rowCount() >= 1 && first->grid.colCount() >= 1);
 
     const QStringList once = written(*first);
     auto second = std::make_unique<Layout>();
     try {
-        ReadLayout(second->grid, second->props, second->attrs, once);
+        readLayout(second->grid, second->props, second->attrs, once);
     } catch (const Error &) {
         FUZZ_CHECK(!"a written layout must read back");
     }

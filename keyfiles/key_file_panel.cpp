@@ -62,17 +62,17 @@ KeyFilePanel::KeyFilePanel(LayoutModels &models, const Controls &controls,
     on(BitBtn24, &KeyFilePanel::BitBtn24Click);
 }
 
-QString KeyFilePanel::DataFolder() const {
+QString KeyFilePanel::dataFolder() const {
     return controls_.folderBox->text();
 }
 
 QString KeyFilePanel::selectedKeyFile() const {
     const GridModel &keys = controls_.keyPanel->model();
-    return KeyFileName(DataFolder(), keyIndex(keys.col(), keys.row()));
+    return keyFileName(dataFolder(), keyIndex(keys.col(), keys.row()));
 }
 
 void KeyFilePanel::refreshMarks() {
-    RefreshKeyFileMarks(DataFolder());
+    refreshKeyFileMarks(dataFolder());
     controls_.keyPanel->viewport()->update();
 }
 
@@ -80,13 +80,13 @@ void KeyFilePanel::BitBtn17Click() {
     const QString path = selectedKeyFile();
     Layout &main = models_.mainLayout;
     if (fileExists(path)) {
-        ResetCellAttrs(main.attrs);
+        resetCellAttrs(main.attrs);
         // The file may have gone since the first look: then the built-in layout is read.
-        const QStringList lines = fileExists(path) ? LoadTextFile(path) : DefaultLayoutLines();
-        ReadLayout(main.grid, main.props, main.attrs, lines);
+        const QStringList lines = fileExists(path) ? loadTextFile(path) : defaultLayoutLines();
+        readLayout(main.grid, main.props, main.attrs, lines);
         showTableProps_();
     }
-    FitGridToCells(main.grid);
+    fitGridToCells(main.grid);
     refreshMarks();
     controls_.layoutGrid->viewport()->update();
 }
@@ -150,8 +150,8 @@ void KeyFilePanel::BitBtn19Click() {
     }
     if (!fileExists(path) || confirmOverwrite()) {
         QStringList lines;
-        WriteLayout(main.grid, main.props, main.attrs, lines);
-        SaveTextFile(path, lines,
+        writeLayout(main.grid, main.props, main.attrs, lines);
+        saveTextFile(path, lines,
                      outside.isEmpty() ? TextEncoding::CodePage932 : TextEncoding::Utf8);
     }
     refreshMarks();

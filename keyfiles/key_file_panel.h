@@ -33,7 +33,7 @@ public:
     KeyFilePanel(LayoutModels &models, const Controls &controls, QString defaultDataFolder,
                  std::function<void()> showTableProps, QObject *parent = nullptr);
 
-    QString DataFolder() const;
+    QString dataFolder() const;
     // The file of the key panel's current cell.
     QString selectedKeyFile() const;
 

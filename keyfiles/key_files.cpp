@@ -4,15 +4,15 @@
 
 namespace padwright {
 
-const std::array<QString, kKeyCount> KeyNames = {
+const std::array<QString, kKeyCount> keyNames = {
     QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),   QStringLiteral("4"),
     QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),   QStringLiteral("8"),
     QStringLiteral("9"), QStringLiteral("0"), QStringLiteral("Num"), QStringLiteral("Str"),
 };
 
-std::array<bool, kKeyCount> KeyFileExists{};
+std::array<bool, kKeyCount> keyFileExists{};
 
-QString KeyFileName(const QString &dataFolder, int index) {
+QString keyFileName(const QString &dataFolder, int index) {
     if (index >= 0 && index <= 8)
         return dataFolder + QStringLiteral("keyStr%1.txt").arg(index + 1);
     switch (index) {
@@ -27,11 +27,11 @@ QString KeyFileName(const QString &dataFolder, int index) {
     }
 }
 
-void RefreshKeyFileMarks(const QString &dataFolder) {
+void refreshKeyFileMarks(const QString &dataFolder) {
     for (int i = 0; i < kKeyCount; ++i) {
         // A folder by that name is no key file.
-        const QFileInfo info(KeyFileName(dataFolder, i));
-        KeyFileExists[static_cast<size_t>(i)] = info.exists() && !info.isDir();
+        const QFileInfo info(keyFileName(dataFolder, i));
+        keyFileExists[static_cast<size_t>(i)] = info.exists() && !info.isDir();
     }
 }
 

@@ -9,7 +9,7 @@ namespace padwright {
 constexpr int kKeyCount = 12;
 
 // Labels of the key panel, entry i at column i % 3, row i / 3.
-extern const std::array<QString, kKeyCount> KeyNames;
+extern const std::array<QString, kKeyCount> keyNames;
 
 // Key index of a key panel cell.
 constexpr int keyIndex(int col, int row) {
@@ -18,12 +18,12 @@ constexpr int keyIndex(int col, int row) {
 
 // The key file of a key: the data folder followed by keyStr1.txt ... keyStr9.txt, keyStr0.txt,
 // keyNum.txt or keyStr.txt, by plain concatenation.
-QString KeyFileName(const QString &dataFolder, int index);
+QString keyFileName(const QString &dataFolder, int index);
 
 // Whether each key's file existed at the last refresh.
-extern std::array<bool, kKeyCount> KeyFileExists;
+extern std::array<bool, kKeyCount> keyFileExists;
 
 // Recomputes all twelve marks for the data folder. Does not repaint.
-void RefreshKeyFileMarks(const QString &dataFolder);
+void refreshKeyFileMarks(const QString &dataFolder);
 
 } // namespace padwright

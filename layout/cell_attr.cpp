@@ -8,8 +8,8 @@ void fillResetArea(CellAttrTable &attrs, const CellAttr &value) {
             attrs[c][r] = value;
 }
 
-void ResetCellAttrs(CellAttrTable &attrs) {
-    fillResetArea(attrs, CellAttr{clBlack, clWhite, 18, false});
+void resetCellAttrs(CellAttrTable &attrs) {
+    fillResetArea(attrs, CellAttr{kBlack, kWhite, 18, false});
 }
 
 void takeAttrUndoSnapshot(const CellAttrTable &attrs, CellAttrTable &snapshot) {

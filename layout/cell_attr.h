@@ -8,23 +8,23 @@ namespace padwright {
 // Colours are 0x00BBGGRR; a negative value is a system colour code (0xFF000000 | index).
 using Color = std::int32_t;
 
-constexpr Color clBlack = 0x000000;
-constexpr Color clWhite = 0xFFFFFF;
-constexpr Color clMoneyGreen = 0xC0DCC0;
-constexpr Color clBtnFace = static_cast<Color>(0xFF00000Fu);
-constexpr Color clWindow = static_cast<Color>(0xFF000005u);
-constexpr Color clWindowText = static_cast<Color>(0xFF000008u);
-constexpr Color clHighlight = static_cast<Color>(0xFF00000Du);
+constexpr Color kBlack = 0x000000;
+constexpr Color kWhite = 0xFFFFFF;
+constexpr Color kMoneyGreen = 0xC0DCC0;
+constexpr Color kButtonFace = static_cast<Color>(0xFF00000Fu);
+constexpr Color kWindowColor = static_cast<Color>(0xFF000005u);
+constexpr Color kWindowTextColor = static_cast<Color>(0xFF000008u);
+constexpr Color kHighlightColor = static_cast<Color>(0xFF00000Du);
 
 constexpr bool isSystemColor(Color color) {
     return color < 0;
 }
 
 struct CellAttr {
-    Color FontColor = 0;
-    Color BackColor = 0;
-    std::int32_t FontSize = 0;
-    bool Bold = false;
+    Color fontColor = 0;
+    Color backColor = 0;
+    std::int32_t fontSize = 0;
+    bool bold = false;
 
     friend bool operator==(const CellAttr &, const CellAttr &) = default;
 };
@@ -40,12 +40,12 @@ constexpr bool isInAttrTable(int col, int row) {
 }
 
 struct TableProps {
-    std::int32_t RowCount = 0;
-    std::int32_t ColCount = 0;
-    std::int32_t RowHeightUnits = 0;
-    std::int32_t ColWidthUnits = 0;
-    std::int32_t FontSize = 0;
-    bool Bold = false;
+    std::int32_t rowCount = 0;
+    std::int32_t colCount = 0;
+    std::int32_t rowHeightUnits = 0;
+    std::int32_t colWidthUnits = 0;
+    std::int32_t fontSize = 0;
+    bool bold = false;
 
     friend bool operator==(const TableProps &, const TableProps &) = default;
 };
@@ -61,7 +61,7 @@ constexpr std::int32_t pixelsToUnits(std::int32_t pixels) {
 }
 
 // Fills columns 0..99 x rows 0..99 with black on white, 18 points, not bold.
-void ResetCellAttrs(CellAttrTable &attrs);
+void resetCellAttrs(CellAttrTable &attrs);
 
 // Fills columns 0..99 x rows 0..99 with the given attribute (the reset step of reading).
 void fillResetArea(CellAttrTable &attrs, const CellAttr &value);

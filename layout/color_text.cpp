@@ -37,7 +37,7 @@ Color resolveSystemColor(Color color) {
     return isSystemColor(color) ? currentResolver(color) : color;
 }
 
-QString ColorToHexText(Color color) {
+QString colorToHexText(Color color) {
     const auto bits = static_cast<std::uint32_t>(resolveSystemColor(color)) & 0xFFFFFFu;
     return QStringLiteral("&H") + QStringLiteral("%1").arg(bits, 6, 16, QLatin1Char('0')).toUpper();
 }

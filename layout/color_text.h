@@ -14,7 +14,7 @@ void setSystemColorResolver(SystemColorResolver resolver);
 Color resolveSystemColor(Color color); // plain colours come back unchanged
 
 // "&H" and six upper-case hex digits of 0x00BBGGRR (blue first); system colours resolved first.
-QString ColorToHexText(Color color);
+QString colorToHexText(Color color);
 
 // Reads a colour field: characters 3 to 8, prefixed with "$", read as an integer. The first two
 // characters are not examined; "''$…'' は整数ではありません" when they are not hex digits.

@@ -80,19 +80,19 @@ void readEntry(LayoutCursor &in, int section, GridModel &grid, CellAttrTable &at
     case FontColorSection: {
         const Color value = in.color(3);
         const std::int32_t row = in.integer(2);
-        entryCell(attrs, in.integer(1), row).FontColor = value;
+        entryCell(attrs, in.integer(1), row).fontColor = value;
         break;
     }
     case BackColorSection: {
         const Color value = in.color(3);
         const std::int32_t row = in.integer(2);
-        entryCell(attrs, in.integer(1), row).BackColor = value;
+        entryCell(attrs, in.integer(1), row).backColor = value;
         break;
     }
     case FontSizeSection: {
         const std::int32_t value = in.integer(3);
         const std::int32_t row = in.integer(2);
-        entryCell(attrs, in.integer(1), row).FontSize = value;
+        entryCell(attrs, in.integer(1), row).fontSize = value;
         break;
     }
     case RowHeightSection: {
@@ -114,7 +114,7 @@ void readEntry(LayoutCursor &in, int section, GridModel &grid, CellAttrTable &at
     case BoldSection: {
         const bool bold = in.field(3) == kBoldWord;
         const std::int32_t row = in.integer(2);
-        entryCell(attrs, in.integer(1), row).Bold = bold;
+        entryCell(attrs, in.integer(1), row).bold = bold;
         break;
     }
     }
@@ -122,43 +122,43 @@ void readEntry(LayoutCursor &in, int section, GridModel &grid, CellAttrTable &at
 
 } // namespace
 
-void ReadLayout(GridModel &grid, TableProps &props, CellAttrTable &attrs,
+void readLayout(GridModel &grid, TableProps &props, CellAttrTable &attrs,
                 const QStringList &lines) {
     LayoutCursor in(lines);
     try {
         // Row header: 縦, count, height, size, optional emphasis word.
         in.enterLine(0);
-        props.RowCount = checkedRowCount(in.integer(2));
-        props.RowHeightUnits = in.integer(3);
-        props.FontSize = in.integer(4);
-        props.Bold = false;
+        props.rowCount = checkedRowCount(in.integer(2));
+        props.rowHeightUnits = in.integer(3);
+        props.fontSize = in.integer(4);
+        props.bold = false;
         if (in.fieldCount() >= 5 && !in.field(5).isEmpty())
-            props.Bold = in.field(5) != kRegularWord;
+            props.bold = in.field(5) != kRegularWord;
 
-        grid.setRowCount(props.RowCount);
-        grid.setDefaultRowHeight(unitsToPixels(props.RowHeightUnits));
+        grid.setRowCount(props.rowCount);
+        grid.setDefaultRowHeight(unitsToPixels(props.rowHeightUnits));
         grid.setHeight(wrappingProduct(grid.defaultRowHeight() + 2, grid.rowCount()));
 
         // Column header: 横, count, width, size (this size is the one kept).
         in.enterLine(1);
-        props.ColCount = checkedCount(in.integer(2));
-        props.ColWidthUnits = in.integer(3);
-        props.FontSize = in.integer(4);
+        props.colCount = checkedCount(in.integer(2));
+        props.colWidthUnits = in.integer(3);
+        props.fontSize = in.integer(4);
 
-        grid.setColCount(props.ColCount);
-        grid.setDefaultColWidth(unitsToPixels(props.ColWidthUnits));
+        grid.setColCount(props.colCount);
+        grid.setDefaultColWidth(unitsToPixels(props.colWidthUnits));
         grid.setWidth(wrappingProduct(grid.defaultColWidth() + 2, grid.colCount()));
 
-        fillResetArea(attrs, CellAttr{clBlack, clWhite, props.FontSize, props.Bold});
+        fillResetArea(attrs, CellAttr{kBlack, kWhite, props.fontSize, props.bold});
 
-        for (std::int32_t r = 0; r < props.RowCount; ++r) {
+        for (std::int32_t r = 0; r < props.rowCount; ++r) {
             in.enterLine(r + 2);
-            for (std::int32_t c = 0; c < props.ColCount; ++c)
+            for (std::int32_t c = 0; c < props.colCount; ++c)
                 grid.setCell(c, r, in.field(c + 1).toString());
         }
 
         int section = FontColorSection;
-        for (qsizetype i = qsizetype(props.RowCount) + 2; i < lines.size(); ++i) {
+        for (qsizetype i = qsizetype(props.rowCount) + 2; i < lines.size(); ++i) {
             in.enterLine(i);
             const QStringView first = in.field(1);
             if (const int index = sectionIndex(first); index >= 0) {

@@ -2,7 +2,7 @@
 
 namespace padwright {
 
-const std::array<QString, 6> &SectionNames() {
+const std::array<QString, 6> &sectionNames() {
     static const std::array<QString, 6> names = {
         QStringLiteral("文字色"), QStringLiteral("背景色"), QStringLiteral("文字サイズ"),
         QStringLiteral("縦幅"),   QStringLiteral("横幅"),   QStringLiteral("強調"),
@@ -11,7 +11,7 @@ const std::array<QString, 6> &SectionNames() {
 }
 
 int sectionIndex(QStringView field) {
-    const auto &names = SectionNames();
+    const auto &names = sectionNames();
     // Every name begins with a kanji, which no ASCII character folds to: the entry lines,
     // tens of thousands of them, begin with digits and stop here.
     if (field.isEmpty() || field.front().unicode() < 0x80)
@@ -24,7 +24,7 @@ int sectionIndex(QStringView field) {
     return -1;
 }
 
-const QStringList &DefaultLayoutLines() {
+const QStringList &defaultLayoutLines() {
     // Lines 1 to 7 are a whole keypad; 8 to 41 its attribute part with the comments that every
     // written layout repeats. Lines 12 to 14 hold ideographic spaces; line 33 ends in a space.
     static const QStringList lines = {
@@ -74,7 +74,7 @@ const QStringList &DefaultLayoutLines() {
 }
 
 QStringList defaultLayoutLines(int first, int last) {
-    return DefaultLayoutLines().mid(first - 1, last - first + 1);
+    return defaultLayoutLines().mid(first - 1, last - first + 1);
 }
 
 } // namespace padwright

@@ -14,13 +14,13 @@ namespace padwright {
 constexpr int kMaxLayoutCount = 100;
 
 // Appends the layout text of a layout to lines (which it does not empty first). Cannot fail.
-void WriteLayout(const GridModel &grid, const TableProps &props, const CellAttrTable &attrs,
+void writeLayout(const GridModel &grid, const TableProps &props, const CellAttrTable &attrs,
                  QStringList &lines);
 
 // Reads layout text into a layout: counts, sizes, control size and texts of the grid, all of
 // the table properties and the attributes. Throws Error at the first bad line or field and
 // leaves whatever it had already changed; the error records the 1-based line where it stopped.
-void ReadLayout(GridModel &grid, TableProps &props, CellAttrTable &attrs, const QStringList &lines);
+void readLayout(GridModel &grid, TableProps &props, CellAttrTable &attrs, const QStringList &lines);
 
 // A character of the cell texts that code page 932 cannot hold, and the cells (0-based column
 // and row) whose written text holds it.
@@ -29,8 +29,8 @@ struct CharacterOutsideCodePage932 {
     QList<QPoint> cells;
 };
 
-// The characters of the cell texts WriteLayout writes that code page 932 cannot hold, in order
-// of their first cell (row by row). Everything else WriteLayout writes always fits.
+// The characters of the cell texts writeLayout writes that code page 932 cannot hold, in order
+// of their first cell (row by row). Everything else writeLayout writes always fits.
 QList<CharacterOutsideCodePage932> charactersOutsideCodePage932(const GridModel &grid,
                                                                 const TableProps &props);
 

@@ -36,7 +36,7 @@ public:
     }
     EntryLine &comma() { return put(u','); }
     EntryLine &color(Color value) {
-        // Same text as ColorToHexText, without its temporaries.
+        // Same text as colorToHexText, without its temporaries.
         static constexpr char16_t kHex[] = u"0123456789ABCDEF";
         const auto bits = static_cast<std::uint32_t>(resolveSystemColor(value));
         put(u'&').put(u'H');
@@ -86,71 +86,71 @@ template <typename F> void forEachCell(const GridModel &grid, const CellAttrTabl
 
 } // namespace
 
-void WriteLayout(const GridModel &grid, const TableProps &props, const CellAttrTable &attrs,
+void writeLayout(const GridModel &grid, const TableProps &props, const CellAttrTable &attrs,
                  QStringList &lines) {
     // Room for every line up front: a full table has tens of thousands of entries.
     qsizetype entries = 0;
     forEachCell(grid, attrs, [&](int, int, const CellAttr &a) {
-        entries += (a.FontColor != clBlack) + (a.BackColor != clWhite) +
-                   (a.FontSize != props.FontSize) + (a.Bold != props.Bold);
+        entries += (a.fontColor != kBlack) + (a.backColor != kWhite) +
+                   (a.fontSize != props.fontSize) + (a.bold != props.bold);
     });
-    lines.reserve(lines.size() + 2 + std::max(props.RowCount, 0) + 34 + entries + grid.rowCount() +
+    lines.reserve(lines.size() + 2 + std::max(props.rowCount, 0) + 34 + entries + grid.rowCount() +
                   grid.colCount());
 
-    QString rowHeader = QStringLiteral("縦,") + integerText(props.RowCount) + u',' +
-                        integerText(props.RowHeightUnits) + u',' + integerText(props.FontSize);
-    if (props.Bold)
+    QString rowHeader = QStringLiteral("縦,") + integerText(props.rowCount) + u',' +
+                        integerText(props.rowHeightUnits) + u',' + integerText(props.fontSize);
+    if (props.bold)
         rowHeader += QStringLiteral(",ボールド");
     lines.append(rowHeader);
-    lines.append(QStringLiteral("横,") + integerText(props.ColCount) + u',' +
-                 integerText(props.ColWidthUnits) + u',' + integerText(props.FontSize));
+    lines.append(QStringLiteral("横,") + integerText(props.colCount) + u',' +
+                 integerText(props.colWidthUnits) + u',' + integerText(props.fontSize));
 
-    for (std::int32_t k = 0; k < props.RowCount; ++k)
+    for (std::int32_t k = 0; k < props.rowCount; ++k)
         lines.append(grid.rowText(k));
 
     lines.append(defaultLayoutLines(8, 23));
     forEachCell(grid, attrs, [&](int c, int r, const CellAttr &a) {
-        if (a.FontColor != clBlack)
-            lines.append(colorEntry(c, r, a.FontColor));
+        if (a.fontColor != kBlack)
+            lines.append(colorEntry(c, r, a.fontColor));
     });
 
     lines.append(defaultLayoutLines(24, 26));
     forEachCell(grid, attrs, [&](int c, int r, const CellAttr &a) {
-        if (a.BackColor != clWhite)
-            lines.append(colorEntry(c, r, a.BackColor));
+        if (a.backColor != kWhite)
+            lines.append(colorEntry(c, r, a.backColor));
     });
 
     lines.append(defaultLayoutLines(29, 31));
     forEachCell(grid, attrs, [&](int c, int r, const CellAttr &a) {
-        if (a.FontSize != props.FontSize)
-            lines.append(numberEntry(c, r, a.FontSize));
+        if (a.fontSize != props.fontSize)
+            lines.append(numberEntry(c, r, a.fontSize));
     });
 
     lines.append(defaultLayoutLines(33, 35));
     for (int r = 1; r <= grid.rowCount(); ++r) {
         const std::int32_t units = pixelsToUnits(grid.rowHeight(r - 1));
-        if (units != props.RowHeightUnits)
+        if (units != props.rowHeightUnits)
             lines.append(sizeLine(r, units));
     }
 
     lines.append(defaultLayoutLines(36, 38));
     for (int c = 1; c <= grid.colCount(); ++c) {
         const std::int32_t units = pixelsToUnits(grid.colWidth(c - 1));
-        if (units != props.ColWidthUnits)
+        if (units != props.colWidthUnits)
             lines.append(sizeLine(c, units));
     }
 
     lines.append(defaultLayoutLines(39, 41));
     forEachCell(grid, attrs, [&](int c, int r, const CellAttr &a) {
-        if (a.Bold != props.Bold)
-            lines.append(wordEntry(c, r, a.Bold ? kBoldWord : kRegularWord));
+        if (a.bold != props.bold)
+            lines.append(wordEntry(c, r, a.bold ? kBoldWord : kRegularWord));
     });
 }
 
 QList<CharacterOutsideCodePage932> charactersOutsideCodePage932(const GridModel &grid,
                                                                 const TableProps &props) {
     QList<CharacterOutsideCodePage932> found;
-    for (int r = 0; r < props.RowCount; ++r) {
+    for (int r = 0; r < props.rowCount; ++r) {
         for (int c = 0; c < grid.colCount(); ++c) {
             for (const char32_t ch : charactersOutsideCodePage932(grid.cell(c, r))) {
                 auto known = std::find_if(found.begin(), found.end(),

@@ -225,7 +225,7 @@ QByteArray encodeTextLines(const QStringList &lines, TextEncoding encoding) {
     return bytes;
 }
 
-QStringList LoadTextFile(const QString &path) {
+QStringList loadTextFile(const QString &path) {
     const QByteArray nativePath = QFile::encodeName(path);
     // Never wait: a pipe would block the open until a writer comes.
     FileDescriptor fd(::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -250,7 +250,7 @@ QStringList LoadTextFile(const QString &path) {
     return splitTextLines(decodeText(bytes));
 }
 
-void SaveTextFile(const QString &path, const QStringList &lines, TextEncoding encoding) {
+void saveTextFile(const QString &path, const QStringList &lines, TextEncoding encoding) {
     const QString shownPath = fullPath(path);
     const std::function<Error(int)> fail = [&](int error) {
         return fileCreateError(shownPath, systemErrorText(error));

@@ -36,7 +36,7 @@ QByteArray encodeTextLines(const QStringList &lines,
 
 // Reads a whole regular file of at most kMaxTextFileBytes into lines; anything else (a folder, a
 // pipe, a device, a larger file) fails with "ファイル %s は開けません。 %s " and never blocks.
-QStringList LoadTextFile(const QString &path);
+QStringList loadTextFile(const QString &path);
 
 // Replaces (or creates) a regular file with the lines. The new content goes to a temporary file
 // in the same folder that is renamed over the target only when completely written, so a failure
@@ -45,7 +45,7 @@ QStringList LoadTextFile(const QString &path);
 // symbolic link is written through, even one whose file does not exist yet. Never creates the
 // folder, never replaces a read-only file, a folder, a pipe or a device.
 // "ファイル "%s" を作成できません。%s" on failure.
-void SaveTextFile(const QString &path, const QStringList &lines,
+void saveTextFile(const QString &path, const QStringList &lines,
                   TextEncoding encoding = TextEncoding::CodePage932);
 
 } // namespace padwright

@@ -29,12 +29,12 @@ GridWidget *makePalette(QWidget *page, const char *name, const QPoint &at, const
     m.setRowCount(2);
     m.setDefaultColWidth(17);
     m.setDefaultRowHeight(18);
-    FitGridToCells(m);
+    fitGridToCells(m);
     palette->move(at);
     static const KeyFileMarks noMarks{};
     palette->setDrawCellHandler(
         [palette](QPainter &canvas, int col, int row, QRect rect, CellState state) {
-            StringGridDrawCell(canvas, *palette, col, row, rect, state, noMarks);
+            drawKeyOrPaletteCell(canvas, *palette, col, row, rect, state, noMarks);
         });
     setHint(palette, hint);
     return palette;
@@ -132,8 +132,8 @@ CellAttrPanel::CellAttrPanel(LayoutModels &models, GridWidget *layoutGrid, QWidg
     BitBtn13 = placeButton(page, "BitBtn13", kBoldOff, QRect(86, 206, 82, 22),
                            QStringLiteral("強調するしないを変更します。"));
 
-    setSwatch(Edit4, clBlack);
-    setSwatch(Edit5, clWindow);
+    setSwatch(Edit4, kBlack);
+    setSwatch(Edit5, kWindowColor);
     showSample();
 
     const auto on = [this](QPushButton *button, void (CellAttrPanel::*handler)()) {
@@ -175,13 +175,13 @@ void CellAttrPanel::showSample() {
     Edit1->setFont(font);
 }
 
-void CellAttrPanel::SetSampleFontColor(Color color) {
+void CellAttrPanel::setSampleFontColor(Color color) {
     sampleFontColor_ = color;
     showSample();
     setSwatch(Edit4, color);
 }
 
-void CellAttrPanel::SetSampleBackColor(Color color) {
+void CellAttrPanel::setSampleBackColor(Color color) {
     sampleBackColor_ = color;
     showSample();
     setSwatch(Edit5, color);
@@ -197,19 +197,19 @@ template <typename Apply> void CellAttrPanel::setSelection(Apply apply) {
 }
 
 void CellAttrPanel::ApplySampleFontColor() {
-    setSelection([this](CellAttr &a) { a.FontColor = sampleFontColor_; });
+    setSelection([this](CellAttr &a) { a.fontColor = sampleFontColor_; });
 }
 
 void CellAttrPanel::ApplySampleBackColor() {
-    setSelection([this](CellAttr &a) { a.BackColor = sampleBackColor_; });
+    setSelection([this](CellAttr &a) { a.backColor = sampleBackColor_; });
 }
 
 void CellAttrPanel::ApplySampleSize() {
-    setSelection([this](CellAttr &a) { a.FontSize = sampleFontSize_; });
+    setSelection([this](CellAttr &a) { a.fontSize = sampleFontSize_; });
 }
 
 void CellAttrPanel::ApplySampleBold() {
-    setSelection([this](CellAttr &a) { a.Bold = sampleBold_; });
+    setSelection([this](CellAttr &a) { a.bold = sampleBold_; });
 }
 
 namespace {
@@ -254,27 +254,27 @@ const CellAttr &CellAttrPanel::currentCellAttr() const {
 }
 
 void CellAttrPanel::BitBtnCopy1Click() {
-    SetSampleFontColor(currentCellAttr().FontColor);
+    setSampleFontColor(currentCellAttr().fontColor);
 }
 
 void CellAttrPanel::BitBtn6Click() {
-    SetSampleBackColor(currentCellAttr().BackColor);
+    setSampleBackColor(currentCellAttr().backColor);
 }
 
 void CellAttrPanel::BitBtn9Click() {
-    const int size = currentCellAttr().FontSize;
-    Edit2->setText(integerText(size != 0 ? size : models_.mainLayout.props.FontSize));
+    const int size = currentCellAttr().fontSize;
+    Edit2->setText(integerText(size != 0 ? size : models_.mainLayout.props.fontSize));
 }
 
 void CellAttrPanel::BitBtn8Click() {
     const CellAttr a = currentCellAttr();
-    SetSampleBackColor(a.BackColor);
-    SetSampleFontColor(a.FontColor);
+    setSampleBackColor(a.backColor);
+    setSampleFontColor(a.fontColor);
     BitBtn9Click();
 }
 
 void CellAttrPanel::BitBtn10Click() {
-    Edit2->setText(integerText(models_.mainLayout.props.FontSize));
+    Edit2->setText(integerText(models_.mainLayout.props.fontSize));
 }
 
 void CellAttrPanel::BitBtn11Click() {
@@ -298,23 +298,23 @@ bool CellAttrPanel::runColorDialog(Color &chosen) {
 void CellAttrPanel::BitBtn1Click() {
     Color chosen = 0;
     if (runColorDialog(chosen))
-        SetSampleFontColor(chosen);
+        setSampleFontColor(chosen);
 }
 
 void CellAttrPanel::BitBtn4Click() {
     Color chosen = 0;
     if (runColorDialog(chosen))
-        SetSampleBackColor(chosen);
+        setSampleBackColor(chosen);
 }
 
 void CellAttrPanel::StringGrid3Click() {
     const GridModel &m = StringGrid3->model();
-    SetSampleFontColor(PaletteColors[static_cast<size_t>(m.col() + m.row() * 5)]);
+    setSampleFontColor(PaletteColors[static_cast<size_t>(m.col() + m.row() * 5)]);
 }
 
 void CellAttrPanel::StringGrid4Click() {
     const GridModel &m = StringGrid4->model();
-    SetSampleBackColor(PaletteColors[static_cast<size_t>(m.col() + m.row() * 5)]);
+    setSampleBackColor(PaletteColors[static_cast<size_t>(m.col() + m.row() * 5)]);
 }
 
 void CellAttrPanel::Edit2Change() {

@@ -32,8 +32,8 @@ public:
     int sampleFontSize() const { return sampleFontSize_; }
     bool sampleBold() const { return sampleBold_; }
 
-    void SetSampleFontColor(Color color);
-    void SetSampleBackColor(Color color);
+    void setSampleFontColor(Color color);
+    void setSampleBackColor(Color color);
     void ApplySampleFontColor();
     void ApplySampleBackColor();
     void ApplySampleSize();
@@ -91,8 +91,8 @@ private:
     LayoutModels &models_;
     GridWidget *grid_;
     QStringList &customColors_;
-    Color sampleFontColor_ = clWindowText;
-    Color sampleBackColor_ = clWindow;
+    Color sampleFontColor_ = kWindowTextColor;
+    Color sampleBackColor_ = kWindowColor;
     int sampleFontSize_ = 10; // the window's font, Tahoma 13 pixels
     bool sampleBold_ = false;
     QColor dialogColor_;

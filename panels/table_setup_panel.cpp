@@ -69,7 +69,7 @@ TableSetupPanel::TableSetupPanel(LayoutModels &models, GridWidget *layoutGrid, Q
 }
 
 void TableSetupPanel::fitAndRepaint() {
-    FitGridToCells(grid_->model());
+    fitGridToCells(grid_->model());
     grid_->viewport()->update();
 }
 
@@ -82,30 +82,30 @@ void TableSetupPanel::BitBtn16Click() {
     GridModel &grid = grid_->model();
     Layout &main = models_.mainLayout;
     grid.setColCount(boxValue(Edit6));
-    main.props.ColCount = grid.colCount();
+    main.props.colCount = grid.colCount();
     grid.setRowCount(boxValue(Edit7));
-    main.props.RowCount = grid.rowCount();
+    main.props.rowCount = grid.rowCount();
 
     const int width = boxValue(Edit8);
     for (int c = 0; c < grid.colCount(); ++c)
         grid.setColWidth(c, unitsToPixels(width));
-    main.props.ColWidthUnits = width;
+    main.props.colWidthUnits = width;
 
     const int height = boxValue(Edit9);
     for (int r = 0; r < grid.rowCount(); ++r)
         grid.setRowHeight(r, unitsToPixels(height));
-    main.props.RowHeightUnits = height;
+    main.props.rowHeightUnits = height;
 
     const int size = boxValue(Edit10);
     const bool bold = BitBtn25->text() == u"強調する";
     for (int c = 0; c < grid.colCount(); ++c) {
         for (int r = 0; r < grid.rowCount(); ++r) {
             CellAttr &a = main.attrs[static_cast<size_t>(c)][static_cast<size_t>(r)];
-            a.FontSize = size;
-            a.Bold = bold;
+            a.fontSize = size;
+            a.bold = bold;
         }
     }
-    main.props.Bold = bold;
+    main.props.bold = bold;
     fitAndRepaint();
 }
 
@@ -127,22 +127,22 @@ void TableSetupPanel::BitBtn21Click() {
     fitAndRepaint();
 }
 
-void TableSetupPanel::ShowTableProps() {
+void TableSetupPanel::showTableProps() {
     const TableProps &p = models_.mainLayout.props;
-    Edit7->setText(integerText(p.RowCount));
-    Edit9->setText(integerText(p.RowHeightUnits));
-    Edit12->setText(integerText(p.RowHeightUnits));
-    Edit10->setText(integerText(p.FontSize));
-    attrPanel_.Edit2->setText(integerText(p.FontSize));
-    Edit6->setText(integerText(p.ColCount));
-    Edit8->setText(integerText(p.ColWidthUnits));
-    Edit11->setText(integerText(p.ColWidthUnits));
+    Edit7->setText(integerText(p.rowCount));
+    Edit9->setText(integerText(p.rowHeightUnits));
+    Edit12->setText(integerText(p.rowHeightUnits));
+    Edit10->setText(integerText(p.fontSize));
+    attrPanel_.Edit2->setText(integerText(p.fontSize));
+    Edit6->setText(integerText(p.colCount));
+    Edit8->setText(integerText(p.colWidthUnits));
+    Edit11->setText(integerText(p.colWidthUnits));
     pages_->setCurrentIndex(0);
     takeAttrUndoSnapshot(models_.mainLayout.attrs, models_.attrUndoSnapshot);
 }
 
-void TableSetupPanel::RefreshLayoutView() {
-    ShowTableProps();
+void TableSetupPanel::refreshLayoutView() {
+    showTableProps();
     fitAndRepaint();
 }
 

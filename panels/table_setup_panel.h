@@ -31,9 +31,9 @@ public:
     void BitBtn21Click(); // height of the selected rows
 
     // The table's values into the boxes, the first page to the front, a new undo snapshot.
-    void ShowTableProps();
-    // ShowTableProps, then the grid fitted to its cells and repainted.
-    void RefreshLayoutView();
+    void showTableProps();
+    // showTableProps, then the grid fitted to its cells and repainted.
+    void refreshLayoutView();
 
     QLineEdit *Edit6;  // column count
     QLineEdit *Edit7;  // row count

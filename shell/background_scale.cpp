@@ -45,7 +45,7 @@ void paintBackgroundScale(QPainter &canvas, const QSize &area, const QPoint &gri
 }
 
 BackgroundScale::BackgroundScale(QWidget *grid, QWidget *parent)
-    : QWidget(parent), grid_(grid), background_(toQColor(clBtnFace)) {
+    : QWidget(parent), grid_(grid), background_(toQColor(kButtonFace)) {
     setObjectName(QStringLiteral("PaintBox1"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The scale follows the grid's place and size.

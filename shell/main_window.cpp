@@ -55,7 +55,7 @@ namespace {
 bool readsBack(const QStringList &layoutText) {
     auto scratch = std::make_unique<Layout>();
     try {
-        ReadLayout(scratch->grid, scratch->props, scratch->attrs, layoutText);
+        readLayout(scratch->grid, scratch->props, scratch->attrs, layoutText);
         return true;
     } catch (const Error &) {
         return false;
@@ -127,7 +127,7 @@ QTextEdit *makeRichText(QWidget *parent, const char *name, const QStringList &li
     edit->setPlainText(lines.join(u'\n'));
     edit->setReadOnly(readOnly);
     QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, toQColor(clMoneyGreen));
+    palette.setColor(QPalette::Base, toQColor(kMoneyGreen));
     edit->setPalette(palette);
     return edit;
 }
@@ -147,7 +147,7 @@ TForm1::TForm1(LayoutModels &models, ShellPaths paths, QWidget *parent)
                                           SettingsSheet, *cellAttrPanel, this);
     keyFilePanel = new KeyFilePanel(
         models_, {StringGrid1, StringGrid2, BitBtn17, BitBtn19, Edit14, SettingsSheet},
-        paths_.defaultDataFolder, [this] { ShowTableProps(); }, this);
+        paths_.defaultDataFolder, [this] { showTableProps(); }, this);
     guarded([this] { FormCreate(); });
 }
 
@@ -204,7 +204,7 @@ void TForm1::buildFrame() {
     StringGrid1->setRangeSelect(true);
     StringGrid1->setDrawCellHandler(
         [&main](QPainter &canvas, int col, int row, QRect rect, CellState state) {
-            DrawAttributedCell(canvas, main.grid, col, row, rect, state, main.props, main.attrs);
+            drawAttributedCell(canvas, main.grid, col, row, rect, state, main.props, main.attrs);
         });
     setHint(StringGrid1,
             QStringLiteral("マウスの形が変わった場所でマウスダウン移動で表の拡大縮小が出来ます、"
@@ -234,7 +234,7 @@ void TForm1::buildToolPanel() {
     keys.setHeight(157);
     StringGrid2->setDrawCellHandler(
         [this](QPainter &canvas, int col, int row, QRect rect, CellState state) {
-            StringGridDrawCell(canvas, *StringGrid2, col, row, rect, state, KeyFileExists);
+            drawKeyOrPaletteCell(canvas, *StringGrid2, col, row, rect, state, keyFileExists);
         });
     setHint(StringGrid2, QStringLiteral("ここでのクリックは選択のみを行います。"));
 
@@ -322,7 +322,7 @@ void TForm1::buildHelpPage() {
     anchorToParent(Image1, Qt::LeftEdge | Qt::BottomEdge);
 }
 
-QString TForm1::DataFolder() const {
+QString TForm1::dataFolder() const {
     return Edit14->text();
 }
 
@@ -332,7 +332,7 @@ void TForm1::setCharPicker(TForm2 *picker) {
     hooks.savedMainLayoutLines = &SavedMainLayoutLines;
     hooks.layoutGrid = StringGrid1;
     hooks.picker = picker;
-    hooks.refreshLayoutView = [this] { RefreshLayoutView(); };
+    hooks.refreshLayoutView = [this] { refreshLayoutView(); };
     hooks.setScrollBoxColor = [this](Color color) { setScrollBoxColor(color); };
     charTableEdit = new CharTableEditMode(models_, SettingsSheet, std::move(hooks), this);
     connect(StringGrid1, &GridWidget::doubleClicked, this,
@@ -351,7 +351,7 @@ void TForm1::setScrollBoxColor(Color color) {
     PaintBox1->setBackground(toQColor(color));
 }
 
-void TForm1::TrackPointer() {
+void TForm1::trackPointer() {
     // The pointer's own position now, not the event's.
     const QPoint viewportPoint = StringGrid1->viewport()->mapFromGlobal(QCursor::pos());
     const QPoint at = StringGrid1->toClient(viewportPoint);
@@ -371,24 +371,24 @@ void TForm1::StringGrid1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPoint
 }
 
 void TForm1::StringGrid1MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint at) {
-    TrackPointer();
+    trackPointer();
     dragStep(StringGrid1->model(), Drag, at.x(), at.y());
 }
 
 void TForm1::StringGrid1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
     Drag.DragMode = 0;
-    FitGridToCells(StringGrid1->model());
+    fitGridToCells(StringGrid1->model());
 }
 
 void TForm1::FormCreate() {
     Edit14->setText(paths_.defaultDataFolder);
     SavedMainLayoutLines.clear();
-    ResetCellAttrs(models_.mainLayout.attrs);
+    resetCellAttrs(models_.mainLayout.attrs);
     // The section keywords are a constant table of the layout reader.
     for (int i = 0; i < kKeyCount; ++i) {
-        StringGrid2->model().setCell(i % 3, i / 3, KeyNames[static_cast<size_t>(i)]);
-        const QFileInfo file(KeyFileName(DataFolder(), i));
-        KeyFileExists[static_cast<size_t>(i)] = file.exists() && !file.isDir();
+        StringGrid2->model().setCell(i % 3, i / 3, keyNames[static_cast<size_t>(i)]);
+        const QFileInfo file(keyFileName(dataFolder(), i));
+        keyFileExists[static_cast<size_t>(i)] = file.exists() && !file.isDir();
     }
     connect(StringGrid1, &GridWidget::mousePressed, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint at) {
@@ -403,7 +403,7 @@ void TForm1::FormCreate() {
                 guarded([&] { StringGrid1MouseUp(b, m, at); });
             });
     hoverHelp_ = new HoverHelp(this);
-    connect(hoverHelp_, &HoverHelp::hintChanged, this, &TForm1::ShowHintInStatusBar);
+    connect(hoverHelp_, &HoverHelp::hintChanged, this, &TForm1::showHintInStatusBar);
 }
 
 void TForm1::showEvent(QShowEvent *event) {
@@ -424,7 +424,7 @@ void TForm1::applySettingsFile(const QStringList &settings, QStringList &charTab
     const auto apply = [&] {
         if (data.folderRead) {
             Edit14->setText(data.dataFolder);
-            RefreshKeyFileMarks(DataFolder());
+            refreshKeyFileMarks(dataFolder());
             StringGrid2->viewport()->update();
         }
         if (data.colorsStarted)
@@ -447,8 +447,8 @@ void TForm1::FormShow() {
     Layout &table = models_.charTable;
     if (QFileInfo::exists(paths_.settingsFile)) {
         try {
-            applySettingsFile(LoadTextFile(paths_.settingsFile), charTableText);
-            ReadLayout(table.grid, table.props, table.attrs, charTableText);
+            applySettingsFile(loadTextFile(paths_.settingsFile), charTableText);
+            readLayout(table.grid, table.props, table.attrs, charTableText);
         } catch (Error &error) {
             // What could not be read is the user's: keep the file rather than overwrite it.
             if (QFileInfo(paths_.settingsFile).isFile()) {
@@ -460,34 +460,34 @@ void TForm1::FormShow() {
         }
     } else {
         Edit14->setText(paths_.defaultDataFolder);
-        ReadLayout(table.grid, table.props, table.attrs, DefaultLayoutLines());
+        readLayout(table.grid, table.props, table.attrs, defaultLayoutLines());
     }
 
     Layout &main = models_.mainLayout;
-    ResetCellAttrs(main.attrs);
+    resetCellAttrs(main.attrs);
     const QStringList mainText = QFileInfo::exists(paths_.startupKeyFile)
-                                     ? LoadTextFile(paths_.startupKeyFile)
-                                     : DefaultLayoutLines();
-    ReadLayout(main.grid, main.props, main.attrs, mainText);
-    ShowTableProps();
+                                     ? loadTextFile(paths_.startupKeyFile)
+                                     : defaultLayoutLines();
+    readLayout(main.grid, main.props, main.attrs, mainText);
+    showTableProps();
 }
 
-void TForm1::ShowTableProps() {
-    tableSetupPanel->ShowTableProps();
+void TForm1::showTableProps() {
+    tableSetupPanel->showTableProps();
 }
 
-void TForm1::RefreshLayoutView() {
-    tableSetupPanel->RefreshLayoutView();
+void TForm1::refreshLayoutView() {
+    tableSetupPanel->refreshLayoutView();
 }
 
 void TForm1::writeSettingsFile() {
     QStringList charTable;
     const Layout &table = models_.charTable;
-    WriteLayout(table.grid, table.props, table.attrs, charTable);
+    writeLayout(table.grid, table.props, table.attrs, charTable);
     if (!readsBack(charTable)) {
         // The table was never read (the start-up read stopped before it): what it holds would
         // stop the next start too, so the built-in table is kept instead.
-        charTable = DefaultLayoutLines();
+        charTable = defaultLayoutLines();
     }
     const QStringList lines = composeSettingsLines(Edit14->text(), ColorDialog1CustomColors,
                                                    memoDisplayedLines(Memo1), charTable);
@@ -500,7 +500,7 @@ void TForm1::writeSettingsFile() {
         keepSettingsBackup_ = false;
     }
     // The settings file is ours alone: text code page 932 cannot hold is kept as UTF-8.
-    SaveTextFile(paths_.settingsFile, lines, encodingFor(lines));
+    saveTextFile(paths_.settingsFile, lines, encodingFor(lines));
 }
 
 QString TForm1::settingsBackupFile() const {
@@ -514,7 +514,7 @@ void TForm1::closeEvent(QCloseEvent *event) {
     QMainWindow::closeEvent(event);
 }
 
-void TForm1::ShowHintInStatusBar(const QString &hint) {
+void TForm1::showHintInStatusBar(const QString &hint) {
     StatusBar1->setPanelText(2, longHint(hint));
 }
 

@@ -50,13 +50,13 @@ public:
     void writeSettingsFile();
 
     // The data folder: the text of Edit14.
-    QString DataFolder() const;
+    QString dataFolder() const;
 
     // Shows the table properties in the setup boxes, brings the first page to the front and
     // takes the attribute undo snapshot.
-    void ShowTableProps();
-    // ShowTableProps, then the layout grid fitted to its cells and repainted.
-    void RefreshLayoutView();
+    void showTableProps();
+    // showTableProps, then the layout grid fitted to its cells and repainted.
+    void refreshLayoutView();
 
     QStringList ColorDialog1CustomColors; // the colour dialog's custom colours, as stored
     QStringList SavedMainLayoutLines;     // the main layout while the character table is edited
@@ -102,8 +102,8 @@ private:
     void FormCreate();
     void FormShow();
     void FormClose();
-    void ShowHintInStatusBar(const QString &hint);
-    void TrackPointer();
+    void showHintInStatusBar(const QString &hint);
+    void trackPointer();
     void StringGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at);
     void StringGrid1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, QPoint at);
     void StringGrid1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at);

@@ -9,22 +9,22 @@
 namespace padwright {
 
 inline char *toString(const CellAttr &a) {
-    return QTest::toString(QStringLiteral("{FontColor %1, BackColor %2, FontSize %3, Bold %4}")
-                               .arg(a.FontColor, 0, 16)
-                               .arg(a.BackColor, 0, 16)
-                               .arg(a.FontSize)
-                               .arg(a.Bold));
+    return QTest::toString(QStringLiteral("{fontColor %1, backColor %2, fontSize %3, bold %4}")
+                               .arg(a.fontColor, 0, 16)
+                               .arg(a.backColor, 0, 16)
+                               .arg(a.fontSize)
+                               .arg(a.bold));
 }
 
 inline char *toString(const TableProps &p) {
-    return QTest::toString(QStringLiteral("{RowCount %1, ColCount %2, RowHeightUnits %3, "
-                                          "ColWidthUnits %4, FontSize %5, Bold %6}")
-                               .arg(p.RowCount)
-                               .arg(p.ColCount)
-                               .arg(p.RowHeightUnits)
-                               .arg(p.ColWidthUnits)
-                               .arg(p.FontSize)
-                               .arg(p.Bold));
+    return QTest::toString(QStringLiteral("{rowCount %1, colCount %2, rowHeightUnits %3, "
+                                          "colWidthUnits %4, fontSize %5, bold %6}")
+                               .arg(p.rowCount)
+                               .arg(p.colCount)
+                               .arg(p.rowHeightUnits)
+                               .arg(p.colWidthUnits)
+                               .arg(p.fontSize)
+                               .arg(p.bold));
 }
 
 } // namespace padwright

@@ -17,7 +17,7 @@ private slots:
         (*attrs)[100][100] = marker;
         (*attrs)[100][0] = marker;
         (*attrs)[0][100] = marker;
-        ResetCellAttrs(*attrs);
+        resetCellAttrs(*attrs);
         const CellAttr reset{0x000000, 0xFFFFFF, 18, false};
         for (int c = 0; c < 100; ++c)
             for (int r = 0; r < 100; ++r)
@@ -31,16 +31,16 @@ private slots:
     void snapshotRestoresWholeTableAndStays() {
         auto attrs = std::make_unique<CellAttrTable>();
         auto snapshot = std::make_unique<CellAttrTable>();
-        ResetCellAttrs(*attrs);
-        (*attrs)[2][4].BackColor = 0xDDDDDD;
+        resetCellAttrs(*attrs);
+        (*attrs)[2][4].backColor = 0xDDDDDD;
         takeAttrUndoSnapshot(*attrs, *snapshot);
         const auto taken = std::make_unique<CellAttrTable>(*attrs);
 
-        (*attrs)[2][4].BackColor = 0x00FF80;
-        (*attrs)[100][100].Bold = true;
+        (*attrs)[2][4].backColor = 0x00FF80;
+        (*attrs)[100][100].bold = true;
         restoreAttrUndoSnapshot(*snapshot, *attrs);
         QVERIFY(*attrs == *taken);
-        (*attrs)[0][0].FontSize = 72;
+        (*attrs)[0][0].fontSize = 72;
         restoreAttrUndoSnapshot(*snapshot, *attrs);
         QVERIFY(*attrs == *taken);
     }

@@ -17,21 +17,21 @@ using namespace padwright;
 
 namespace {
 
-// A layout grid widget painting with DrawAttributedCell, fitted to its cells.
+// A layout grid widget painting with drawAttributedCell, fitted to its cells.
 struct LayoutView {
     std::unique_ptr<Layout> layout = std::make_unique<Layout>();
     std::unique_ptr<GridWidget> widget;
 
     explicit LayoutView(const QStringList &lines) {
-        ReadLayout(layout->grid, layout->props, layout->attrs, lines);
+        readLayout(layout->grid, layout->props, layout->attrs, lines);
         widget = std::make_unique<GridWidget>(&layout->grid);
         widget->setRangeSelect(true);
         Layout *l = layout.get();
         widget->setDrawCellHandler(
             [l](QPainter &canvas, int col, int row, QRect rect, CellState state) {
-                DrawAttributedCell(canvas, l->grid, col, row, rect, state, l->props, l->attrs);
+                drawAttributedCell(canvas, l->grid, col, row, rect, state, l->props, l->attrs);
             });
-        FitGridToCells(layout->grid);
+        fitGridToCells(layout->grid);
     }
     QImage image() const { return widget->viewport()->grab().toImage(); }
     QRect cell(int col, int row) const { return widget->visualCellRect(col, row); }
@@ -74,9 +74,9 @@ private slots:
 
     void sizeZeroFollowsTheTable() {
         LayoutView view(hTable());
-        view.layout->attrs[0][0].FontSize = 0;  // the table's size
-        view.layout->attrs[1][0].FontSize = 20; // its own, equal for now
-        view.layout->attrs[2][0].FontSize = 40;
+        view.layout->attrs[0][0].fontSize = 0;  // the table's size
+        view.layout->attrs[1][0].fontSize = 20; // its own, equal for now
+        view.layout->attrs[2][0].fontSize = 40;
         view.widget->model().setCurrentCell(2, 0);
         QImage image = view.image();
         const int tableSize = inkIn(image, view.cell(0, 0)).box.height();
@@ -84,7 +84,7 @@ private slots:
         QVERIFY(inkIn(image, view.cell(2, 0).adjusted(5, 5, -5, -5)).box.height() >
                 tableSize * 3 / 2);
 
-        view.layout->props.FontSize = 40;
+        view.layout->props.fontSize = 40;
         image = view.image();
         QVERIFY(inkIn(image, view.cell(0, 0)).box.height() > tableSize * 3 / 2);
         QCOMPARE(inkIn(image, view.cell(1, 0)).box.height(), tableSize);
@@ -95,14 +95,14 @@ private slots:
         plain.widget->model().setCurrentCell(2, 0);
         LayoutView bold(hTable("縦,1,780,20,ボールド"));
         bold.widget->model().setCurrentCell(2, 0);
-        bold.layout->attrs[0][0].Bold = false; // the cell's own flag does not matter
+        bold.layout->attrs[0][0].bold = false; // the cell's own flag does not matter
         const int plainInk = inkIn(plain.image(), plain.cell(0, 0)).count;
         const int boldInk = inkIn(bold.image(), bold.cell(0, 0)).count;
         QVERIFY2(boldInk > plainInk * 6 / 5,
                  qPrintable(QString("%1 vs %2").arg(boldInk).arg(plainInk)));
 
         // Without the table's flag only cells with their own flag are bold.
-        plain.layout->attrs[1][0].Bold = true;
+        plain.layout->attrs[1][0].bold = true;
         const QImage image = plain.image();
         QVERIFY(inkIn(image, plain.cell(1, 0)).count > plainInk * 6 / 5);
         QCOMPARE(inkIn(image, plain.cell(0, 0)).count, plainInk);
@@ -116,7 +116,7 @@ private slots:
     void selectedCellsAreFramed() {
         QFETCH(bool, focused);
         QWidget window; // destroyed after the view, which owns the grid widget
-        LayoutView view(DefaultLayoutLines());
+        LayoutView view(defaultLayoutLines());
         view.widget->setParent(&window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -131,7 +131,7 @@ private slots:
         for (int c = 1; c <= 2; ++c) {
             for (int r = 3; r <= 4; ++r) {
                 const QRect rect = view.cell(c, r);
-                const QRgb back = rgb(view.layout->attrs[c][r].BackColor);
+                const QRgb back = rgb(view.layout->attrs[c][r].backColor);
                 const int midY = rect.center().y();
                 const int midX = rect.center().x();
                 // Three pixels of frame inside the cell on every side, then its own background.
@@ -153,8 +153,8 @@ private slots:
     }
 
     void emptyCellIsFilledAndFramed() {
-        LayoutView view(DefaultLayoutLines());
-        view.layout->attrs[0][4].BackColor = 0x00FF80;
+        LayoutView view(defaultLayoutLines());
+        view.layout->attrs[0][4].backColor = 0x00FF80;
         view.widget->model().setCurrentCell(0, 4); // the empty bottom-left cell
         const QImage image = view.image();
         const QRect rect = view.cell(0, 4);
@@ -164,8 +164,8 @@ private slots:
     }
 
     void systemColourCodesArePaintedInTheDesktopColour() {
-        LayoutView view(DefaultLayoutLines());
-        view.layout->attrs[0][0].BackColor = clBtnFace;
+        LayoutView view(defaultLayoutLines());
+        view.layout->attrs[0][0].backColor = kButtonFace;
         view.widget->model().setCurrentCell(3, 0);
         QCOMPARE(view.image().pixel(view.cell(0, 0).topLeft() + QPoint(1, 1)),
                  QApplication::palette().color(QPalette::Button).rgb());
@@ -194,13 +194,13 @@ private slots:
         panel.model().setRowCount(4);
         panel.model().setDefaultColWidth(48);
         panel.model().setDefaultRowHeight(37);
-        FitGridToCells(panel.model());
+        fitGridToCells(panel.model());
         for (int i = 0; i < kKeyCount; ++i)
-            panel.model().setCell(i % 3, i / 3, KeyNames[static_cast<size_t>(i)]);
+            panel.model().setCell(i % 3, i / 3, keyNames[static_cast<size_t>(i)]);
         KeyFileMarks marks{};
         panel.setDrawCellHandler(
             [&](QPainter &canvas, int col, int row, QRect rect, CellState state) {
-                StringGridDrawCell(canvas, panel, col, row, rect, state, marks);
+                drawKeyOrPaletteCell(canvas, panel, col, row, rect, state, marks);
             });
         const QRect num = panel.visualCellRect(1, 3); // "Num", key index 10
         QCOMPARE(panel.viewport()->grab().toImage().pixel(num.topLeft() + QPoint(3, 3)),
@@ -209,7 +209,7 @@ private slots:
         QImage image = panel.viewport()->grab().toImage();
         QCOMPARE(image.pixel(num.topLeft() + QPoint(3, 3)), rgb(0xCCFFCC));
         // Its 1-pixel button-face outline shows outside the cell, over the grid line.
-        QCOMPARE(image.pixel(num.right() + 1, num.center().y()), rgb(clBtnFace));
+        QCOMPARE(image.pixel(num.right() + 1, num.center().y()), rgb(kButtonFace));
         QVERIFY(inkIn(image, num).count > 0); // the label
 
         // The selected key: a 2-pixel frame over the fill.
@@ -228,11 +228,11 @@ private slots:
         palette.model().setRowCount(2);
         palette.model().setDefaultColWidth(17);
         palette.model().setDefaultRowHeight(18);
-        FitGridToCells(palette.model());
+        fitGridToCells(palette.model());
         const KeyFileMarks marks{};
         palette.setDrawCellHandler(
             [&](QPainter &canvas, int col, int row, QRect rect, CellState state) {
-                StringGridDrawCell(canvas, palette, col, row, rect, state, marks);
+                drawKeyOrPaletteCell(canvas, palette, col, row, rect, state, marks);
             });
         const QImage image = palette.viewport()->grab().toImage();
         QCOMPARE(image.pixel(palette.visualCellRect(2, 1).center()), rgb(PaletteColors[7]));
@@ -263,7 +263,7 @@ private slots:
             grid.setColWidth(c, widths[c]);
         for (int r = 0; r < heights.size(); ++r)
             grid.setRowHeight(r, heights[r]);
-        FitGridToCells(grid);
+        fitGridToCells(grid);
         QCOMPARE(QSize(grid.width(), grid.height()), size);
         QCOMPARE(widget.grab().size(), size);
         // The last grid line is the last pixel of the client area but one.

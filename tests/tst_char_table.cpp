@@ -22,7 +22,7 @@ namespace {
 
 QStringList written(const Layout &layout) {
     QStringList lines;
-    WriteLayout(layout.grid, layout.props, layout.attrs, lines);
+    writeLayout(layout.grid, layout.props, layout.attrs, lines);
     return lines;
 }
 
@@ -35,7 +35,7 @@ struct Session {
             QStringList settings{"Ver1", dir.path() + "/", "0", "0",
                                  QString::number(charTable.size())};
             settings << charTable;
-            SaveTextFile(editor.paths().settingsFile, settings);
+            saveTextFile(editor.paths().settingsFile, settings);
         }
         editor.start();
     }
@@ -162,7 +162,7 @@ private slots:
         QVERIFY(s.editor.find<QPushButton>("BitBtn26")->isEnabled());
         QVERIFY(!s.editor.find<QPushButton>("BitBtn27")->isEnabled());
         const QImage after = s.editor.find<QWidget>("PaintBox1")->grab().toImage();
-        QCOMPARE(after.pixel(after.width() - 3, after.height() - 3), toQColor(clBtnFace).rgb());
+        QCOMPARE(after.pixel(after.width() - 3, after.height() - 3), toQColor(kButtonFace).rgb());
         QCOMPARE(s.editor.models->charTable.grid.width(),
                  gridExtent(s.editor.models->charTable.grid).width());
     }
@@ -200,7 +200,7 @@ private slots:
         s.click("BitBtn26");
         s.editor.models->mainLayout.grid.setCell(0, 0, "unfinished");
         s.editor.stop();
-        const QStringList settings = LoadTextFile(s.editor.paths().settingsFile);
+        const QStringList settings = loadTextFile(s.editor.paths().settingsFile);
         QCOMPARE(settings.mid(settings.size() - table.size()), table);
     }
 };

@@ -223,12 +223,12 @@ private slots:
         QFETCH(QStringList, cells);
         const QByteArray file = QByteArray("\x8f\x63,1,30,20\r\n\x89\xa1,2,30,20\r\n") + row + "\r\n";
         auto layout = std::make_unique<Layout>();
-        ReadLayout(layout->grid, layout->props, layout->attrs, splitTextLines(decodeText(file)));
+        readLayout(layout->grid, layout->props, layout->attrs, splitTextLines(decodeText(file)));
         QCOMPARE(layout->grid.cell(0, 0), cells[0]);
         QCOMPARE(layout->grid.cell(1, 0), cells[1]);
         // And written back as the same bytes.
         QStringList lines;
-        WriteLayout(layout->grid, layout->props, layout->attrs, lines);
+        writeLayout(layout->grid, layout->props, layout->attrs, lines);
         if (!row.contains('\x1C') && !row.contains('\x81'))
             QCOMPARE(encodeTextLines(lines).split('\n').at(2), row + "\r");
     }

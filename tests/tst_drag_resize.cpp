@@ -21,7 +21,7 @@ GridModel &table(GridModel &grid) {
     grid.setRowCount(4);
     grid.setDefaultColWidth(60);
     grid.setDefaultRowHeight(40);
-    FitGridToCells(grid);
+    fitGridToCells(grid);
     return grid;
 }
 
@@ -117,7 +117,7 @@ private slots:
         grid.setRowCount(1);
         grid.setDefaultColWidth(60);
         grid.setDefaultRowHeight(20);
-        FitGridToCells(grid);
+        fitGridToCells(grid);
         QCOMPARE(grid.width(), 186);
         DragState drag;
         startDrag(drag, grid, Qt::SizeHorCursor, 180, 10);
@@ -179,7 +179,7 @@ private slots:
         GridWidget *grid = startOnTestScreen(editor);
         GridModel &model = editor.models->mainLayout.grid;
         QCOMPARE(grid->size(), QSize(252, 315)); // as the reader left it, not fitted
-        const QPoint edge(ColEdgePos(model, 3) - 2, 100);
+        const QPoint edge(colEdgePos(model, 3) - 2, 100);
         QTest::mouseMove(grid->viewport(), edge);
         QCOMPARE(grid->pointerShape(), Qt::SizeHorCursor);
         QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, edge);
@@ -195,8 +195,8 @@ private slots:
         Editor editor(dir.path());
         GridWidget *grid = startOnTestScreen(editor);
         GridModel &model = editor.models->mainLayout.grid;
-        FitGridToCells(model);                             // 251 pixels wide
-        const QPoint border(ColEdgePos(model, 0) - 2, 20); // column 0's border, first row
+        fitGridToCells(model);                             // 251 pixels wide
+        const QPoint border(colEdgePos(model, 0) - 2, 20); // column 0's border, first row
         QTest::mouseMove(grid->viewport(), border);
         QCOMPARE(grid->pointerShape(), Qt::SplitHCursor);
         QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, border);
@@ -227,8 +227,8 @@ private slots:
         Editor editor(dir.path());
         GridWidget *grid = startOnTestScreen(editor);
         GridModel &model = editor.models->mainLayout.grid;
-        FitGridToCells(model);
-        const QPoint bottom(100, RowEdgePos(model, 4) - 2);
+        fitGridToCells(model);
+        const QPoint bottom(100, rowEdgePos(model, 4) - 2);
         QTest::mouseMove(grid->viewport(), bottom);
         QCOMPARE(grid->pointerShape(), Qt::SizeVerCursor);
         QTest::mousePress(grid->viewport(), Qt::RightButton, {}, bottom);

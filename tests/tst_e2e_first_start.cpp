@@ -47,7 +47,7 @@ private slots:
         QVERIFY(!bytes.startsWith("\xEF\xBB\xBF")); // code page 932, no mark
         QVERIFY(bytes.endsWith("\r\n"));
         QCOMPARE(bytes.count("\r\n"), bytes.count("\n"));
-        const QStringList s = LoadTextFile(settings);
+        const QStringList s = loadTextFile(settings);
         QCOMPARE(encodeTextLines(s), bytes);
 
         QCOMPARE(s[0], QStringLiteral("Ver1"));

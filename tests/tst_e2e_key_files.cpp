@@ -32,9 +32,9 @@ const QPoint kDefaultFolder(826, 383);
 
 QByteArray normalised(const QStringList &lines) {
     auto layout = std::make_unique<Layout>();
-    ReadLayout(layout->grid, layout->props, layout->attrs, lines);
+    readLayout(layout->grid, layout->props, layout->attrs, lines);
     QStringList written;
-    WriteLayout(layout->grid, layout->props, layout->attrs, written);
+    writeLayout(layout->grid, layout->props, layout->attrs, written);
     return encodeTextLines(written);
 }
 
@@ -81,11 +81,11 @@ private slots:
         QVERIFY(QFile::copy(PW_EDITOR, app + "/padwright"));
         const QStringList numLayout{"縦,2,390,14",   "横,3,650,14", "1,2,3",
                                     "Num,ｱ,\"a b\"", "背景色",      "2,2,&H00FF80"};
-        SaveTextFile(other + "keyNum.txt", numLayout);
+        saveTextFile(other + "keyNum.txt", numLayout);
         // The last run ended with the other folder chosen.
         QStringList settings{"Ver1", other, "0", "1", "memo", "41"};
-        settings << DefaultLayoutLines();
-        SaveTextFile(app + "/Pad_wrightPC.dat", settings);
+        settings << defaultLayoutLines();
+        saveTextFile(app + "/Pad_wrightPC.dat", settings);
 
         QProcess editor;
         startEditor(editor, app + "/padwright", home);
@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(fixtureBytesOf(other + "keyStr3.txt"), num);
         QCOMPARE(fixtureBytesOf(standard + "keyStr4.txt"), num);
         QVERIFY(!QFile::exists(standard + "keyStr2.txt"));
-        const QStringList saved = LoadTextFile(app + "/Pad_wrightPC.dat");
+        const QStringList saved = loadTextFile(app + "/Pad_wrightPC.dat");
         QCOMPARE(saved[1], standard);
         QCOMPARE(saved[2], QStringLiteral("0"));
         QCOMPARE(saved.mid(3, 2), (QStringList{"1", "memo"}));

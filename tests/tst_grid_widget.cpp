@@ -21,7 +21,7 @@ struct ShownGrid {
         m.setRowCount(3);
         m.setDefaultColWidth(40);
         m.setDefaultRowHeight(20);
-        FitGridToCells(m);
+        fitGridToCells(m);
         window.resize(300, 200);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -62,9 +62,9 @@ private slots:
         m.setDefaultColWidth(40);
         m.setDefaultRowHeight(20);
         QCOMPARE(padwright::hitTest(m, point), (GridCoord{col, row}));
-        QCOMPARE(ColEdgePos(m, -1), 0);
-        QCOMPARE(ColEdgePos(m, 0), 41);
-        QCOMPARE(RowEdgePos(m, 2), 63);
+        QCOMPARE(colEdgePos(m, -1), 0);
+        QCOMPARE(colEdgePos(m, 0), 41);
+        QCOMPARE(rowEdgePos(m, 2), 63);
     }
 
     void clickFiresOnRelease() {

@@ -43,7 +43,7 @@ private slots:
         QVERIFY(!QFile::exists(prefix + "/bin/Pad_wrightPC.dat"));
         const QString settings = config + "/padwright/Pad_wrightPC.dat";
         QVERIFY(QFile::exists(settings));
-        QCOMPARE(LoadTextFile(settings).first(), QStringLiteral("Ver1"));
+        QCOMPARE(loadTextFile(settings).first(), QStringLiteral("Ver1"));
     }
 };
 

@@ -100,16 +100,16 @@ private slots:
     void readingAKeyWithoutAFile() {
         Session s;
         s.main().grid.setCell(0, 0, "kept");
-        s.main().attrs[0][0].BackColor = 0x123456;
+        s.main().attrs[0][0].backColor = 0x123456;
         s.main().grid.setColWidth(0, 100);          // not yet fitted
-        SaveTextFile(s.file("keyStr5.txt"), {"x"}); // appears after the start
+        saveTextFile(s.file("keyStr5.txt"), {"x"}); // appears after the start
         ErrorBoxes boxes;
         s.selectKey(0);
         s.click("BitBtn17");
         QCOMPARE(s.main().grid.cell(0, 0), QStringLiteral("kept"));
-        QCOMPARE(s.main().attrs[0][0].BackColor, 0x123456);
+        QCOMPARE(s.main().attrs[0][0].backColor, 0x123456);
         QCOMPARE(s.editor.find<GridWidget>("StringGrid1")->size(), gridExtent(s.main().grid));
-        QVERIFY(KeyFileExists[4]);
+        QVERIFY(keyFileExists[4]);
         QCOMPARE(boxes.boxes.size(), 0);
     }
 
@@ -120,7 +120,7 @@ private slots:
         // Exactly what the layout tool writes for the default keypad.
         QCOMPARE(fixtureBytesOf(s.file("keyStr2.txt")),
                  fixtureBytes("default_keypad_written.cp932.txt"));
-        QVERIFY(KeyFileExists[1]);
+        QVERIFY(keyFileExists[1]);
         const QRect cell = s.keys()->visualCellRect(1, 0);
         QCOMPARE(s.keys()->viewport()->grab().toImage().pixel(cell.topLeft() + QPoint(4, 4)),
                  qRgb(0xCC, 0xFF, 0xCC));
@@ -131,12 +131,12 @@ private slots:
         // Code page 932, CR LF, as another program writes it: 縦 横 ｱ and a grey cell.
         writeBytes(s.file("keyNum.txt"), "\x8f\x63,1,260,9\r\n\x89\xa1,2,520,9\r\n\xb1,\x82\xa0\r\n"
                                          "\x94\x77\x8c\x69\x90\x46\r\n2,1,&HC0C0C0\r\n");
-        s.main().attrs[3][3].FontSize = 50;
+        s.main().attrs[3][3].fontSize = 50;
         s.selectKey(10);
         s.click("BitBtn17");
         QCOMPARE(s.main().grid.rowText(0), QStringLiteral("ｱ,あ"));
-        QCOMPARE(s.main().attrs[1][0].BackColor, 0xC0C0C0);
-        QCOMPARE(s.main().attrs[3][3].FontSize, 9); // reset by the read
+        QCOMPARE(s.main().attrs[1][0].backColor, 0xC0C0C0);
+        QCOMPARE(s.main().attrs[3][3].fontSize, 9); // reset by the read
         QCOMPARE(s.editor.find<QLineEdit>("Edit6")->text(), QStringLiteral("2"));
     }
 
@@ -152,7 +152,7 @@ private slots:
         QFETCH(bool, written);
         Session s;
         writeBytes(s.file("keyStr3.txt"), "old");
-        SaveTextFile(s.file("keyStr9.txt"), {"x"}); // appears after the start
+        saveTextFile(s.file("keyStr9.txt"), {"x"}); // appears after the start
         s.selectKey(2);
         answerOverwrite([answer](QMessageBox *box) {
             if (answer == "cancel")
@@ -164,14 +164,14 @@ private slots:
         });
         s.click("BitBtn19");
         QCOMPARE(fixtureBytesOf(s.file("keyStr3.txt")) == "old", !written);
-        QVERIFY(KeyFileExists[8]); // the marks are refreshed either way
+        QVERIFY(keyFileExists[8]); // the marks are refreshed either way
     }
 
     void malformedFileLeavesThePartialState() {
         Session s;
         writeBytes(s.file("keyStr4.txt"), "\x8f\x63,2,260,9\r\n\x89\xa1,x\r\n");
-        SaveTextFile(s.file("keyStr8.txt"), {"x"});
-        s.main().attrs[0][0].BackColor = 0x123456;
+        saveTextFile(s.file("keyStr8.txt"), {"x"});
+        s.main().attrs[0][0].backColor = 0x123456;
         const QSize size = s.editor.find<GridWidget>("StringGrid1")->size();
         ErrorBoxes boxes;
         s.selectKey(3);
@@ -180,9 +180,9 @@ private slots:
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("''x'' は整数ではありません."));
         QCOMPARE(s.main().attrs[0][0], (CellAttr{0, 0xFFFFFF, 18, false})); // reset, not read
         QCOMPARE(s.main().grid.rowCount(), 2);
-        QCOMPARE(s.main().props.RowCount, 2);
+        QCOMPARE(s.main().props.rowCount, 2);
         QCOMPARE(s.editor.find<QLineEdit>("Edit7")->text(), QStringLiteral("5"));  // not shown
-        QVERIFY(!KeyFileExists[7]);                                                // not refreshed
+        QVERIFY(!keyFileExists[7]);                                                // not refreshed
         QCOMPARE(s.editor.find<GridWidget>("StringGrid1")->width(), size.width()); // not fitted
     }
 
@@ -227,7 +227,7 @@ private slots:
             return;
         }
         QVERIFY(fixtureBytesOf(path).startsWith("\xEF\xBB\xBF"));
-        const QStringList lines = LoadTextFile(path);
+        const QStringList lines = loadTextFile(path);
         QCOMPARE(lines.at(2), QStringLiteral("7,8,9,é€"));
         QCOMPARE(lines.at(3), QStringLiteral("〜¥,5,6,BS"));
         QCOMPARE(lines.at(4), QStringLiteral("1,€5,3,CE"));
@@ -274,7 +274,7 @@ private slots:
     void writeIntoAMissingFolder() {
         Session s;
         s.editor.find<QLineEdit>("Edit14")->setText(s.dir.path() + "/missing/");
-        SaveTextFile(s.file("keyStr6.txt"), {"x"});
+        saveTextFile(s.file("keyStr6.txt"), {"x"});
         ErrorBoxes boxes;
         s.click("BitBtn19");
         QTRY_COMPARE(boxes.boxes.size(), 1);
@@ -283,7 +283,7 @@ private slots:
                          .arg(s.dir.path())),
                  qPrintable(boxes.boxes[0].text));
         QVERIFY(!QDir(s.dir.path() + "/missing").exists());
-        QVERIFY(!KeyFileExists[5]);
+        QVERIFY(!keyFileExists[5]);
     }
 
     void writeFailingMidwayKeepsTheOldFile() {
@@ -316,21 +316,21 @@ private slots:
         Session s;
         auto *folder = s.editor.find<QLineEdit>("Edit14");
         folder->setText("/elsewhere/");
-        SaveTextFile(s.file("keyStr7.txt"), {"x"});
+        saveTextFile(s.file("keyStr7.txt"), {"x"});
         s.click("BitBtn24");
         QCOMPARE(folder->text(), s.editor.paths().defaultDataFolder);
-        QVERIFY(KeyFileExists[6]);
+        QVERIFY(keyFileExists[6]);
         QVERIFY(folder->isReadOnly());
     }
 
     void folderChooserCancelChangesNothing() {
         Session s;
         auto *folder = s.editor.find<QLineEdit>("Edit14");
-        SaveTextFile(s.file("keyStr7.txt"), {"x"});
+        saveTextFile(s.file("keyStr7.txt"), {"x"});
         whenModal([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
         s.click("BitBtn23");
         QCOMPARE(folder->text(), s.folder);
-        QVERIFY(!KeyFileExists[6]);
+        QVERIFY(!keyFileExists[6]);
         QCOMPARE(s.panel().plBrowseFolder1->Directory(), QString());
     }
 
@@ -345,7 +345,7 @@ private slots:
         const QString chosen = root ? QStringLiteral("/") : s.dir.path() + "/keys";
         QDir().mkpath(chosen);
         if (!root)
-            SaveTextFile(chosen + "/keyStr.txt", {"x"});
+            saveTextFile(chosen + "/keyStr.txt", {"x"});
         whenModal([chosen](QWidget *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             QVERIFY(dialog);
@@ -356,7 +356,7 @@ private slots:
         s.click("BitBtn23");
         const QString expected = root ? QStringLiteral("//") : chosen + "/";
         QCOMPARE(s.editor.find<QLineEdit>("Edit14")->text(), expected);
-        QCOMPARE(KeyFileExists[11], !root);
+        QCOMPARE(keyFileExists[11], !root);
         QCOMPARE(s.panel().plBrowseFolder1->FolderName(),
                  root ? QStringLiteral("/") : QStringLiteral("keys"));
     }

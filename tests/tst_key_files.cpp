@@ -26,14 +26,14 @@ private slots:
         QFETCH(int, index);
         QFETCH(QString, label);
         QFETCH(QString, path);
-        QCOMPARE(KeyNames[size_t(index)], label);
-        QCOMPARE(KeyFileName(QStringLiteral("/data/Orbisant/"), index), path);
+        QCOMPARE(keyNames[size_t(index)], label);
+        QCOMPARE(keyFileName(QStringLiteral("/data/Orbisant/"), index), path);
     }
 
     void plainConcatenation() {
         // A folder without its closing separator is not mended; a doubled one is kept.
-        QCOMPARE(KeyFileName(QStringLiteral("/data"), 0), QStringLiteral("/datakeyStr1.txt"));
-        QCOMPARE(KeyFileName(QStringLiteral("C:\\\\"), 11), QStringLiteral("C:\\\\keyStr.txt"));
+        QCOMPARE(keyFileName(QStringLiteral("/data"), 0), QStringLiteral("/datakeyStr1.txt"));
+        QCOMPARE(keyFileName(QStringLiteral("C:\\\\"), 11), QStringLiteral("C:\\\\keyStr.txt"));
         QCOMPARE(keyIndex(1, 3), 10);
     }
 
@@ -43,11 +43,11 @@ private slots:
         QFile(folder + "keyStr2.txt").open(QIODevice::WriteOnly);
         QFile(folder + "keyNum.txt").open(QIODevice::WriteOnly);
         QVERIFY(QDir(dir.path()).mkdir("keyStr3.txt")); // a folder is no key file
-        RefreshKeyFileMarks(folder);
+        refreshKeyFileMarks(folder);
         for (int i = 0; i < kKeyCount; ++i)
-            QCOMPARE(KeyFileExists[size_t(i)], i == 1 || i == 10);
-        RefreshKeyFileMarks(dir.filePath("missing/"));
-        for (const bool mark : KeyFileExists)
+            QCOMPARE(keyFileExists[size_t(i)], i == 1 || i == 10);
+        refreshKeyFileMarks(dir.filePath("missing/"));
+        for (const bool mark : keyFileExists)
             QVERIFY(!mark);
     }
 };

@@ -17,10 +17,10 @@ namespace {
 // One layout as the editor holds it (a grid in its design state, all-zero tables), with
 // shorthands for reading and writing it.
 struct LayoutUnderTest : padwright::Layout {
-    void read(const QStringList &lines) { ReadLayout(grid, props, attrs, lines); }
+    void read(const QStringList &lines) { readLayout(grid, props, attrs, lines); }
     QStringList written() const {
         QStringList lines;
-        WriteLayout(grid, props, attrs, lines);
+        writeLayout(grid, props, attrs, lines);
         return lines;
     }
 };
@@ -33,7 +33,7 @@ std::unique_ptr<LayoutUnderTest> readLayout(const QStringList &lines) {
 
 // The default keypad's two headers and five cell lines.
 QStringList keypadHead() {
-    return DefaultLayoutLines().mid(0, 7);
+    return defaultLayoutLines().mid(0, 7);
 }
 
 const CellAttr kDefaultCell{0x000000, 0xFFFFFF, 20, false};
@@ -45,13 +45,13 @@ class LayoutTextTest : public QObject {
 
 private slots:
     void defaultLinesAreTheBuiltInText() {
-        QCOMPARE(DefaultLayoutLines(), fixtureUtf8Lines("default_layout_lines.utf8.txt"));
-        QCOMPARE(DefaultLayoutLines().size(), 41);
-        QCOMPARE(DefaultLayoutLines().at(32), QStringLiteral("; "));
+        QCOMPARE(defaultLayoutLines(), fixtureUtf8Lines("default_layout_lines.utf8.txt"));
+        QCOMPARE(defaultLayoutLines().size(), 41);
+        QCOMPARE(defaultLayoutLines().at(32), QStringLiteral("; "));
     }
 
     void readingDefaultLinesGivesTheKeypad() {
-        const auto layout = readLayout(DefaultLayoutLines());
+        const auto layout = readLayout(defaultLayoutLines());
         const GridModel &grid = layout->grid;
         QCOMPARE(layout->props, (TableProps{5, 4, 800, 800, 20, false}));
         QCOMPARE(grid.rowCount(), 5);
@@ -71,26 +71,26 @@ private slots:
             for (int r = 0; r < 100; ++r) {
                 CellAttr expected = kDefaultCell;
                 if (r == 4 && (c == 1 || c == 2))
-                    expected.BackColor = 0xDDDDDD;
+                    expected.backColor = 0xDDDDDD;
                 QCOMPARE(layout->attrs[c][r], expected);
             }
         }
         // The sample size entry "4,4,20," sets the size the table has anyway.
-        QCOMPARE(layout->attrs[3][3].FontSize, 20);
+        QCOMPARE(layout->attrs[3][3].fontSize, 20);
     }
 
     void writingTheKeypadGivesTheWorkedExample() {
         const QStringList expected = fixtureUtf8Lines("default_keypad_written.utf8.txt");
         QCOMPARE(expected.size(), 49);
-        const QStringList written = readLayout(DefaultLayoutLines())->written();
+        const QStringList written = readLayout(defaultLayoutLines())->written();
         QCOMPARE(written, expected);
         QCOMPARE(readLayout(written)->written(), expected);
     }
 
     void writeAppendsWithoutEmptying() {
-        const auto layout = readLayout(DefaultLayoutLines());
+        const auto layout = readLayout(defaultLayoutLines());
         QStringList lines{"kept"};
-        WriteLayout(layout->grid, layout->props, layout->attrs, lines);
+        writeLayout(layout->grid, layout->props, layout->attrs, lines);
         QCOMPARE(lines.size(), 50);
         QCOMPARE(lines.first(), QStringLiteral("kept"));
     }
@@ -111,8 +111,8 @@ private slots:
         QStringList lines = keypadHead();
         lines[0] = header;
         const auto layout = readLayout(lines);
-        QCOMPARE(layout->props.Bold, bold);
-        QCOMPARE(layout->attrs[3][4].Bold, bold);
+        QCOMPARE(layout->props.bold, bold);
+        QCOMPARE(layout->attrs[3][4].bold, bold);
         QCOMPARE(layout->written().first(),
                  bold ? QStringLiteral("縦,5,800,20,ボールド") : QStringLiteral("縦,5,800,20"));
     }
@@ -122,8 +122,8 @@ private slots:
         lines[0] = QStringLiteral("縦,5,800,12");
         lines[1] = QStringLiteral("横,4,800,16");
         const auto layout = readLayout(lines);
-        QCOMPARE(layout->props.FontSize, 16);
-        QCOMPARE(layout->attrs[0][0].FontSize, 16);
+        QCOMPARE(layout->props.fontSize, 16);
+        QCOMPARE(layout->attrs[0][0].fontSize, 16);
         QCOMPARE(layout->written().mid(0, 2), (QStringList{"縦,5,800,16", "横,4,800,16"}));
     }
 
@@ -140,34 +140,34 @@ private slots:
         };
         QTest::newRow("entry before any section is a font colour")
             << QStringList{"2,3,&H0000FF"} << 1 << 2
-            << with([](CellAttr &a) { a.FontColor = 0x0000FF; });
+            << with([](CellAttr &a) { a.fontColor = 0x0000FF; });
         QTest::newRow("section keywords ignore letter case and extra fields")
             << QStringList{"背景色,whatever", "1,1,&H00FF80"} << 0 << 0
-            << with([](CellAttr &a) { a.BackColor = 0x00FF80; });
+            << with([](CellAttr &a) { a.backColor = 0x00FF80; });
         QTest::newRow("semicolon anywhere in first field makes a comment")
             << QStringList{"2;x,3,&H0000FF"} << 1 << 2 << kDefaultCell;
         QTest::newRow("semicolon in a later field does not")
             << QStringList{"2,3,&H0000FF;"} << 1 << 2
-            << with([](CellAttr &a) { a.FontColor = 0x0000FF; });
+            << with([](CellAttr &a) { a.fontColor = 0x0000FF; });
         QTest::newRow("lower-case digits, prefix not examined")
             << QStringList{"4,5,zzabcdef"} << 3 << 4
-            << with([](CellAttr &a) { a.FontColor = 0xABCDEF; });
+            << with([](CellAttr &a) { a.fontColor = 0xABCDEF; });
         QTest::newRow("characters after the eighth ignored")
             << QStringList{"4,5,&H123456789"} << 3 << 4
-            << with([](CellAttr &a) { a.FontColor = 0x123456; });
+            << with([](CellAttr &a) { a.fontColor = 0x123456; });
         QTest::newRow("four-character colour gives its last two")
-            << QStringList{"4,5,&H1F"} << 3 << 4 << with([](CellAttr &a) { a.FontColor = 0x1F; });
+            << QStringList{"4,5,&H1F"} << 3 << 4 << with([](CellAttr &a) { a.fontColor = 0x1F; });
         QTest::newRow("size entry, extra field ignored")
             << QStringList{"文字サイズ", "4,4,36,"} << 3 << 3
-            << with([](CellAttr &a) { a.FontSize = 36; });
+            << with([](CellAttr &a) { a.fontSize = 36; });
         QTest::newRow("bold only for the exact word")
             << QStringList{"強調", "1,2,ボールド", "1,3,bold"} << 0 << 1
-            << with([](CellAttr &a) { a.Bold = true; });
+            << with([](CellAttr &a) { a.bold = true; });
         QTest::newRow("any other emphasis word is regular")
             << QStringList{"強調", "1,2,ボールド", "1,2,bold"} << 0 << 1 << kDefaultCell;
         QTest::newRow("later entry overrides earlier")
             << QStringList{"背景色", "1,1,&H111111", "1,1,&H222222"} << 0 << 0
-            << with([](CellAttr &a) { a.BackColor = 0x222222; });
+            << with([](CellAttr &a) { a.backColor = 0x222222; });
         QTest::newRow("column 101 is the table's last column")
             << QStringList{"101,101,&H0000FF"} << 100 << 100 << CellAttr{0x0000FF, 0, 0, false};
     }
@@ -190,7 +190,7 @@ private slots:
     }
 
     void quotedTextsRoundTrip() {
-        auto layout = readLayout(DefaultLayoutLines());
+        auto layout = readLayout(defaultLayoutLines());
         const QStringList texts{"a b", "x,y", "say \"hi\"", " "};
         for (int c = 0; c < 4; ++c)
             layout->grid.setCell(c, 0, texts[c]);
@@ -216,7 +216,7 @@ private slots:
     }
 
     void smallerLayoutKeepsEarlierTexts() {
-        auto layout = readLayout(DefaultLayoutLines());
+        auto layout = readLayout(defaultLayoutLines());
         layout->read({"縦,2,260,9", "横,2,260,9", "a,b", "c,d"});
         QCOMPARE(layout->grid.rowCount(), 2);
         QCOMPARE(layout->grid.cell(0, 0), QStringLiteral("a"));
@@ -229,7 +229,7 @@ private slots:
 
     void entryOutsideCountsIsStoredNotWritten() {
         const auto layout = readLayout(keypadHead() + QStringList{"背景色", "9,9,&H00FF80"});
-        QCOMPARE(layout->attrs[8][8].BackColor, 0x00FF80);
+        QCOMPARE(layout->attrs[8][8].backColor, 0x00FF80);
         QVERIFY(!layout->written().contains(QStringLiteral("9,9,&H00FF80")));
     }
 
@@ -243,9 +243,9 @@ private slots:
     }
 
     void comparisonsUseStoredValuesThenResolve() {
-        auto layout = readLayout(DefaultLayoutLines());
-        layout->attrs[0][0].FontColor = clWindowText; // resolves to black
-        layout->attrs[0][0].BackColor = clWindow;     // resolves to white
+        auto layout = readLayout(defaultLayoutLines());
+        layout->attrs[0][0].fontColor = kWindowTextColor; // resolves to black
+        layout->attrs[0][0].backColor = kWindowColor;     // resolves to white
         const QStringList written = layout->written();
         QVERIFY(written.contains(QStringLiteral("1,1,&H000000")));
         QVERIFY(written.contains(QStringLiteral("1,1,&HFFFFFF")));
@@ -253,8 +253,8 @@ private slots:
 
     void cellsBeyondCountsAreWrittenColumnByColumn() {
         auto layout = readLayout({"縦,2,260,9", "横,2,260,9", "a,b", "c,d"});
-        layout->attrs[1][0].FontSize = 30;
-        layout->attrs[0][1].FontSize = 31;
+        layout->attrs[1][0].fontSize = 30;
+        layout->attrs[0][1].fontSize = 31;
         const QStringList written = layout->written();
         const qsizetype at = written.indexOf(QStringLiteral("1,2,31"));
         QVERIFY(at > 0);
@@ -333,7 +333,7 @@ private slots:
 
     void failureLeavesWhatWasRead() {
         LayoutUnderTest layout;
-        layout.attrs[100][100].FontSize = 5;
+        layout.attrs[100][100].fontSize = 5;
         QStringList lines =
             keypadHead() + QStringList{"背景色", "1,1,&H00FF80", "", "2,2,&H111111"};
         lines[0] = QStringLiteral("縦,5,800,20,ボールド");
@@ -342,10 +342,10 @@ private slots:
         QCOMPARE(layout.grid.rowCount(), 5);
         QCOMPARE(layout.grid.width(), 252);
         QCOMPARE(layout.grid.rowCells(4), (QStringList{"", "←", "→", ""}));
-        QCOMPARE(layout.attrs[0][0].BackColor, 0x00FF80);
+        QCOMPARE(layout.attrs[0][0].backColor, 0x00FF80);
         QCOMPARE(layout.attrs[1][1], (CellAttr{0, 0xFFFFFF, 20, true}));
         QCOMPARE(layout.attrs[99][99], (CellAttr{0, 0xFFFFFF, 20, true}));
-        QCOMPARE(layout.attrs[100][100].FontSize, 5);
+        QCOMPARE(layout.attrs[100][100].fontSize, 5);
     }
 
     void failureInHeadersStopsEarly() {
@@ -370,14 +370,14 @@ private slots:
 
     void countBelowOneRaisedInGridOnly() {
         const auto layout = readLayout({"縦,0,260,9", "横,-3,260,9", "背景色", "1,1,&H00FF80"});
-        QCOMPARE(layout->props.RowCount, 0);
-        QCOMPARE(layout->props.ColCount, -3);
+        QCOMPARE(layout->props.rowCount, 0);
+        QCOMPARE(layout->props.colCount, -3);
         QCOMPARE(layout->grid.rowCount(), 1);
         QCOMPARE(layout->grid.colCount(), 1);
-        QCOMPARE(layout->attrs[0][0].BackColor, 0x00FF80);
+        QCOMPARE(layout->attrs[0][0].backColor, 0x00FF80);
         // No cell lines are written for a count below 1, so the text reads back the same.
         const QStringList written = layout->written();
-        QCOMPARE(written[2], DefaultLayoutLines().at(7));
+        QCOMPARE(written[2], defaultLayoutLines().at(7));
         QCOMPARE(readLayout(written)->written(), written);
     }
 };

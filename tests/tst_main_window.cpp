@@ -172,7 +172,7 @@ private slots:
         const QImage image = scaleBox->grab().toImage();
         // The first vertical line runs down the grid's left edge and on below the grid.
         const QPoint below(grid->x() - 1, grid->geometry().bottom() + 5);
-        const QRgb face = toQColor(clBtnFace).rgb();
+        const QRgb face = toQColor(kButtonFace).rgb();
         QVERIFY(image.pixel(below) != face);
         QCOMPARE(image.pixel(below + QPoint(-1, 0)), face);
         QCOMPARE(scaleBox->size(), editor.find<QWidget>("ScrollBox1Client")->size());

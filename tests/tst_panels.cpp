@@ -35,7 +35,7 @@ struct Session {
     explicit Session(const QStringList &startupLayout = {}) {
         if (!startupLayout.isEmpty()) {
             QDir().mkpath(dir.path() + "/Orbisant");
-            SaveTextFile(editor.paths().startupKeyFile, startupLayout);
+            saveTextFile(editor.paths().startupKeyFile, startupLayout);
         }
         editor.start();
     }
@@ -49,7 +49,7 @@ struct Session {
     CellAttrPanel &attrPanel() { return *editor.form1->cellAttrPanel; }
     QStringList written() {
         QStringList lines;
-        WriteLayout(main().grid, main().props, main().attrs, lines);
+        writeLayout(main().grid, main().props, main().attrs, lines);
         return lines;
     }
 };
@@ -78,7 +78,7 @@ private slots:
         auto expected = std::make_unique<CellAttrTable>(*before);
         for (int c = 0; c <= 2; ++c)
             for (int r = 1; r <= 2; ++r)
-                (*expected)[c][r].FontColor = PaletteColors[6];
+                (*expected)[c][r].fontColor = PaletteColors[6];
         QVERIFY(s.attrs() == *expected);
 
         s.click("BitBtn11");
@@ -95,18 +95,18 @@ private slots:
         s.type("Edit13", "2");
         s.type("Edit3", "a,b");
         s.click("BitBtn14");
-        s.attrs()[3][3].FontSize = 40;
+        s.attrs()[3][3].fontSize = 40;
         s.click("BitBtn11");
-        QCOMPARE(s.attrs()[0][0].BackColor, PaletteColors[5]); // set before the row text: stays
-        QCOMPARE(s.attrs()[3][3].FontSize, 20);
+        QCOMPARE(s.attrs()[0][0].backColor, PaletteColors[5]); // set before the row text: stays
+        QCOMPARE(s.attrs()[3][3].fontSize, 20);
     }
 
     void writesBeforeAnyPickStoreSystemColours() {
         Session s;
         s.click("BitBtn2");
-        QCOMPARE(s.attrs()[0][0], (CellAttr{clWindowText, clWindow, 20, false}));
+        QCOMPARE(s.attrs()[0][0], (CellAttr{kWindowTextColor, kWindowColor, 20, false}));
         // The written layout holds the colours the desktop paints them in.
-        QVERIFY(s.written().contains(QStringLiteral("1,1,") + ColorToHexText(clWindowText)));
+        QVERIFY(s.written().contains(QStringLiteral("1,1,") + colorToHexText(kWindowTextColor)));
     }
 
     void copyOperations() {
@@ -118,7 +118,7 @@ private slots:
 
         s.click("BitBtn13");
         QCOMPARE(s.button("BitBtn13")->text(), QStringLiteral("強調する"));
-        s.attrs()[1][2].FontSize = 33;
+        s.attrs()[1][2].fontSize = 33;
         s.click("BitBtn8");
         QCOMPARE(s.attrPanel().sampleFontColor(), 0x0000FF);
         QCOMPARE(s.attrPanel().sampleBackColor(), 0x00FF80);
@@ -127,7 +127,7 @@ private slots:
         // The emphasis is not copied.
         QVERIFY(s.attrPanel().sampleBold());
         QCOMPARE(s.button("BitBtn13")->text(), QStringLiteral("強調する"));
-        QCOMPARE(s.attrs()[1][2].Bold, false);
+        QCOMPARE(s.attrs()[1][2].bold, false);
 
         s.click("BitBtn10");
         QCOMPARE(s.edit("Edit2")->text(), QStringLiteral("20"));
@@ -147,9 +147,9 @@ private slots:
         QCOMPARE(s.button("BitBtn13")->text(), QStringLiteral("強調する"));
         QVERIFY(!s.attrPanel().sampleBold());
         // A plain sample clears the cells' emphasis.
-        s.attrs()[0][0].Bold = true;
+        s.attrs()[0][0].bold = true;
         s.click("BitBtn12");
-        QCOMPARE(s.attrs()[0][0].Bold, false);
+        QCOMPARE(s.attrs()[0][0].bold, false);
     }
 
     void sizeBoxThatIsNotAnInteger() {
@@ -190,7 +190,7 @@ private slots:
         };
         answer(false, QColor());
         s.click("BitBtn1");
-        QCOMPARE(s.attrPanel().sampleFontColor(), clWindowText);
+        QCOMPARE(s.attrPanel().sampleFontColor(), kWindowTextColor);
         answer(true, QColor(0x12, 0x34, 0x56));
         s.click("BitBtn4");
         QCOMPARE(s.attrPanel().sampleBackColor(), 0x563412);
@@ -250,7 +250,7 @@ private slots:
         QFETCH(QString, number);
         QFETCH(QString, message);
         Session s;
-        s.attrs()[0][0].FontSize = 50; // after the start-up snapshot
+        s.attrs()[0][0].fontSize = 50; // after the start-up snapshot
         s.type("Edit13", number);
         s.type("Edit3", "a,b");
         ErrorBoxes boxes;
@@ -260,9 +260,9 @@ private slots:
         QCOMPARE(s.grid().rowCells(0), (QStringList{"7", "8", "9", "×"}));
         QVERIFY(!s.button("BitBtn22")->isEnabled());
         // The snapshot was taken before the failure.
-        s.attrs()[0][0].FontSize = 60;
+        s.attrs()[0][0].fontSize = 60;
         s.click("BitBtn11");
-        QCOMPARE(s.attrs()[0][0].FontSize, 50);
+        QCOMPARE(s.attrs()[0][0].fontSize, 50);
     }
 
     void editMode() {
@@ -320,13 +320,13 @@ private slots:
         s.type("Edit6", "2");
         s.click("BitBtn16");
         QCOMPARE(s.grid().colCount(), 2);
-        QCOMPARE(s.main().props.ColCount, 2);
+        QCOMPARE(s.main().props.colCount, 2);
         QCOMPARE(s.grid().rowText(0), QStringLiteral("7,8"));
         s.type("Edit6", "4");
         s.click("BitBtn16");
         QCOMPARE(s.grid().rowText(0), QStringLiteral("7,8,9,×"));
         // Colours stay; the grid is fitted.
-        QCOMPARE(s.attrs()[1][4].BackColor, 0xDDDDDD);
+        QCOMPARE(s.attrs()[1][4].backColor, 0xDDDDDD);
         QCOMPARE(s.editor.find<GridWidget>("StringGrid1")->size(), gridExtent(s.grid()));
     }
 
@@ -347,8 +347,8 @@ private slots:
         s.click("BitBtn16");
         QCOMPARE(s.grid().colWidths(), std::vector<int>(4, pixels));
         QCOMPARE(s.grid().rowHeights(), std::vector<int>(1, pixels));
-        QCOMPARE(s.main().props.RowCount, 1); // a count of 0 gives 1
-        QCOMPARE(s.main().props.ColWidthUnits, width.toInt());
+        QCOMPARE(s.main().props.rowCount, 1); // a count of 0 gives 1
+        QCOMPARE(s.main().props.colWidthUnits, width.toInt());
     }
 
     void badBoxLeavesThePartialState() {
@@ -366,7 +366,7 @@ private slots:
         QCOMPARE(s.main().props, (TableProps{2, 3, 800, 520, 20, false}));
         QCOMPARE(s.grid().colWidths(), std::vector<int>(3, 40));
         QCOMPARE(s.grid().rowHeights(), std::vector<int>(2, 61));
-        QCOMPARE(s.attrs()[0][0].FontSize, 20);
+        QCOMPARE(s.attrs()[0][0].fontSize, 20);
         QCOMPARE(s.editor.find<GridWidget>("StringGrid1")->size(), size); // not fitted
     }
 
@@ -378,7 +378,7 @@ private slots:
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("グリッドインデックスが範囲を超えています."));
         QCOMPARE(s.grid().rowCount(), 5);
-        QCOMPARE(s.main().props.RowCount, 5);
+        QCOMPARE(s.main().props.rowCount, 5);
     }
 
     void tableSizeGoesToTheCellsOnly() {
@@ -391,11 +391,11 @@ private slots:
         QCOMPARE(lines.mid(sizes + 2, 4), (QStringList{"1,1,12", "1,2,12", "2,1,12", "2,2,12"}));
         s.click("BitBtn10");
         QCOMPARE(s.edit("Edit2")->text(), QStringLiteral("8"));
-        // Bold from the table toggle goes into the cells and the table.
+        // bold from the table toggle goes into the cells and the table.
         s.click("BitBtn25");
         s.click("BitBtn16");
-        QVERIFY(s.main().props.Bold);
-        QVERIFY(s.attrs()[1][1].Bold);
+        QVERIFY(s.main().props.bold);
+        QVERIFY(s.attrs()[1][1].bold);
         QCOMPARE(s.written().first(), QStringLiteral("縦,2,260,8,ボールド"));
     }
 
@@ -405,7 +405,7 @@ private slots:
         s.type("Edit11", "260");
         s.click("BitBtn18");
         QCOMPARE(s.grid().colWidths(), (std::vector<int>{61, 20, 20, 61}));
-        QCOMPARE(s.main().props.ColWidthUnits, 800);
+        QCOMPARE(s.main().props.colWidthUnits, 800);
         s.type("Edit12", "bad");
         ErrorBoxes boxes;
         s.click("BitBtn21");
@@ -428,7 +428,7 @@ private slots:
         // Shown again with the size the box already holds: the sample is not touched.
         s.editor.find<QTabWidget>("PageControl1")->setCurrentIndex(2);
         QSignalSpy sizeBox(s.edit("Edit2"), &QLineEdit::textChanged);
-        s.editor.form1->ShowTableProps();
+        s.editor.form1->showTableProps();
         QCOMPARE(sizeBox.count(), 0);
         QCOMPARE(s.editor.find<QTabWidget>("PageControl1")->currentIndex(), 0);
     }

@@ -78,7 +78,7 @@ private slots:
         for (const Layout *layout : {&editor.models->mainLayout, &editor.models->charTable}) {
             QCOMPARE(layout->props, (TableProps{5, 4, 800, 800, 20, false}));
             QCOMPARE(keypadTexts(layout->grid), kKeypadRows);
-            QCOMPARE(layout->attrs[1][4].BackColor, 0xDDDDDD);
+            QCOMPARE(layout->attrs[1][4].backColor, 0xDDDDDD);
         }
         QVERIFY(editor.models->attrUndoSnapshot == editor.models->mainLayout.attrs);
         // Neither grid is fitted at start: each keeps the size the reader gave it.
@@ -101,7 +101,7 @@ private slots:
         const QStringList expected =
             settingsLines(editor.paths().defaultDataFolder, kFirstColors, memo,
                           fixtureUtf8Lines("default_keypad_written.utf8.txt"));
-        QCOMPARE(LoadTextFile(editor.paths().settingsFile), expected);
+        QCOMPARE(loadTextFile(editor.paths().settingsFile), expected);
         QCOMPARE(fixtureBytesOf(editor.paths().settingsFile), encodeTextLines(expected));
     }
 
@@ -127,23 +127,23 @@ private slots:
         // The main layout still comes from the start-up key file's place, not the stored folder.
         QCOMPARE(second.models->mainLayout.grid.cell(0, 0), QStringLiteral("7"));
         // The marks follow the stored folder.
-        QVERIFY(KeyFileExists[10]);
-        QVERIFY(!KeyFileExists[0]);
+        QVERIFY(keyFileExists[10]);
+        QVERIFY(!keyFileExists[0]);
     }
 
     void firstLineIsNotExamined() {
         QTemporaryDir dir;
         Editor editor(dir.path());
         QStringList s =
-            settingsLines("/some/where/", {"ColorA=000000"}, {"memo"}, DefaultLayoutLines());
+            settingsLines("/some/where/", {"ColorA=000000"}, {"memo"}, defaultLayoutLines());
         s[0] = QStringLiteral("Version 7");
-        SaveTextFile(editor.paths().settingsFile, s);
+        saveTextFile(editor.paths().settingsFile, s);
         editor.start();
         QCOMPARE(editor.find<QLineEdit>("Edit14")->text(), QStringLiteral("/some/where/"));
         QCOMPARE(editor.form1->ColorDialog1CustomColors, QStringList{"ColorA=000000"});
         QCOMPARE(editor.find<QPlainTextEdit>("Memo1")->toPlainText(), QStringLiteral("memo"));
         editor.stop();
-        QCOMPARE(LoadTextFile(editor.paths().settingsFile).first(), QStringLiteral("Ver1"));
+        QCOMPARE(loadTextFile(editor.paths().settingsFile).first(), QStringLiteral("Ver1"));
     }
 
     void emptiedMemoIsSavedWithCountZero() {
@@ -152,7 +152,7 @@ private slots:
         editor.start();
         editor.find<QPlainTextEdit>("Memo1")->clear();
         editor.stop();
-        const QStringList s = LoadTextFile(editor.paths().settingsFile);
+        const QStringList s = loadTextFile(editor.paths().settingsFile);
         QCOMPARE(s[19], QStringLiteral("0"));
         QCOMPARE(s[20], QStringLiteral("49"));
     }
@@ -161,11 +161,11 @@ private slots:
         QTemporaryDir dir;
         Editor editor(dir.path());
         QVERIFY(QDir().mkpath(dir.path() + "/Orbisant"));
-        SaveTextFile(editor.paths().startupKeyFile, {"縦,1,260,9", "横,2,520,9", "a,b"});
+        saveTextFile(editor.paths().startupKeyFile, {"縦,1,260,9", "横,2,520,9", "a,b"});
         editor.start();
         QCOMPARE(editor.models->mainLayout.props, (TableProps{1, 2, 260, 520, 9, false}));
         QCOMPARE(editor.models->mainLayout.grid.rowText(0), QStringLiteral("a,b"));
-        QCOMPARE(editor.models->charTable.props.RowCount, 5);
+        QCOMPARE(editor.models->charTable.props.rowCount, 5);
     }
 
     // A settings file that is too short or has a bad count: what was applied stays, neither
@@ -200,7 +200,7 @@ private slots:
         QFETCH(QString, memo);
         QTemporaryDir dir;
         Editor editor(dir.path());
-        SaveTextFile(editor.paths().settingsFile, settings);
+        saveTextFile(editor.paths().settingsFile, settings);
         ErrorBoxes boxes;
         editor.start();
         QTRY_COMPARE(boxes.boxes.size(), 1);
@@ -225,7 +225,7 @@ private slots:
         const QByteArray oldBytes = fixtureBytesOf(editor.paths().settingsFile);
         editor.stop();
         QCOMPARE(fixtureBytesOf(editor.paths().settingsFile + ".bak"), oldBytes);
-        QCOMPARE(LoadTextFile(editor.paths().settingsFile).first(), QStringLiteral("Ver1"));
+        QCOMPARE(loadTextFile(editor.paths().settingsFile).first(), QStringLiteral("Ver1"));
     }
 
     // A backup from an earlier run is replaced; a file read cleanly makes none.
@@ -237,7 +237,7 @@ private slots:
         QVERIFY(older.open(QIODevice::WriteOnly));
         older.write("older backup");
         older.close();
-        SaveTextFile(editor.paths().settingsFile, {"Ver1", "/stored/", "1", "ColorA=1", "1x"});
+        saveTextFile(editor.paths().settingsFile, {"Ver1", "/stored/", "1", "ColorA=1", "1x"});
         const QByteArray oldBytes = fixtureBytesOf(editor.paths().settingsFile);
         ErrorBoxes boxes;
         editor.start();
@@ -258,7 +258,7 @@ private slots:
     void characterTableCountZero() {
         QTemporaryDir dir;
         Editor editor(dir.path());
-        SaveTextFile(editor.paths().settingsFile,
+        saveTextFile(editor.paths().settingsFile,
                      settingsLines("/stored/", {}, {"memo"}, QStringList{}));
         ErrorBoxes boxes;
         editor.start();
@@ -282,7 +282,7 @@ private slots:
                 QStringLiteral("ファイル %1 は開けません。").arg(editor.paths().startupKeyFile)),
             qPrintable(boxes.boxes[0].text));
         // The character table was read; the main layout was not.
-        QCOMPARE(editor.models->charTable.props.RowCount, 5);
+        QCOMPARE(editor.models->charTable.props.rowCount, 5);
         QCOMPARE(editor.models->mainLayout.props, TableProps{});
     }
 
@@ -290,8 +290,8 @@ private slots:
         QTemporaryDir dir;
         Editor editor(dir.path());
         const QStringList old =
-            settingsLines("/stored/", kFirstColors, {"memo"}, DefaultLayoutLines());
-        SaveTextFile(editor.paths().settingsFile, old);
+            settingsLines("/stored/", kFirstColors, {"memo"}, defaultLayoutLines());
+        saveTextFile(editor.paths().settingsFile, old);
         const QByteArray oldBytes = fixtureBytesOf(editor.paths().settingsFile);
         editor.start();
         editor.find<QPlainTextEdit>("Memo1")->setPlainText("changed");

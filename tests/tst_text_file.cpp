@@ -92,18 +92,18 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("key.txt");
         writeBytes(path, bytes);
-        QCOMPARE(LoadTextFile(path), lines);
+        QCOMPARE(loadTextFile(path), lines);
     }
 
     void formatLinesRoundTripInCodePage932() {
         QTemporaryDir dir;
         const QString path = dir.filePath("keyStr.txt");
         const QStringList written = fixtureUtf8Lines("default_keypad_written.utf8.txt");
-        SaveTextFile(path, written);
+        saveTextFile(path, written);
         QCOMPARE(readBytes(path), fixtureBytes("default_keypad_written.cp932.txt"));
-        QCOMPARE(LoadTextFile(path), written);
+        QCOMPARE(loadTextFile(path), written);
         // The wide gaps and the wave dash of the comment lines are single code page 932 pairs.
-        QCOMPARE(encodeTextLines({DefaultLayoutLines().at(13)}),
+        QCOMPARE(encodeTextLines({defaultLayoutLines().at(13)}),
                  QByteArray(";&H000000\x81\x40\x81\x60\x81\x40&HFFFFFF\r\n"));
     }
 
@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(encodingFor(lines), TextEncoding::Utf8);
         QCOMPARE(encodingFor({"〜", "¥"}), TextEncoding::CodePage932);
         try {
-            SaveTextFile(path, lines);
+            saveTextFile(path, lines);
             QFAIL("written");
         } catch (const Error &error) {
             QCOMPARE(error.message(), QStringLiteral("「é」は書き込めません"));
@@ -137,9 +137,9 @@ private slots:
         QCOMPARE(readBytes(path), QByteArray("old\r\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
-        SaveTextFile(path, lines, TextEncoding::Utf8);
+        saveTextFile(path, lines, TextEncoding::Utf8);
         QVERIFY(readBytes(path).startsWith("\xEF\xBB\xBF\xC3\xA9\r\n"));
-        QCOMPARE(LoadTextFile(path), lines);
+        QCOMPARE(loadTextFile(path), lines);
     }
 
     void saveReplacesAndKeepsPermissions() {
@@ -147,7 +147,7 @@ private slots:
         const QString path = dir.filePath("key.txt");
         writeBytes(path, "old content that is longer than the new one\r\n");
         QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
-        SaveTextFile(path, {"a"});
+        saveTextFile(path, {"a"});
         QCOMPARE(readBytes(path), QByteArray("a\r\n"));
         struct stat info {};
         QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0);
@@ -161,7 +161,7 @@ private slots:
         const QString link = dir.filePath("link.txt");
         writeBytes(target, "x\r\n");
         QVERIFY(QFile::link(target, link));
-        SaveTextFile(link, {"y"});
+        saveTextFile(link, {"y"});
         QCOMPARE(readBytes(target), QByteArray("y\r\n"));
         QVERIFY(QFileInfo(link).isSymLink());
     }
@@ -201,7 +201,7 @@ private slots:
             QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
         }
         try {
-            SaveTextFile(path, {"new"});
+            saveTextFile(path, {"new"});
             QFAIL("saved");
         } catch (const Error &error) {
             const QString prefix = QStringLiteral("ファイル \"%1\" を作成できません。").arg(path);
@@ -235,7 +235,7 @@ private slots:
         QVERIFY(limit.isSet());
         QString message;
         try {
-            SaveTextFile(path, QStringList(100, QStringLiteral("a line that does not fit")));
+            saveTextFile(path, QStringList(100, QStringLiteral("a line that does not fit")));
         } catch (const Error &error) {
             message = error.message();
         }
@@ -256,7 +256,7 @@ private slots:
         writeBytes(path, "old content, longer than the new\r\n");
         QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
         QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
-        SaveTextFile(path, {"new"});
+        saveTextFile(path, {"new"});
         ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
         QCOMPARE(readBytes(path), QByteArray("new\r\n"));
         struct stat info {};
@@ -278,7 +278,7 @@ private slots:
         QVERIFY(limit.isSet());
         QString message;
         try {
-            SaveTextFile(path, QStringList(100, QStringLiteral("a line that does not fit")));
+            saveTextFile(path, QStringList(100, QStringLiteral("a line that does not fit")));
         } catch (const Error &error) {
             message = error.message();
         }
@@ -299,7 +299,7 @@ private slots:
         const QByteArray native = QFile::encodeName(path);
         QVERIFY(::chown(native.constData(), 65534, 65534) == 0);
         QVERIFY(::chmod(native.constData(), 0604) == 0);
-        SaveTextFile(path, {"new"});
+        saveTextFile(path, {"new"});
         struct stat info {};
         QVERIFY(::stat(native.constData(), &info) == 0);
         QCOMPARE(int(info.st_uid), 65534);
@@ -313,7 +313,7 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir("real"));
         const QString link = dir.filePath("link.txt");
         QVERIFY(QFile::link("real/keyStr.txt", link)); // relative to the link's folder
-        SaveTextFile(link, {"y"});
+        saveTextFile(link, {"y"});
         QCOMPARE(readBytes(dir.filePath("real/keyStr.txt")), QByteArray("y\r\n"));
         QVERIFY(QFileInfo(link).isSymLink());
     }
@@ -354,7 +354,7 @@ private slots:
                                    ? QStringLiteral("64 MiB を超えるファイルは扱えません")
                                    : QString();
         try {
-            LoadTextFile(shown);
+            loadTextFile(shown);
             QFAIL("opened");
         } catch (const Error &error) {
             const QString prefix = QStringLiteral("ファイル %1 は開けません。 ").arg(shown);
@@ -371,7 +371,7 @@ private slots:
         const QString old = QDir::currentPath();
         QDir::setCurrent(dir.path());
         try {
-            LoadTextFile("nothing.txt");
+            loadTextFile("nothing.txt");
             QFAIL("opened");
         } catch (const Error &error) {
             QVERIFY(error.message().contains(QDir(dir.path()).absoluteFilePath("nothing.txt")));

@@ -61,7 +61,7 @@ QString failureLine(const QString &file, const Error &error) {
 // Reads a file into the layout; on failure prints the file's line and returns false.
 bool readLayoutFile(const QString &file, Layout &layout, QTextStream &out) {
     try {
-        ReadLayout(layout.grid, layout.props, layout.attrs, LoadTextFile(file));
+        readLayout(layout.grid, layout.props, layout.attrs, loadTextFile(file));
         return true;
     } catch (const Error &error) {
         out << failureLine(file, error) << '\n';
@@ -91,7 +91,7 @@ int format(const QString &in, const QString &outFile, bool utf8, QTextStream &ou
     if (!readLayoutFile(in, *layout, out))
         return kFailed;
     QStringList lines;
-    WriteLayout(layout->grid, layout->props, layout->attrs, lines);
+    writeLayout(layout->grid, layout->props, layout->attrs, lines);
     TextEncoding encoding = TextEncoding::CodePage932;
     if (encodingFor(lines) != TextEncoding::CodePage932) {
         if (!utf8) {
@@ -105,7 +105,7 @@ int format(const QString &in, const QString &outFile, bool utf8, QTextStream &ou
         encoding = TextEncoding::Utf8;
     }
     try {
-        SaveTextFile(outFile, lines, encoding);
+        saveTextFile(outFile, lines, encoding);
     } catch (const Error &error) {
         out << failureLine(outFile, error) << '\n';
         return kFailed;
@@ -135,7 +135,7 @@ int render(const QString &in, const QString &outFile, QTextStream &out) {
     const QImage image = renderGridImage(
         l.grid, size, QGuiApplication::font(),
         [&l](QPainter &canvas, int col, int row, QRect rect, CellState state) {
-            DrawAttributedCell(canvas, l.grid, col, row, rect, state, l.props, l.attrs);
+            drawAttributedCell(canvas, l.grid, col, row, rect, state, l.props, l.attrs);
         });
     QSaveFile file(outFile);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {

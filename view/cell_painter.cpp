@@ -63,27 +63,27 @@ void drawCellText(QPainter &canvas, const QRect &rect, const QString &text) {
     canvas.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text);
 }
 
-void DrawAttributedCell(QPainter &canvas, const GridModel &grid, int col, int row, QRect rect,
+void drawAttributedCell(QPainter &canvas, const GridModel &grid, int col, int row, QRect rect,
                         CellState state, const TableProps &props, const CellAttrTable &attrs) {
     // Cells beyond the attribute table (never made by this editor) look like reset cells.
     const CellAttr a = isInAttrTable(col, row)
                            ? attrs[static_cast<size_t>(col)][static_cast<size_t>(row)]
-                           : CellAttr{clBlack, clWhite, 0, false};
+                           : CellAttr{kBlack, kWhite, 0, false};
 
-    const int points = a.FontSize != 0 ? a.FontSize : props.FontSize;
+    const int points = a.fontSize != 0 ? a.fontSize : props.fontSize;
     setCanvasFont(canvas, points != 0 ? pointsToPixels(points) : canvas.font().pixelSize(),
-                  a.Bold || props.Bold);
+                  a.bold || props.bold);
 
-    const QColor back = toQColor(a.BackColor);
+    const QColor back = toQColor(a.backColor);
     canvas.fillRect(rect, back);
     if (state.selected)
         drawOutline(canvas, rect, 5, toQColor(kSelectionFrameColor));
-    canvas.setPen(toQColor(a.FontColor));
+    canvas.setPen(toQColor(a.fontColor));
     rect.setRight(rect.right() - 3);
     drawCellText(canvas, rect, grid.cell(col, row));
 }
 
-void StringGridDrawCell(QPainter &canvas, const GridWidget &sender, int col, int row, QRect rect,
+void drawKeyOrPaletteCell(QPainter &canvas, const GridWidget &sender, int col, int row, QRect rect,
                         CellState state, const KeyFileMarks &keyFileExists) {
     setCanvasFont(canvas,
                   sender.font().pixelSize() > 0 ? sender.font().pixelSize()
@@ -108,10 +108,10 @@ void StringGridDrawCell(QPainter &canvas, const GridWidget &sender, int col, int
         canvas.fillRect(rect, toQColor(fill));
         drawOutline(canvas, rect, 2, toQColor(kSelectionFrameColor));
     } else {
-        drawOutline(canvas, rect, 2, toQColor(clBtnFace));
+        drawOutline(canvas, rect, 2, toQColor(kButtonFace));
         canvas.fillRect(rect, toQColor(fill));
     }
-    canvas.setPen(toQColor(clWindowText));
+    canvas.setPen(toQColor(kWindowTextColor));
     drawCellText(canvas, rect, text);
 }
 

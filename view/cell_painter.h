@@ -43,12 +43,12 @@ void drawCellText(QPainter &canvas, const QRect &rect, const QString &text);
 
 // Paints one cell of a layout grid from the layout's attributes. Sets only the size, the
 // emphasis and the colour of the canvas font, never its face.
-void DrawAttributedCell(QPainter &canvas, const GridModel &grid, int col, int row, QRect rect,
+void drawAttributedCell(QPainter &canvas, const GridModel &grid, int col, int row, QRect rect,
                         CellState state, const TableProps &props, const CellAttrTable &attrs);
 
 // Paints one cell of the key panel or of a palette; the grids are told apart by their names
 // ("StringGrid3" and "StringGrid4" are the palettes).
-void StringGridDrawCell(QPainter &canvas, const GridWidget &sender, int col, int row, QRect rect,
+void drawKeyOrPaletteCell(QPainter &canvas, const GridWidget &sender, int col, int row, QRect rect,
                         CellState state, const KeyFileMarks &keyFileExists);
 
 } // namespace padwright

@@ -12,16 +12,16 @@ Qt::CursorShape pointerShapeAt(const GridModel &grid, int x, int y, int col, int
     const int lastCol = grid.colCount() - 1;
     const int lastRow = grid.rowCount() - 1;
     Qt::CursorShape shape = row == 2 ? Qt::PointingHandCursor : Qt::ArrowCursor;
-    if (col == 0 && IsNearEdge(y, RowEdgePos(grid, row)))
+    if (col == 0 && isNearEdge(y, rowEdgePos(grid, row)))
         shape = Qt::SplitVCursor;
-    if (row == 0 && IsNearEdge(x, ColEdgePos(grid, col)))
+    if (row == 0 && isNearEdge(x, colEdgePos(grid, col)))
         shape = Qt::SplitHCursor;
-    if (col == lastCol && IsInsideEdge(x, ColEdgePos(grid, lastCol)))
+    if (col == lastCol && isInsideEdge(x, colEdgePos(grid, lastCol)))
         shape = Qt::SizeHorCursor;
-    if (row == lastRow && IsInsideEdge(y, RowEdgePos(grid, lastRow)))
+    if (row == lastRow && isInsideEdge(y, rowEdgePos(grid, lastRow)))
         shape = Qt::SizeVerCursor;
-    if (col == lastCol && row == lastRow && IsNearEdge(x, ColEdgePos(grid, lastCol)) &&
-        IsNearEdge(y, RowEdgePos(grid, lastRow)))
+    if (col == lastCol && row == lastRow && isNearEdge(x, colEdgePos(grid, lastCol)) &&
+        isNearEdge(y, rowEdgePos(grid, lastRow)))
         shape = Qt::SizeFDiagCursor;
     return shape;
 }
@@ -71,7 +71,7 @@ int saved(const std::vector<int> &sizes, int index, int current) {
 
 } // namespace
 
-void ScaleTable(GridModel &grid, const DragState &drag, int dx, int dy) {
+void scaleTable(GridModel &grid, const DragState &drag, int dx, int dy) {
     for (int r = 0; r < grid.rowCount(); ++r)
         grid.setRowHeight(r, scaledSize(saved(drag.SavedRowHeights, r, grid.rowHeight(r)), dy,
                                         grid.height()));
@@ -80,14 +80,14 @@ void ScaleTable(GridModel &grid, const DragState &drag, int dx, int dy) {
                                        grid.width()));
 }
 
-void ScaleSelectedCols(GridModel &grid, const DragState &drag, int dx) {
+void scaleSelectedCols(GridModel &grid, const DragState &drag, int dx) {
     const GridRect sel = grid.selection();
     for (int c = sel.left; c <= sel.right; ++c)
         grid.setColWidth(c, scaledSize(saved(drag.SavedColWidths, c, grid.colWidth(c)), dx,
                                        grid.width()));
 }
 
-void ScaleSelectedRows(GridModel &grid, const DragState &drag, int dy) {
+void scaleSelectedRows(GridModel &grid, const DragState &drag, int dy) {
     const GridRect sel = grid.selection();
     for (int r = sel.top; r <= sel.bottom; ++r)
         grid.setRowHeight(r, scaledSize(saved(drag.SavedRowHeights, r, grid.rowHeight(r)), dy,
@@ -99,19 +99,19 @@ void dragStep(GridModel &grid, const DragState &drag, int x, int y) {
     const int dy = drag.DragStartY - y;
     switch (drag.DragMode) {
     case 1:
-        ScaleTable(grid, drag, dx, dy);
+        scaleTable(grid, drag, dx, dy);
         break;
     case 2:
-        ScaleTable(grid, drag, dx, 0);
+        scaleTable(grid, drag, dx, 0);
         break;
     case 3:
-        ScaleTable(grid, drag, 0, dy);
+        scaleTable(grid, drag, 0, dy);
         break;
     case 4:
-        ScaleSelectedCols(grid, drag, dx);
+        scaleSelectedCols(grid, drag, dx);
         break;
     case 5:
-        ScaleSelectedRows(grid, drag, dy);
+        scaleSelectedRows(grid, drag, dy);
         break;
     default:
         break;

@@ -9,9 +9,9 @@
 namespace padwright {
 
 // Where the pointer is near a position: within 5 pixels either way.
-constexpr bool IsNearEdge(int p, int e) { return (p > e ? p - e : e - p) < 6; }
+constexpr bool isNearEdge(int p, int e) { return (p > e ? p - e : e - p) < 6; }
 // On the position or at most 4 pixels before it, never past it.
-constexpr bool IsInsideEdge(int p, int e) { return e - p >= 0 && e - p <= 4; }
+constexpr bool isInsideEdge(int p, int e) { return e - p >= 0 && e - p <= 4; }
 
 // The pointer shape over cell (col, row) at client point (x, y): a hand over the third row,
 // resize shapes at the table's right and bottom edges and its corner, split shapes at column
@@ -42,10 +42,10 @@ void startDrag(DragState &drag, const GridModel &grid, Qt::CursorShape shape, in
 
 // Every row, then every column, from the saved sizes; the references are the control's outer
 // height and width.
-void ScaleTable(GridModel &grid, const DragState &drag, int dx, int dy);
+void scaleTable(GridModel &grid, const DragState &drag, int dx, int dy);
 // The columns (rows) of the selection as it is now, against the whole control's width (height).
-void ScaleSelectedCols(GridModel &grid, const DragState &drag, int dx);
-void ScaleSelectedRows(GridModel &grid, const DragState &drag, int dy);
+void scaleSelectedCols(GridModel &grid, const DragState &drag, int dx);
+void scaleSelectedRows(GridModel &grid, const DragState &drag, int dy);
 
 // One pointer move of a drag: travel from the start point to (x, y), scaled by the drag's kind.
 void dragStep(GridModel &grid, const DragState &drag, int x, int y);

@@ -37,16 +37,16 @@ int indexAt(const std::vector<int> &sizes, int position) {
 
 } // namespace
 
-int ColEdgePos(const GridModel &grid, int col) {
+int colEdgePos(const GridModel &grid, int col) {
     return saturate(edge(grid.colWidths(), col));
 }
 
-int RowEdgePos(const GridModel &grid, int row) {
+int rowEdgePos(const GridModel &grid, int row) {
     return saturate(edge(grid.rowHeights(), row));
 }
 
 QRect cellRect(const GridModel &grid, int col, int row) {
-    return QRect(ColEdgePos(grid, col - 1), RowEdgePos(grid, row - 1),
+    return QRect(colEdgePos(grid, col - 1), rowEdgePos(grid, row - 1),
                  std::max(grid.colWidth(col), 0), std::max(grid.rowHeight(row), 0));
 }
 
@@ -62,7 +62,7 @@ GridCoord hitTest(const GridModel &grid, QPoint point) {
     return {colAt(grid, point.x()), rowAt(grid, point.y())};
 }
 
-void GetGridExtent(const GridModel &grid, int &width, int &height) {
+void gridExtent(const GridModel &grid, int &width, int &height) {
     height = saturate(L + 2 + edge(grid.rowHeights(), grid.rowCount() - 1));
     width = saturate(L + 2 + edge(grid.colWidths(), grid.colCount() - 1));
 }
@@ -70,14 +70,14 @@ void GetGridExtent(const GridModel &grid, int &width, int &height) {
 QSize gridExtent(const GridModel &grid) {
     int width = 0;
     int height = 0;
-    GetGridExtent(grid, width, height);
+    gridExtent(grid, width, height);
     return QSize(width, height);
 }
 
-void FitGridToCells(GridModel &grid) {
+void fitGridToCells(GridModel &grid) {
     int width = 0;
     int height = 0;
-    GetGridExtent(grid, width, height);
+    gridExtent(grid, width, height);
     grid.setWidth(width);
     grid.setHeight(height);
 }

@@ -9,11 +9,11 @@
 namespace padwright {
 
 // Pixel geometry of a grid's cells in its client area, without scrolling. Column c spans
-// [ColEdgePos(c - 1), ColEdgePos(c)): its width, then its grid line on the right. Rows likewise.
+// [colEdgePos(c - 1), colEdgePos(c)): its width, then its grid line on the right. Rows likewise.
 // Negative sizes (a layout text can ask for them) count as 0 pixels.
 
-int ColEdgePos(const GridModel &grid, int col); // ColEdgePos(-1) == 0
-int RowEdgePos(const GridModel &grid, int row);
+int colEdgePos(const GridModel &grid, int col); // colEdgePos(-1) == 0
+int rowEdgePos(const GridModel &grid, int row);
 
 // The cell's own rectangle, without its grid lines.
 QRect cellRect(const GridModel &grid, int col, int row);
@@ -30,10 +30,10 @@ int colAt(const GridModel &grid, int x);
 int rowAt(const GridModel &grid, int y);
 
 // Outer size that shows every cell: grid-line width + 2 + the sum of (size + grid line).
-void GetGridExtent(const GridModel &grid, int &width, int &height);
+void gridExtent(const GridModel &grid, int &width, int &height);
 QSize gridExtent(const GridModel &grid);
 
 // Gives the grid control exactly that size: width first, then height.
-void FitGridToCells(GridModel &grid);
+void fitGridToCells(GridModel &grid);
 
 } // namespace padwright

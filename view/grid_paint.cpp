@@ -29,8 +29,8 @@ void drawDefaultCell(QPainter &canvas, const GridModel &grid, int col, int row, 
                      CellState state, const QFont &gridFont) {
     canvas.setFont(gridFont);
     const bool highlighted = state.selected && !state.focused;
-    canvas.fillRect(rect, toQColor(highlighted ? clHighlight : clWindow));
-    canvas.setPen(toQColor(highlighted ? static_cast<Color>(0xFF00000Eu) : clWindowText));
+    canvas.fillRect(rect, toQColor(highlighted ? kHighlightColor : kWindowColor));
+    canvas.setPen(toQColor(highlighted ? static_cast<Color>(0xFF00000Eu) : kWindowTextColor));
     const QRect textRect = rect.adjusted(2, 2, 0, 0);
     if (textRect.width() > 0 && textRect.height() > 0)
         canvas.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
@@ -98,10 +98,10 @@ void paintGrid(QPainter &canvas, const GridModel &grid, const QRect &area,
 QImage renderGridImage(const GridModel &grid, const QSize &size, const QFont &canvasFont,
                        const DrawCellHandler &drawCell) {
     QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    image.fill(toQColor(clWindow));
+    image.fill(toQColor(kWindowColor));
     QPainter canvas(&image);
     // The control's 1-pixel border, then the client area inside it.
-    canvas.setPen(QPen(toQColor(clWindowText), 1));
+    canvas.setPen(QPen(toQColor(kWindowTextColor), 1));
     canvas.drawRect(QRect(QPoint(0, 0), size).adjusted(0, 0, -1, -1));
     canvas.setClipRect(QRect(QPoint(1, 1), size - QSize(2, 2)));
     canvas.translate(1, 1);

@@ -111,8 +111,8 @@ void GridWidget::setSkippedCell(int col, int row) {
 }
 
 void GridWidget::updateScrollRanges() {
-    const int contentWidth = ColEdgePos(*model_, model_->colCount() - 1);
-    const int contentHeight = RowEdgePos(*model_, model_->rowCount() - 1);
+    const int contentWidth = colEdgePos(*model_, model_->colCount() - 1);
+    const int contentHeight = rowEdgePos(*model_, model_->rowCount() - 1);
     const QSize view = viewport()->size();
     horizontalScrollBar()->setRange(0, std::max(0, contentWidth - view.width()));
     horizontalScrollBar()->setPageStep(view.width());
@@ -132,7 +132,7 @@ void GridWidget::scrollContentsBy(int, int) {
 void GridWidget::paintEvent(QPaintEvent *event) {
     QPainter canvas(viewport());
     const QRect area = event->rect();
-    canvas.fillRect(area, toQColor(clWindow));
+    canvas.fillRect(area, toQColor(kWindowColor));
     const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
     canvas.translate(-offset);
     // Without default drawing the canvas keeps the desktop's dialog face, not the grid's font.

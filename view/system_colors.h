@@ -12,7 +12,7 @@ QColor toQColor(Color color);
 // 0x00BBGGRR of a painted colour.
 Color fromQColor(const QColor &color);
 
-// Makes ColorToHexText resolve system colour codes through the running application's palette.
+// Makes colorToHexText resolve system colour codes through the running application's palette.
 void installPaletteSystemColors();
 
 } // namespace padwright
