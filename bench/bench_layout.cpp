@@ -1,8 +1,8 @@
 // Reading and writing a full 100 x 100 key file, next to the floor of the same run: decoding the
 // bytes and cutting them into lines (for reading), encoding the same text (for writing).
+#include "code_page_932.h"
 #include "layout_text.h"
 #include "layouts.h"
-#include "code_page_932.h"
 #include "text_file.h"
 
 #include <QStringEncoder>

@@ -37,17 +37,17 @@ void BM_EditorStartup(benchmark::State &state) {
                            dir.filePath("Orbisant/keyStr.txt")};
     for (auto _ : state) {
         auto models = std::make_unique<LayoutModels>();
-        auto form1 = std::make_unique<TForm1>(*models, paths);
-        auto form2 = std::make_unique<TForm2>(*models, form1.get());
-        form1->setCharPicker(form2.get());
-        form2->setDestroyHandler([main = form1.get()] { main->writeSettingsFile(); });
-        form1->show();
-        paintNow(*form1);
+        auto mainWindow = std::make_unique<MainWindow>(*models, paths);
+        auto charPicker = std::make_unique<CharPickerWindow>(*models, mainWindow.get());
+        mainWindow->setCharPicker(charPicker.get());
+        charPicker->setDestroyHandler([main = mainWindow.get()] { main->writeSettingsFile(); });
+        mainWindow->show();
+        paintNow(*mainWindow);
 
         state.PauseTiming();
-        form1->close();
-        form2.reset();
-        form1.reset();
+        mainWindow->close();
+        charPicker.reset();
+        mainWindow.reset();
         QApplication::processEvents();
         state.ResumeTiming();
     }

@@ -11,49 +11,49 @@
 
 namespace padwright {
 
-TForm2::TForm2(LayoutModels &models, QWidget *parent) : QDialog(parent), models_(models) {
-    setObjectName(QStringLiteral("Form2"));
+CharPickerWindow::CharPickerWindow(LayoutModels &models, QWidget *parent)
+    : QDialog(parent), models_(models) {
+    setObjectName(QStringLiteral("charPickerWindow"));
     setWindowTitle(QStringLiteral("文字選択"));
     setSizeGripEnabled(true);
     setFont(fontOfHeight(QStringLiteral("Tahoma"), 13));
     resize(587, 417);
 
     Layout &table = models_.charTable;
-    StringGrid1 = new GridWidget(&table.grid, this);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->move(8, 8);
+    charGrid = new GridWidget(&table.grid, this);
+    charGrid->setObjectName(QStringLiteral("charGrid"));
+    charGrid->move(8, 8);
     table.grid.setWidth(457);
     table.grid.setHeight(369);
-    StringGrid1->setRangeSelect(true);
-    StringGrid1->setDefaultDrawing(true);
-    StringGrid1->setDrawCellHandler(
+    charGrid->setRangeSelect(true);
+    charGrid->setDefaultDrawing(true);
+    charGrid->setDrawCellHandler(
         [&table](QPainter &canvas, int col, int row, QRect rect, CellState state) {
             drawAttributedCell(canvas, table.grid, col, row, rect, state, table.props, table.attrs);
         });
 
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                              QStringLiteral("キャンセル"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setGeometry(498, 24, 81, 33);
-    BitBtn2->setAutoDefault(false);
-    anchorToParent(BitBtn2, Qt::TopEdge | Qt::RightEdge);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(StringGrid1, &GridWidget::clicked, this,
-            [this] { guarded([this] { StringGrid1Click(); }); });
+    cancelButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
+                                   QStringLiteral("キャンセル"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setGeometry(498, 24, 81, 33);
+    cancelButton->setAutoDefault(false);
+    anchorToParent(cancelButton, Qt::TopEdge | Qt::RightEdge);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(charGrid, &GridWidget::clicked, this, [this] { guarded([this] { pickCharacter(); }); });
 }
 
-void TForm2::FormShow() {
+void CharPickerWindow::fitToTable() {
     fitGridToCells(models_.charTable.grid);
     // Outer sizes include the frame and caption, as far as the window system has told them.
     const QSize frame = frameGeometry().size() - geometry().size();
-    const QSize outer(StringGrid1->width() + BitBtn2->width() + 35, StringGrid1->height() + 50);
+    const QSize outer(charGrid->width() + cancelButton->width() + 35, charGrid->height() + 50);
     resize(outer - frame);
     if (refit_)
         QMetaObject::invokeMethod(this, "accept", Qt::QueuedConnection);
 }
 
-void TForm2::showEvent(QShowEvent *event) {
-    guarded([this] { FormShow(); });
+void CharPickerWindow::showEvent(QShowEvent *event) {
+    guarded([this] { fitToTable(); });
     // Centred over the main window the first time, then where it was last.
     if (!placed_) {
         placed_ = true;
@@ -68,19 +68,19 @@ void TForm2::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
 }
 
-void TForm2::hideEvent(QHideEvent *event) {
+void CharPickerWindow::hideEvent(QHideEvent *event) {
     lastPosition_ = pos();
     QDialog::hideEvent(event);
 }
 
-int TForm2::refitShowing() {
+int CharPickerWindow::refitShowing() {
     refit_ = true;
     const int result = exec();
     refit_ = false;
     return result;
 }
 
-void TForm2::StringGrid1Click() {
+void CharPickerWindow::pickCharacter() {
     const GridModel &picker = models_.charTable.grid;
     const QString text = picker.cell(picker.col(), picker.row());
     GridModel &target = models_.mainLayout.grid;
@@ -88,7 +88,7 @@ void TForm2::StringGrid1Click() {
     accept();
 }
 
-TForm2::~TForm2() {
+CharPickerWindow::~CharPickerWindow() {
     if (destroyHandler_)
         guarded(destroyHandler_);
 }

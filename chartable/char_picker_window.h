@@ -10,14 +10,14 @@ class QPushButton;
 
 namespace padwright {
 
-// Form2: the character picker, a modal window over the character table. Created hidden at
+// The character picker, a modal window over the character table. Created hidden at
 // start-up, after the main window, and destroyed before it.
-class TForm2 : public QDialog {
+class CharPickerWindow : public QDialog {
     Q_OBJECT
 
 public:
-    TForm2(LayoutModels &models, QWidget *parent = nullptr);
-    ~TForm2() override;
+    CharPickerWindow(LayoutModels &models, QWidget *parent = nullptr);
+    ~CharPickerWindow() override;
 
     // Runs when the window is destroyed (at program end); the shell writes its settings here.
     void setDestroyHandler(std::function<void()> handler) { destroyHandler_ = std::move(handler); }
@@ -27,12 +27,12 @@ public:
     int refitShowing();
 
     // Fits the grid to its cells and the window to the grid (every showing).
-    void FormShow();
+    void fitToTable();
     // Puts the picker's current cell's text into the layout grid's current cell and closes.
-    void StringGrid1Click();
+    void pickCharacter();
 
-    GridWidget *StringGrid1; // the character table's grid
-    QPushButton *BitBtn2;    // cancel
+    GridWidget *charGrid;      // the character table's grid
+    QPushButton *cancelButton; // cancel
 
 protected:
     void showEvent(QShowEvent *event) override;

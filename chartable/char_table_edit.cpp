@@ -23,31 +23,31 @@ CharTableEditMode::CharTableEditMode(LayoutModels &models, QWidget *settingsPage
     frame->setGeometry(12, 248, 217, 116);
     frame->lower();
 
-    Label21 = new QLabel(QStringLiteral("Pad_wrightで使うソフトキーの編集"), settingsPage);
-    Label21->setObjectName(QStringLiteral("Label21"));
-    Label21->setFont(fontOfHeight(QStringLiteral("Tahoma"), 15));
-    Label21->move(24, 256);
-    Label21->adjustSize();
+    charTableHeading = new QLabel(QStringLiteral("Pad_wrightで使うソフトキーの編集"), settingsPage);
+    charTableHeading->setObjectName(QStringLiteral("charTableHeading"));
+    charTableHeading->setFont(fontOfHeight(QStringLiteral("Tahoma"), 15));
+    charTableHeading->move(24, 256);
+    charTableHeading->adjustSize();
 
-    BitBtn26 = new QPushButton(QStringLiteral("編集開始"), settingsPage);
-    BitBtn26->setObjectName(QStringLiteral("BitBtn26"));
-    BitBtn26->setGeometry(48, 297, 137, 25);
-    BitBtn26->setAutoDefault(false);
-    setHint(BitBtn26,
+    startCharTableEditButton = new QPushButton(QStringLiteral("編集開始"), settingsPage);
+    startCharTableEditButton->setObjectName(QStringLiteral("startCharTableEditButton"));
+    startCharTableEditButton->setGeometry(48, 297, 137, 25);
+    startCharTableEditButton->setAutoDefault(false);
+    setHint(startCharTableEditButton,
             QStringLiteral("編集を開始します、終了したら編集終了のボタンを押して下さい。"));
-    BitBtn27 = new QPushButton(QStringLiteral("編集終了"), settingsPage);
-    BitBtn27->setObjectName(QStringLiteral("BitBtn27"));
-    BitBtn27->setGeometry(48, 328, 137, 25);
-    BitBtn27->setAutoDefault(false);
-    BitBtn27->setEnabled(false);
+    endCharTableEditButton = new QPushButton(QStringLiteral("編集終了"), settingsPage);
+    endCharTableEditButton->setObjectName(QStringLiteral("endCharTableEditButton"));
+    endCharTableEditButton->setGeometry(48, 328, 137, 25);
+    endCharTableEditButton->setAutoDefault(false);
+    endCharTableEditButton->setEnabled(false);
 
-    connect(BitBtn26, &QPushButton::clicked, this,
-            [this] { guarded([this] { BitBtn26Click(); }); });
-    connect(BitBtn27, &QPushButton::clicked, this,
-            [this] { guarded([this] { BitBtn27Click(); }); });
+    connect(startCharTableEditButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { startCharTableEdit(); }); });
+    connect(endCharTableEditButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { endCharTableEdit(); }); });
 }
 
-void CharTableEditMode::BitBtn26Click() {
+void CharTableEditMode::startCharTableEdit() {
     Layout &main = models_.mainLayout;
     Layout &table = models_.charTable;
     QStringList &saved = *hooks_.savedMainLayoutLines;
@@ -57,25 +57,25 @@ void CharTableEditMode::BitBtn26Click() {
     writeLayout(table.grid, table.props, table.attrs, lines);
     readLayout(main.grid, main.props, main.attrs, lines);
     hooks_.refreshLayoutView();
-    BitBtn26->setEnabled(false);
-    BitBtn27->setEnabled(true);
+    startCharTableEditButton->setEnabled(false);
+    endCharTableEditButton->setEnabled(true);
     setApplicationTitle(QStringLiteral("Pad-wrightPC 現在文字表編集モード"));
     hooks_.setScrollBoxColor(kMoneyGreen);
 }
 
-void CharTableEditMode::BitBtn27Click() {
+void CharTableEditMode::endCharTableEdit() {
     Layout &main = models_.mainLayout;
     Layout &table = models_.charTable;
     QStringList lines;
     writeLayout(main.grid, main.props, main.attrs, lines);
     readLayout(table.grid, table.props, table.attrs, lines);
     fitGridToCells(table.grid);
-    hooks_.picker->StringGrid1->viewport()->repaint();
+    hooks_.picker->charGrid->viewport()->repaint();
     readLayout(main.grid, main.props, main.attrs, *hooks_.savedMainLayoutLines);
     hooks_.refreshLayoutView();
     hooks_.layoutGrid->viewport()->update();
-    BitBtn26->setEnabled(true);
-    BitBtn27->setEnabled(false);
+    startCharTableEditButton->setEnabled(true);
+    endCharTableEditButton->setEnabled(false);
     setApplicationTitle(QStringLiteral("Pad-wrightPC"));
     hooks_.setScrollBoxColor(kButtonFace);
     hooks_.picker->refitShowing();

@@ -15,7 +15,7 @@ class QWidget;
 namespace padwright {
 
 class GridWidget;
-class TForm2;
+class CharPickerWindow;
 
 // Character-table edit mode: the main window's tools lent to the character table. "編集開始"
 // puts the main layout aside as layout text and loads the character table into the layout
@@ -26,9 +26,9 @@ class CharTableEditMode : public QObject {
 
 public:
     struct Hooks {
-        QStringList *savedMainLayoutLines;            // SavedMainLayoutLines of the main window
-        GridWidget *layoutGrid;                       // StringGrid1 of the main window
-        TForm2 *picker;                               // Form2
+        QStringList *savedMainLayoutLines; // savedMainLayoutLines of the main window
+        GridWidget *layoutGrid;            // layoutGrid of the main window
+        CharPickerWindow *picker;
         std::function<void()> refreshLayoutView;      // refreshLayoutView
         std::function<void(Color)> setScrollBoxColor; // the scroll area's colour
     };
@@ -36,12 +36,12 @@ public:
     CharTableEditMode(LayoutModels &models, QWidget *settingsPage, Hooks hooks,
                       QObject *parent = nullptr);
 
-    void BitBtn26Click(); // start
-    void BitBtn27Click(); // end
+    void startCharTableEdit(); // start
+    void endCharTableEdit();   // end
 
-    QLabel *Label21;       // the group's heading
-    QPushButton *BitBtn26; // "編集開始"
-    QPushButton *BitBtn27; // "編集終了"
+    QLabel *charTableHeading;              // the group's heading
+    QPushButton *startCharTableEditButton; // "編集開始"
+    QPushButton *endCharTableEditButton;   // "編集終了"
 
 private:
     LayoutModels &models_;

@@ -38,8 +38,8 @@ std::optional<std::optional<long long>> referenceDecimal(const QString &text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     using namespace padwright;
-    const QString text = QString::fromLatin1(reinterpret_cast<const char *>(data),
-                                             static_cast<qsizetype>(size));
+    const QString text =
+        QString::fromLatin1(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const std::optional<std::int32_t> value = tryParseInteger(text);
     try {
         const std::int32_t parsed = parseInteger(text);

@@ -46,7 +46,8 @@ void checkCodePage932(const QByteArray &bytes) {
 // The characters code page 932 writes as another one's form (U+301C as U+FF5E's, U+00A5 as
 // U+005C's, ...): the only ones that read back changed.
 bool hasJisVariant(const QString &line) {
-    static const QString variants = QStringLiteral("\u301C\u2016\u2212\u00A2\u00A3\u00AC\u2014\u00A6\u00A5\u203E");
+    static const QString variants =
+        QStringLiteral("\u301C\u2016\u2212\u00A2\u00A3\u00AC\u2014\u00A6\u00A5\u203E");
     for (const QChar ch : line)
         if (variants.contains(ch))
             return true;

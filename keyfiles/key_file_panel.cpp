@@ -2,14 +2,15 @@
 
 #include "error.h"
 #include "error_box.h"
+#include "folder_chooser.h"
 #include "grid_geometry.h"
 #include "grid_widget.h"
 #include "hints.h"
 #include "key_files.h"
 #include "layout_tables.h"
 #include "layout_text.h"
+#include "push_button.h"
 #include "text_file.h"
-#include "tpl_browse_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,16 +27,6 @@ bool isFile(const QString &path) {
     return info.exists() && !info.isDir();
 }
 
-QPushButton *folderButton(QWidget *page, const char *name, const QString &caption,
-                          const QRect &geometry, const QString &hint) {
-    auto *button = new QPushButton(caption, page);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    setHint(button, hint);
-    return button;
-}
-
 } // namespace
 
 KeyFilePanel::KeyFilePanel(LayoutModels &models, const Controls &controls,
@@ -43,23 +34,23 @@ KeyFilePanel::KeyFilePanel(LayoutModels &models, const Controls &controls,
                            QObject *parent)
     : QObject(parent), fileExists(&isFile), models_(models), controls_(controls),
       defaultDataFolder_(std::move(defaultDataFolder)), showTableProps_(std::move(showTableProps)) {
-    BitBtn23 = folderButton(controls_.settingsPage, "BitBtn23", QStringLiteral("選択"),
-                            QRect(134, 168, 41, 25),
-                            QStringLiteral("データの格納してあるフォルダ－名の選択"));
-    BitBtn24 = folderButton(controls_.settingsPage, "BitBtn24", QStringLiteral("既定"),
-                            QRect(185, 168, 41, 25),
-                            QStringLiteral("Orbisantの標準の登録フォルダーの指定"));
-    plBrowseFolder1 = new TplBrowseFolder(controls_.layoutGrid->window());
-    plBrowseFolder1->setObjectName(QStringLiteral("plBrowseFolder1"));
+    chooseFolderButton = placeButton(controls_.settingsPage, "chooseFolderButton",
+                                     QStringLiteral("選択"), QRect(134, 168, 41, 25),
+                                     QStringLiteral("データの格納してあるフォルダ－名の選択"));
+    defaultFolderButton = placeButton(controls_.settingsPage, "defaultFolderButton",
+                                      QStringLiteral("既定"), QRect(185, 168, 41, 25),
+                                      QStringLiteral("Orbisantの標準の登録フォルダーの指定"));
+    folderChooser = new FolderChooser(controls_.layoutGrid->window());
+    folderChooser->setObjectName(QStringLiteral("folderChooser"));
 
     const auto on = [this](QPushButton *button, void (KeyFilePanel::*handler)()) {
         connect(button, &QPushButton::clicked, this,
                 [this, handler] { guarded([&] { (this->*handler)(); }); });
     };
-    on(controls_.readButton, &KeyFilePanel::BitBtn17Click);
-    on(controls_.writeButton, &KeyFilePanel::BitBtn19Click);
-    on(BitBtn23, &KeyFilePanel::BitBtn23Click);
-    on(BitBtn24, &KeyFilePanel::BitBtn24Click);
+    on(controls_.readButton, &KeyFilePanel::readKeyFile);
+    on(controls_.writeButton, &KeyFilePanel::writeKeyFile);
+    on(chooseFolderButton, &KeyFilePanel::chooseDataFolder);
+    on(defaultFolderButton, &KeyFilePanel::useDefaultDataFolder);
 }
 
 QString KeyFilePanel::dataFolder() const {
@@ -76,7 +67,7 @@ void KeyFilePanel::refreshMarks() {
     controls_.keyPanel->viewport()->update();
 }
 
-void KeyFilePanel::BitBtn17Click() {
+void KeyFilePanel::readKeyFile() {
     const QString path = selectedKeyFile();
     Layout &main = models_.mainLayout;
     if (fileExists(path)) {
@@ -102,7 +93,8 @@ QString unwritableCharactersQuestion(const QList<CharacterOutsideCodePage932> &f
         const CharacterOutsideCodePage932 &f = found[i];
         QStringList cells;
         for (qsizetype k = 0; k < f.cells.size() && k < kShownCells; ++k)
-            cells.append(QStringLiteral("%1列%2行").arg(f.cells[k].x() + 1).arg(f.cells[k].y() + 1));
+            cells.append(
+                QStringLiteral("%1列%2行").arg(f.cells[k].x() + 1).arg(f.cells[k].y() + 1));
         if (f.cells.size() > kShownCells)
             cells.append(QStringLiteral("ほか %1 か所").arg(f.cells.size() - kShownCells));
         items.append(bracketedCharacters({f.character}) + u'(' + cells.join(u"、") + u')');
@@ -138,7 +130,7 @@ bool KeyFilePanel::confirmOverwrite() {
     return box.exec() == QMessageBox::Ok;
 }
 
-void KeyFilePanel::BitBtn19Click() {
+void KeyFilePanel::writeKeyFile() {
     const QString path = selectedKeyFile();
     const Layout &main = models_.mainLayout;
     // Code page 932 is what the host reads; anything else only when the user says so.
@@ -157,14 +149,14 @@ void KeyFilePanel::BitBtn19Click() {
     refreshMarks();
 }
 
-void KeyFilePanel::BitBtn23Click() {
-    if (!plBrowseFolder1->Execute())
+void KeyFilePanel::chooseDataFolder() {
+    if (!folderChooser->exec())
         return;
-    controls_.folderBox->setText(plBrowseFolder1->Directory() + QDir::separator());
+    controls_.folderBox->setText(folderChooser->directory() + QDir::separator());
     refreshMarks();
 }
 
-void KeyFilePanel::BitBtn24Click() {
+void KeyFilePanel::useDefaultDataFolder() {
     controls_.folderBox->setText(defaultDataFolder_);
     refreshMarks();
 }

@@ -13,7 +13,7 @@ class QWidget;
 namespace padwright {
 
 class GridWidget;
-class TplBrowseFolder;
+class FolderChooser;
 
 // The key panel's commands: read the selected key's file into the main layout, write the main
 // layout into it (asking before an existing file is replaced), and choose the data folder.
@@ -22,11 +22,11 @@ class KeyFilePanel : public QObject {
 
 public:
     struct Controls {
-        GridWidget *layoutGrid;   // StringGrid1 of the main window
-        GridWidget *keyPanel;     // StringGrid2
-        QPushButton *readButton;  // BitBtn17
-        QPushButton *writeButton; // BitBtn19
-        QLineEdit *folderBox;     // Edit14: the data folder
+        GridWidget *layoutGrid;   // layoutGrid of the main window
+        GridWidget *keyPanel;     // keyPanel
+        QPushButton *readButton;  // readKeyButton
+        QPushButton *writeButton; // writeKeyButton
+        QLineEdit *folderBox;     // dataFolderEdit: the data folder
         QWidget *settingsPage;    // the "設定" page, for the folder buttons
     };
 
@@ -37,18 +37,18 @@ public:
     // The file of the key panel's current cell.
     QString selectedKeyFile() const;
 
-    void BitBtn17Click(); // read
-    void BitBtn19Click(); // write
-    void BitBtn23Click(); // choose the data folder
-    void BitBtn24Click(); // the default data folder
+    void readKeyFile();          // read
+    void writeKeyFile();         // write
+    void chooseDataFolder();     // choose the data folder
+    void useDefaultDataFolder(); // the default data folder
 
     // Whether a key file is there. Replaceable so tests can make a file vanish between the two
     // looks of a read.
     std::function<bool(const QString &path)> fileExists;
 
-    QPushButton *BitBtn23;            // "選択"
-    QPushButton *BitBtn24;            // "既定"
-    TplBrowseFolder *plBrowseFolder1; // the folder dialog
+    QPushButton *chooseFolderButton;  // "選択"
+    QPushButton *defaultFolderButton; // "既定"
+    FolderChooser *folderChooser;     // the folder dialog
 
 private:
     void refreshMarks();

@@ -74,7 +74,8 @@ EncodeTable makeEncodeTable() {
             if (c == 0)
                 continue;
             const auto form = static_cast<std::uint16_t>(lead << 8 | trail);
-            if (forms[c] == kNoForm || (isNecSelectedIbmRow(forms[c]) && !isNecSelectedIbmRow(form)))
+            if (forms[c] == kNoForm ||
+                (isNecSelectedIbmRow(forms[c]) && !isNecSelectedIbmRow(form)))
                 forms[c] = form;
         }
     }

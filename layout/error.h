@@ -52,7 +52,7 @@ QString quotedField(QStringView text);
 QString bracketedCharacters(const QList<char32_t> &characters);
 
 // Reasons given in place of the system's text when a file is refused.
-QString notARegularFileReason();  // "通常のファイルではありません"
-QString fileTooLargeReason();     // "64 MiB を超えるファイルは扱えません"
+QString notARegularFileReason(); // "通常のファイルではありません"
+QString fileTooLargeReason();    // "64 MiB を超えるファイルは扱えません"
 
 } // namespace padwright

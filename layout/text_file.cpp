@@ -101,8 +101,8 @@ bool readAll(int fd, qint64 expectedSize, QByteArray &bytes, bool &tooLarge) {
 QString decodeUtf16(const QByteArray &bytes, QStringConverter::Encoding encoding) {
     // An odd byte at the end is half a unit: no character, and no line of its own.
     const qsizetype even = bytes.size() & ~qsizetype(1);
-    return QStringDecoder(encoding, QStringConverter::Flag::Stateless)(
-        QByteArrayView(bytes).first(even));
+    return QStringDecoder(encoding,
+                          QStringConverter::Flag::Stateless)(QByteArrayView(bytes).first(even));
 }
 
 // Follows symbolic links to the path they finally name, whether that exists or not.

@@ -77,114 +77,128 @@ CellAttrPanel::CellAttrPanel(LayoutModels &models, GridWidget *layoutGrid, QWidg
       dialogColor_(toQColor(0xCA5F53)) {
     // セル
     placeLabel(page, QStringLiteral("セル"), QPoint(4, 8));
-    BitBtn2 = placeButton(page, "BitBtn2", QStringLiteral("設定"), QRect(44, 4, 40, 22),
-                          QStringLiteral("セルの設定の全て設定を使って選択セルを設定します。"));
-    BitBtn8 = placeButton(page, "BitBtn8", QStringLiteral("複写"), QRect(86, 4, 40, 22),
-                          QStringLiteral("現在選択されているセルの設定を読み込む"));
-    BitBtn11 = placeButton(page, "BitBtn11", QStringLiteral("取消"), QRect(128, 4, 40, 22),
-                           QStringLiteral("直前のセルの属性の設定変更を取り消します。"));
-    Edit1 = placeEdit(page, "Edit1", QStringLiteral("見本"), QRect(44, 28, 190, 32));
-    Edit1->setReadOnly(true);
-    Edit1->setAlignment(Qt::AlignCenter);
+    setAllButton =
+        placeButton(page, "setAllButton", QStringLiteral("設定"), QRect(44, 4, 40, 22),
+                    QStringLiteral("セルの設定の全て設定を使って選択セルを設定します。"));
+    copyAllButton = placeButton(page, "copyAllButton", QStringLiteral("複写"), QRect(86, 4, 40, 22),
+                                QStringLiteral("現在選択されているセルの設定を読み込む"));
+    undoAttrsButton =
+        placeButton(page, "undoAttrsButton", QStringLiteral("取消"), QRect(128, 4, 40, 22),
+                    QStringLiteral("直前のセルの属性の設定変更を取り消します。"));
+    sampleEdit = placeEdit(page, "sampleEdit", QStringLiteral("見本"), QRect(44, 28, 190, 32));
+    sampleEdit->setReadOnly(true);
+    sampleEdit->setAlignment(Qt::AlignCenter);
 
     // 文字色
     placeLabel(page, QStringLiteral("文字色"), QPoint(4, 70));
-    BitBtn5 = placeButton(page, "BitBtn5", QStringLiteral("設定"), QRect(44, 66, 40, 22),
-                          QStringLiteral("選択しているセルに文字色のみを設定します"));
-    BitBtnCopy1 = placeButton(page, "BitBtnCopy1", QStringLiteral("複写"), QRect(86, 66, 40, 22),
-                              QStringLiteral("現在選択されているセルの文字色の設定を読み込む"));
-    BitBtn1 = placeButton(page, "BitBtn1", QStringLiteral("選択"), QRect(44, 90, 40, 20),
-                          QStringLiteral("文字色をダイアログを使って選択する。"));
-    Edit4 = placeEdit(page, "Edit4", QString(), QRect(86, 90, 40, 20));
-    Edit4->setReadOnly(true);
-    StringGrid3 = makePalette(page, "StringGrid3", QPoint(138, 66),
-                              QStringLiteral("クリックで表示の色を選択します。"));
+    setFontColorButton =
+        placeButton(page, "setFontColorButton", QStringLiteral("設定"), QRect(44, 66, 40, 22),
+                    QStringLiteral("選択しているセルに文字色のみを設定します"));
+    copyFontColorButton =
+        placeButton(page, "copyFontColorButton", QStringLiteral("複写"), QRect(86, 66, 40, 22),
+                    QStringLiteral("現在選択されているセルの文字色の設定を読み込む"));
+    chooseFontColorButton =
+        placeButton(page, "chooseFontColorButton", QStringLiteral("選択"), QRect(44, 90, 40, 20),
+                    QStringLiteral("文字色をダイアログを使って選択する。"));
+    fontColorSwatch = placeEdit(page, "fontColorSwatch", QString(), QRect(86, 90, 40, 20));
+    fontColorSwatch->setReadOnly(true);
+    fontColorPalette = makePalette(page, "fontColorPalette", QPoint(138, 66),
+                                   QStringLiteral("クリックで表示の色を選択します。"));
 
     // 背景色
     placeLabel(page, QStringLiteral("背景色"), QPoint(4, 118));
-    BitBtn7 = placeButton(page, "BitBtn7", QStringLiteral("設定"), QRect(44, 114, 40, 22),
-                          QStringLiteral("選択しているセルに背景色のみを設定します"));
-    BitBtn6 = placeButton(page, "BitBtn6", QStringLiteral("複写"), QRect(86, 114, 40, 22),
-                          QStringLiteral("現在選択されているセルの背景色の設定を読み込む"));
-    BitBtn4 = placeButton(page, "BitBtn4", QStringLiteral("選択"), QRect(44, 138, 40, 20),
-                          QStringLiteral("背景色をダイアログを使って選択する。"));
-    Edit5 = placeEdit(page, "Edit5", QString(), QRect(86, 138, 40, 20));
-    Edit5->setReadOnly(true);
-    StringGrid4 = makePalette(page, "StringGrid4", QPoint(138, 114),
-                              QStringLiteral("クリックで表示の色を選択します。"));
+    setBackColorButton =
+        placeButton(page, "setBackColorButton", QStringLiteral("設定"), QRect(44, 114, 40, 22),
+                    QStringLiteral("選択しているセルに背景色のみを設定します"));
+    copyBackColorButton =
+        placeButton(page, "copyBackColorButton", QStringLiteral("複写"), QRect(86, 114, 40, 22),
+                    QStringLiteral("現在選択されているセルの背景色の設定を読み込む"));
+    chooseBackColorButton =
+        placeButton(page, "chooseBackColorButton", QStringLiteral("選択"), QRect(44, 138, 40, 20),
+                    QStringLiteral("背景色をダイアログを使って選択する。"));
+    backColorSwatch = placeEdit(page, "backColorSwatch", QString(), QRect(86, 138, 40, 20));
+    backColorSwatch->setReadOnly(true);
+    backColorPalette = makePalette(page, "backColorPalette", QPoint(138, 114),
+                                   QStringLiteral("クリックで表示の色を選択します。"));
 
     // 文字 サイズ
     placeLabel(page, QStringLiteral("文字\nサイズ"), QPoint(4, 164));
-    BitBtn3 = placeButton(page, "BitBtn3", QStringLiteral("設定"), QRect(44, 168, 40, 22),
-                          QStringLiteral("選択しているセルに文字サイズのみを設定します"));
-    BitBtn9 = placeButton(page, "BitBtn9", QStringLiteral("複写"), QRect(86, 168, 40, 22),
-                          QStringLiteral("現在選択されているセルの文字サイズの設定を読み込む"));
-    BitBtn10 = placeButton(page, "BitBtn10", QStringLiteral("既定"), QRect(128, 168, 40, 22),
-                           QStringLiteral("既定の文字サイズを選択する。"));
-    Edit2 = placeEdit(page, "Edit2", QStringLiteral("8"), QRect(172, 168, 44, 22));
-    UpDown1 = placeUpDown(Edit2, "UpDown1", 8, 72, 1, 8);
-    lastSizeText_ = Edit2->text();
+    setSizeButton =
+        placeButton(page, "setSizeButton", QStringLiteral("設定"), QRect(44, 168, 40, 22),
+                    QStringLiteral("選択しているセルに文字サイズのみを設定します"));
+    copySizeButton =
+        placeButton(page, "copySizeButton", QStringLiteral("複写"), QRect(86, 168, 40, 22),
+                    QStringLiteral("現在選択されているセルの文字サイズの設定を読み込む"));
+    defaultSizeButton =
+        placeButton(page, "defaultSizeButton", QStringLiteral("既定"), QRect(128, 168, 40, 22),
+                    QStringLiteral("既定の文字サイズを選択する。"));
+    sampleSizeEdit =
+        placeEdit(page, "sampleSizeEdit", QStringLiteral("8"), QRect(172, 168, 44, 22));
+    sampleSizeStepper = placeUpDown(sampleSizeEdit, "sampleSizeStepper", 8, 72, 1, 8);
+    lastSizeText_ = sampleSizeEdit->text();
 
     // 文字 強調
     placeLabel(page, QStringLiteral("文字\n強調"), QPoint(4, 202));
-    BitBtn12 = placeButton(page, "BitBtn12", QStringLiteral("設定"), QRect(44, 206, 40, 22),
-                           QStringLiteral("選択しているセルに文字の強調のみを設定します"));
-    BitBtn13 = placeButton(page, "BitBtn13", kBoldOff, QRect(86, 206, 82, 22),
-                           QStringLiteral("強調するしないを変更します。"));
+    setBoldButton =
+        placeButton(page, "setBoldButton", QStringLiteral("設定"), QRect(44, 206, 40, 22),
+                    QStringLiteral("選択しているセルに文字の強調のみを設定します"));
+    sampleBoldButton = placeButton(page, "sampleBoldButton", kBoldOff, QRect(86, 206, 82, 22),
+                                   QStringLiteral("強調するしないを変更します。"));
 
-    setSwatch(Edit4, kBlack);
-    setSwatch(Edit5, kWindowColor);
+    setSwatch(fontColorSwatch, kBlack);
+    setSwatch(backColorSwatch, kWindowColor);
     showSample();
 
     const auto on = [this](QPushButton *button, void (CellAttrPanel::*handler)()) {
         connect(button, &QPushButton::clicked, this,
                 [this, handler] { guarded([&] { (this->*handler)(); }); });
     };
-    on(BitBtn2, &CellAttrPanel::BitBtn2Click);
-    on(BitBtn5, &CellAttrPanel::BitBtn5Click);
-    on(BitBtn7, &CellAttrPanel::BitBtn7Click);
-    on(BitBtn3, &CellAttrPanel::BitBtn3Click);
-    on(BitBtn12, &CellAttrPanel::BitBtn12Click);
-    on(BitBtn8, &CellAttrPanel::BitBtn8Click);
-    on(BitBtnCopy1, &CellAttrPanel::BitBtnCopy1Click);
-    on(BitBtn6, &CellAttrPanel::BitBtn6Click);
-    on(BitBtn9, &CellAttrPanel::BitBtn9Click);
-    on(BitBtn10, &CellAttrPanel::BitBtn10Click);
-    on(BitBtn11, &CellAttrPanel::BitBtn11Click);
-    on(BitBtn1, &CellAttrPanel::BitBtn1Click);
-    on(BitBtn4, &CellAttrPanel::BitBtn4Click);
-    connect(BitBtn13, &QPushButton::clicked, this,
-            [this] { guarded([this] { BitBtn13Click(BitBtn13); }); });
-    connect(StringGrid3, &GridWidget::clicked, this,
-            [this] { guarded([this] { StringGrid3Click(); }); });
-    connect(StringGrid4, &GridWidget::clicked, this,
-            [this] { guarded([this] { StringGrid4Click(); }); });
-    connect(Edit2, &QLineEdit::textChanged, this, [this] { guarded([this] { Edit2Change(); }); });
+    on(setAllButton, &CellAttrPanel::setAllAttrs);
+    on(setFontColorButton, &CellAttrPanel::setFontColor);
+    on(setBackColorButton, &CellAttrPanel::setBackColor);
+    on(setSizeButton, &CellAttrPanel::setSize);
+    on(setBoldButton, &CellAttrPanel::setBold);
+    on(copyAllButton, &CellAttrPanel::copyAllAttrs);
+    on(copyFontColorButton, &CellAttrPanel::copyFontColor);
+    on(copyBackColorButton, &CellAttrPanel::copyBackColor);
+    on(copySizeButton, &CellAttrPanel::copySize);
+    on(defaultSizeButton, &CellAttrPanel::useTableSize);
+    on(undoAttrsButton, &CellAttrPanel::undoAttrs);
+    on(chooseFontColorButton, &CellAttrPanel::chooseFontColor);
+    on(chooseBackColorButton, &CellAttrPanel::chooseBackColor);
+    connect(sampleBoldButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { toggleBold(sampleBoldButton); }); });
+    connect(fontColorPalette, &GridWidget::clicked, this,
+            [this] { guarded([this] { pickFontColor(); }); });
+    connect(backColorPalette, &GridWidget::clicked, this,
+            [this] { guarded([this] { pickBackColor(); }); });
+    connect(sampleSizeEdit, &QLineEdit::textChanged, this,
+            [this] { guarded([this] { applySampleSize(); }); });
 }
 
 void CellAttrPanel::showSample() {
-    QPalette palette = Edit1->palette();
+    QPalette palette = sampleEdit->palette();
     palette.setColor(QPalette::Text, toQColor(sampleFontColor_));
     palette.setColor(QPalette::Base, toQColor(sampleBackColor_));
-    Edit1->setPalette(palette);
-    QFont font = Edit1->font();
+    sampleEdit->setPalette(palette);
+    QFont font = sampleEdit->font();
     const int pixels = pointsToPixels(sampleFontSize_);
     if (pixels > 0)
         font.setPixelSize(pixels);
     font.setBold(sampleBold_);
-    Edit1->setFont(font);
+    sampleEdit->setFont(font);
 }
 
 void CellAttrPanel::setSampleFontColor(Color color) {
     sampleFontColor_ = color;
     showSample();
-    setSwatch(Edit4, color);
+    setSwatch(fontColorSwatch, color);
 }
 
 void CellAttrPanel::setSampleBackColor(Color color) {
     sampleBackColor_ = color;
     showSample();
-    setSwatch(Edit5, color);
+    setSwatch(backColorSwatch, color);
 }
 
 template <typename Apply> void CellAttrPanel::setSelection(Apply apply) {
@@ -222,7 +236,7 @@ template <typename F> void setAndRepaint(LayoutModels &models, GridWidget *grid,
 
 } // namespace
 
-void CellAttrPanel::BitBtn2Click() {
+void CellAttrPanel::setAllAttrs() {
     setAndRepaint(models_, grid_, [this] {
         ApplySampleFontColor();
         ApplySampleBackColor();
@@ -231,16 +245,16 @@ void CellAttrPanel::BitBtn2Click() {
     });
 }
 
-void CellAttrPanel::BitBtn5Click() {
+void CellAttrPanel::setFontColor() {
     setAndRepaint(models_, grid_, [this] { ApplySampleFontColor(); });
 }
-void CellAttrPanel::BitBtn7Click() {
+void CellAttrPanel::setBackColor() {
     setAndRepaint(models_, grid_, [this] { ApplySampleBackColor(); });
 }
-void CellAttrPanel::BitBtn3Click() {
+void CellAttrPanel::setSize() {
     setAndRepaint(models_, grid_, [this] { ApplySampleSize(); });
 }
-void CellAttrPanel::BitBtn12Click() {
+void CellAttrPanel::setBold() {
     setAndRepaint(models_, grid_, [this] { ApplySampleBold(); });
 }
 
@@ -253,31 +267,31 @@ const CellAttr &CellAttrPanel::currentCellAttr() const {
         .attrs[static_cast<size_t>(grid.col())][static_cast<size_t>(grid.row())];
 }
 
-void CellAttrPanel::BitBtnCopy1Click() {
+void CellAttrPanel::copyFontColor() {
     setSampleFontColor(currentCellAttr().fontColor);
 }
 
-void CellAttrPanel::BitBtn6Click() {
+void CellAttrPanel::copyBackColor() {
     setSampleBackColor(currentCellAttr().backColor);
 }
 
-void CellAttrPanel::BitBtn9Click() {
+void CellAttrPanel::copySize() {
     const int size = currentCellAttr().fontSize;
-    Edit2->setText(integerText(size != 0 ? size : models_.mainLayout.props.fontSize));
+    sampleSizeEdit->setText(integerText(size != 0 ? size : models_.mainLayout.props.fontSize));
 }
 
-void CellAttrPanel::BitBtn8Click() {
+void CellAttrPanel::copyAllAttrs() {
     const CellAttr a = currentCellAttr();
     setSampleBackColor(a.backColor);
     setSampleFontColor(a.fontColor);
-    BitBtn9Click();
+    copySize();
 }
 
-void CellAttrPanel::BitBtn10Click() {
-    Edit2->setText(integerText(models_.mainLayout.props.fontSize));
+void CellAttrPanel::useTableSize() {
+    sampleSizeEdit->setText(integerText(models_.mainLayout.props.fontSize));
 }
 
-void CellAttrPanel::BitBtn11Click() {
+void CellAttrPanel::undoAttrs() {
     restoreAttrUndoSnapshot(models_.attrUndoSnapshot, models_.mainLayout.attrs);
     grid_->viewport()->update();
 }
@@ -285,7 +299,7 @@ void CellAttrPanel::BitBtn11Click() {
 bool CellAttrPanel::runColorDialog(Color &chosen) {
     loadCustomColors(customColors_);
     QColorDialog dialog(dialogColor_, grid_->window());
-    dialog.setObjectName(QStringLiteral("ColorDialog1"));
+    dialog.setObjectName(QStringLiteral("colorDialog"));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -295,37 +309,37 @@ bool CellAttrPanel::runColorDialog(Color &chosen) {
     return true;
 }
 
-void CellAttrPanel::BitBtn1Click() {
+void CellAttrPanel::chooseFontColor() {
     Color chosen = 0;
     if (runColorDialog(chosen))
         setSampleFontColor(chosen);
 }
 
-void CellAttrPanel::BitBtn4Click() {
+void CellAttrPanel::chooseBackColor() {
     Color chosen = 0;
     if (runColorDialog(chosen))
         setSampleBackColor(chosen);
 }
 
-void CellAttrPanel::StringGrid3Click() {
-    const GridModel &m = StringGrid3->model();
+void CellAttrPanel::pickFontColor() {
+    const GridModel &m = fontColorPalette->model();
     setSampleFontColor(PaletteColors[static_cast<size_t>(m.col() + m.row() * 5)]);
 }
 
-void CellAttrPanel::StringGrid4Click() {
-    const GridModel &m = StringGrid4->model();
+void CellAttrPanel::pickBackColor() {
+    const GridModel &m = backColorPalette->model();
     setSampleBackColor(PaletteColors[static_cast<size_t>(m.col() + m.row() * 5)]);
 }
 
-void CellAttrPanel::Edit2Change() {
-    if (Edit2->text() == lastSizeText_)
+void CellAttrPanel::applySampleSize() {
+    if (sampleSizeEdit->text() == lastSizeText_)
         return;
-    lastSizeText_ = Edit2->text();
-    sampleFontSize_ = parseInteger(Edit2->text());
+    lastSizeText_ = sampleSizeEdit->text();
+    sampleFontSize_ = parseInteger(sampleSizeEdit->text());
     showSample();
 }
 
-void CellAttrPanel::BitBtn13Click(QPushButton *sender) {
+void CellAttrPanel::toggleBold(QPushButton *sender) {
     if (sender->text() != kBoldOn) {
         sender->setText(kBoldOn);
         sampleBold_ = true;

@@ -39,48 +39,48 @@ public:
     void ApplySampleSize();
     void ApplySampleBold();
 
-    void BitBtn2Click();                     // set all four
-    void BitBtn5Click();                     // set the font colour
-    void BitBtn7Click();                     // set the background
-    void BitBtn3Click();                     // set the size
-    void BitBtn12Click();                    // set the emphasis
-    void BitBtn8Click();                     // copy background, font colour and size
-    void BitBtnCopy1Click();                 // copy the font colour
-    void BitBtn6Click();                     // copy the background
-    void BitBtn9Click();                     // copy the size
-    void BitBtn10Click();                    // the table's size into the size box
-    void BitBtn11Click();                    // undo
-    void BitBtn1Click();                     // font colour from the colour dialog
-    void BitBtn4Click();                     // background from the colour dialog
-    void StringGrid3Click();                 // font colour from the palette
-    void StringGrid4Click();                 // background from the palette
-    void Edit2Change();                      // the sample's size follows the size box
-    void BitBtn13Click(QPushButton *sender); // emphasis toggle (also BitBtn25's)
+    void setAllAttrs();                   // set all four
+    void setFontColor();                  // set the font colour
+    void setBackColor();                  // set the background
+    void setSize();                       // set the size
+    void setBold();                       // set the emphasis
+    void copyAllAttrs();                  // copy background, font colour and size
+    void copyFontColor();                 // copy the font colour
+    void copyBackColor();                 // copy the background
+    void copySize();                      // copy the size
+    void useTableSize();                  // the table's size into the size box
+    void undoAttrs();                     // undo
+    void chooseFontColor();               // font colour from the colour dialog
+    void chooseBackColor();               // background from the colour dialog
+    void pickFontColor();                 // font colour from the palette
+    void pickBackColor();                 // background from the palette
+    void applySampleSize();               // the sample's size follows the size box
+    void toggleBold(QPushButton *sender); // emphasis toggle (also tableBoldButton's)
 
     // The colour dialog's colour, what it opens on.
     QColor colorDialogColor() const { return dialogColor_; }
 
-    QLineEdit *Edit1;         // sample "見本"
-    QLineEdit *Edit4;         // font colour swatch
-    QLineEdit *Edit5;         // background swatch
-    QLineEdit *Edit2;         // sample size
-    UpDown *UpDown1;          // steps the sample size
-    QPushButton *BitBtn13;    // emphasis toggle
-    GridWidget *StringGrid3;  // font colour palette
-    GridWidget *StringGrid4;  // background palette
-    QPushButton *BitBtn2;     // "設定" of the セル group
-    QPushButton *BitBtn8;     // "複写" of the セル group
-    QPushButton *BitBtn11;    // "取消"
-    QPushButton *BitBtn5;     // "設定" font colour
-    QPushButton *BitBtnCopy1; // "複写" font colour
-    QPushButton *BitBtn1;     // "選択" font colour
-    QPushButton *BitBtn7;     // "設定" background
-    QPushButton *BitBtn6;     // "複写" background
-    QPushButton *BitBtn4;     // "選択" background
-    QPushButton *BitBtn3;     // "設定" size
-    QPushButton *BitBtn9;     // "複写" size
-    QPushButton *BitBtn10;    // "既定" size
-    QPushButton *BitBtn12;    // "設定" emphasis
+    QLineEdit *sampleEdit;              // sample "見本"
+    QLineEdit *fontColorSwatch;         // font colour swatch
+    QLineEdit *backColorSwatch;         // background swatch
+    QLineEdit *sampleSizeEdit;          // sample size
+    UpDown *sampleSizeStepper;          // steps the sample size
+    QPushButton *sampleBoldButton;      // emphasis toggle
+    GridWidget *fontColorPalette;       // font colour palette
+    GridWidget *backColorPalette;       // background palette
+    QPushButton *setAllButton;          // "設定" of the セル group
+    QPushButton *copyAllButton;         // "複写" of the セル group
+    QPushButton *undoAttrsButton;       // "取消"
+    QPushButton *setFontColorButton;    // "設定" font colour
+    QPushButton *copyFontColorButton;   // "複写" font colour
+    QPushButton *chooseFontColorButton; // "選択" font colour
+    QPushButton *setBackColorButton;    // "設定" background
+    QPushButton *copyBackColorButton;   // "複写" background
+    QPushButton *chooseBackColorButton; // "選択" background
+    QPushButton *setSizeButton;         // "設定" size
+    QPushButton *copySizeButton;        // "複写" size
+    QPushButton *defaultSizeButton;     // "既定" size
+    QPushButton *setBoldButton;         // "設定" emphasis
 
 private:
     template <typename Apply> void setSelection(Apply apply);

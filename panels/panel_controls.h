@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hints.h"
+#include "push_button.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -10,9 +11,7 @@ namespace padwright {
 
 class UpDown;
 
-// Controls as the panels lay them out: at a place in pixels, named after their designer name.
-QPushButton *placeButton(QWidget *parent, const char *name, const QString &caption,
-                         const QRect &geometry, const QString &hint = QString());
+// Controls as the panels lay them out: at a place in pixels, with their object names.
 QLineEdit *placeEdit(QWidget *parent, const char *name, const QString &text, const QRect &geometry,
                      const QString &hint = QString());
 QLabel *placeLabel(QWidget *parent, const QString &text, const QPoint &at);

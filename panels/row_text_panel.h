@@ -22,19 +22,19 @@ public:
     RowTextPanel(LayoutModels &models, GridWidget *layoutGrid, QWidget *page,
                  QPushButton *editModeButton, QObject *parent = nullptr);
 
-    void BitBtn14Click(); // replace the row
-    void BitBtn22Click(); // undo the replacement
-    void BitBtn15Click(); // selection mode <-> edit mode
+    void setRowText();     // replace the row
+    void undoRowText();    // undo the replacement
+    void toggleEditMode(); // selection mode <-> edit mode
 
     QString RowUndoText;  // the row before the last replacement; empty: nothing to undo
     int RowUndoIndex = 0; // the row it belongs to
 
-    QLineEdit *Edit3;      // the row's comma text
-    QLineEdit *Edit13;     // the row's number, from 1
-    UpDown *UpDown9;       // steps the row number
-    QPushButton *BitBtn14; // "設定"
-    QPushButton *BitBtn22; // "取消"
-    QPushButton *BitBtn15; // edit-mode toggle
+    QLineEdit *rowTextEdit;         // the row's comma text
+    QLineEdit *rowNumberEdit;       // the row's number, from 1
+    UpDown *rowNumberStepper;       // steps the row number
+    QPushButton *setRowTextButton;  // "設定"
+    QPushButton *undoRowTextButton; // "取消"
+    QPushButton *editModeButton;    // edit-mode toggle
 
 private:
     LayoutModels &models_;

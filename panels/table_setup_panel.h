@@ -26,27 +26,28 @@ public:
                     QWidget *tablePage, QWidget *settingsPage, CellAttrPanel &attrPanel,
                     QObject *parent = nullptr);
 
-    void BitBtn16Click(); // make the table
-    void BitBtn18Click(); // width of the selected columns
-    void BitBtn21Click(); // height of the selected rows
+    void makeTable();             // make the table
+    void setSelectedColWidths();  // width of the selected columns
+    void setSelectedRowHeights(); // height of the selected rows
 
     // The table's values into the boxes, the first page to the front, a new undo snapshot.
     void showTableProps();
     // showTableProps, then the grid fitted to its cells and repainted.
     void refreshLayoutView();
 
-    QLineEdit *Edit6;  // column count
-    QLineEdit *Edit7;  // row count
-    QLineEdit *Edit8;  // column width, layout units
-    QLineEdit *Edit9;  // row height, layout units
-    QLineEdit *Edit10; // font size
-    QLineEdit *Edit11; // width of the selected columns, layout units
-    QLineEdit *Edit12; // height of the selected rows, layout units
-    UpDown *UpDown2, *UpDown3, *UpDown4, *UpDown5, *UpDown6, *UpDown7, *UpDown8;
-    QPushButton *BitBtn16; // "設定": make the table
-    QPushButton *BitBtn25; // emphasis toggle of the new table
-    QPushButton *BitBtn18; // "設定": column widths
-    QPushButton *BitBtn21; // "設定": row heights
+    QLineEdit *colCountEdit;          // column count
+    QLineEdit *rowCountEdit;          // row count
+    QLineEdit *colWidthEdit;          // column width, layout units
+    QLineEdit *rowHeightEdit;         // row height, layout units
+    QLineEdit *tableFontSizeEdit;     // font size
+    QLineEdit *selectedColWidthEdit;  // width of the selected columns, layout units
+    QLineEdit *selectedRowHeightEdit; // height of the selected rows, layout units
+    UpDown *colCountStepper, *rowCountStepper, *colWidthStepper, *rowHeightStepper,
+        *tableFontSizeStepper, *selectedColWidthStepper, *selectedRowHeightStepper;
+    QPushButton *makeTableButton;            // "設定": make the table
+    QPushButton *tableBoldButton;            // emphasis toggle of the new table
+    QPushButton *setSelectedColWidthButton;  // "設定": column widths
+    QPushButton *setSelectedRowHeightButton; // "設定": row heights
 
 private:
     void fitAndRepaint();

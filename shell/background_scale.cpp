@@ -46,7 +46,7 @@ void paintBackgroundScale(QPainter &canvas, const QSize &area, const QPoint &gri
 
 BackgroundScale::BackgroundScale(QWidget *grid, QWidget *parent)
     : QWidget(parent), grid_(grid), background_(toQColor(kButtonFace)) {
-    setObjectName(QStringLiteral("PaintBox1"));
+    setObjectName(QStringLiteral("backgroundScale"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The scale follows the grid's place and size.
     if (grid_)

@@ -13,7 +13,7 @@ namespace padwright {
 void paintBackgroundScale(QPainter &canvas, const QSize &area, const QPoint &gridTopLeft,
                           const QColor &background);
 
-// PaintBox1: fills the scroll area's client area and paints the scale around the grid that
+// backgroundScale: fills the scroll area's client area and paints the scale around the grid that
 // lies above it.
 class BackgroundScale : public QWidget {
     Q_OBJECT

@@ -19,17 +19,17 @@ int main(int argc, char **argv) {
     installPaletteSystemColors();
 
     const auto models = std::make_unique<LayoutModels>();
-    auto form1 = std::make_unique<TForm1>(*models, platformShellPaths());
-    auto form2 = std::make_unique<TForm2>(*models, form1.get());
-    form1->setCharPicker(form2.get());
+    auto mainWindow = std::make_unique<MainWindow>(*models, platformShellPaths());
+    auto charPicker = std::make_unique<CharPickerWindow>(*models, mainWindow.get());
+    mainWindow->setCharPicker(charPicker.get());
     // The picker writes the settings file when it is destroyed, while the main window exists.
-    form2->setDestroyHandler([main = form1.get()] { main->writeSettingsFile(); });
+    charPicker->setDestroyHandler([main = mainWindow.get()] { main->writeSettingsFile(); });
 
-    form1->show();
+    mainWindow->show();
     const int status = QApplication::exec();
 
     // Destroyed in reverse order of creation.
-    form2.reset();
-    form1.reset();
+    charPicker.reset();
+    mainWindow.reset();
     return status;
 }

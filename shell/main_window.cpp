@@ -18,6 +18,7 @@
 #include "layout_text.h"
 #include "memo_lines.h"
 #include "program_icon.h"
+#include "push_button.h"
 #include "row_text_panel.h"
 #include "scroll_client.h"
 #include "settings_file.h"
@@ -40,13 +41,13 @@
 #include <QScrollArea>
 #include <QStyle>
 
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <QTabWidget>
-#include <QTextEdit>
-#include <QVBoxLayout>
 
 namespace padwright {
 
@@ -62,22 +63,12 @@ bool readsBack(const QStringList &layoutText) {
     }
 }
 
-constexpr int kPanel2Width = 273;
+constexpr int kToolPanelWidth = 273;
 constexpr int kStatusBarHeight = 31;
 const QString kWindowTitle = QStringLiteral("「Pad_wright」for PC　Ver0.91");
 
 QFont tahoma(int height) {
     return fontOfHeight(QStringLiteral("Tahoma"), height);
-}
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption,
-                        const QRect &geometry, const QString &hint) {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    setHint(button, hint);
-    return button;
 }
 
 QStringList overviewLines(const QString &defaultDataFolder) {
@@ -134,30 +125,30 @@ QTextEdit *makeRichText(QWidget *parent, const char *name, const QStringList &li
 
 } // namespace
 
-TForm1::TForm1(LayoutModels &models, ShellPaths paths, QWidget *parent)
+MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
     : QMainWindow(parent), models_(models), paths_(std::move(paths)) {
-    ColorDialog1CustomColors = kFirstStartCustomColors;
+    customColors = kFirstStartCustomColors;
     buildFrame();
     buildToolPanel();
     buildHelpPage();
-    cellAttrPanel =
-        new CellAttrPanel(models_, StringGrid1, TabSheet1, ColorDialog1CustomColors, this);
-    rowTextPanel = new RowTextPanel(models_, StringGrid1, TabSheet1, BitBtn15, this);
-    tableSetupPanel = new TableSetupPanel(models_, StringGrid1, PageControl1, TabSheet2,
-                                          SettingsSheet, *cellAttrPanel, this);
+    cellAttrPanel = new CellAttrPanel(models_, layoutGrid, cellPage, customColors, this);
+    rowTextPanel = new RowTextPanel(models_, layoutGrid, cellPage, editModeButton, this);
+    tableSetupPanel = new TableSetupPanel(models_, layoutGrid, toolPages, tablePage, settingsPage,
+                                          *cellAttrPanel, this);
     keyFilePanel = new KeyFilePanel(
-        models_, {StringGrid1, StringGrid2, BitBtn17, BitBtn19, Edit14, SettingsSheet},
+        models_,
+        {layoutGrid, keyPanel, readKeyButton, writeKeyButton, dataFolderEdit, settingsPage},
         paths_.defaultDataFolder, [this] { showTableProps(); }, this);
-    guarded([this] { FormCreate(); });
+    guarded([this] { initialise(); });
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
     // The lists the window owns go with it.
-    guarded([this] { SavedMainLayoutLines.clear(); });
+    guarded([this] { savedMainLayoutLines.clear(); });
 }
 
-void TForm1::buildFrame() {
-    setObjectName(QStringLiteral("Form1"));
+void MainWindow::buildFrame() {
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(kWindowTitle);
     setWindowIcon(programIcon());
     setFont(tahoma(13));
@@ -173,122 +164,124 @@ void TForm1::buildFrame() {
     row->setSpacing(0);
     column->addLayout(row, 1);
 
-    Panel3 = new QWidget(central);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel2 = new QWidget(central);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFixedWidth(kPanel2Width);
-    row->addWidget(Panel3, 1);
-    row->addWidget(Panel2, 0);
+    layoutArea = new QWidget(central);
+    layoutArea->setObjectName(QStringLiteral("layoutArea"));
+    toolPanel = new QWidget(central);
+    toolPanel->setObjectName(QStringLiteral("toolPanel"));
+    toolPanel->setFixedWidth(kToolPanelWidth);
+    row->addWidget(layoutArea, 1);
+    row->addWidget(toolPanel, 0);
 
-    StatusBar1 = new StatusBar(central);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setFixedHeight(kStatusBarHeight);
-    column->addWidget(StatusBar1, 0);
+    statusBar = new StatusBar(central);
+    statusBar->setObjectName(QStringLiteral("statusBar"));
+    statusBar->setFixedHeight(kStatusBarHeight);
+    column->addWidget(statusBar, 0);
 
-    ScrollBox1 = new QScrollArea(Panel3);
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setWidgetResizable(true);
-    ScrollBox1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    setHint(ScrollBox1, QStringLiteral("表中でダブルクリックで文字選択が出ます。"));
-    auto *panel3Layout = new QVBoxLayout(Panel3);
+    layoutScroll = new QScrollArea(layoutArea);
+    layoutScroll->setObjectName(QStringLiteral("layoutScroll"));
+    layoutScroll->setWidgetResizable(true);
+    layoutScroll->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setHint(layoutScroll, QStringLiteral("表中でダブルクリックで文字選択が出ます。"));
+    auto *panel3Layout = new QVBoxLayout(layoutArea);
     panel3Layout->setContentsMargins(0, 0, 0, 0);
-    panel3Layout->addWidget(ScrollBox1);
+    panel3Layout->addWidget(layoutScroll);
 
     auto *client = new ScrollClient;
-    client->setObjectName(QStringLiteral("ScrollBox1Client"));
+    client->setObjectName(QStringLiteral("layoutScrollClient"));
     Layout &main = models_.mainLayout;
-    StringGrid1 = new GridWidget(&main.grid, client);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setFont(tahoma(20));
-    StringGrid1->setRangeSelect(true);
-    StringGrid1->setDrawCellHandler(
+    layoutGrid = new GridWidget(&main.grid, client);
+    layoutGrid->setObjectName(QStringLiteral("layoutGrid"));
+    layoutGrid->setFont(tahoma(20));
+    layoutGrid->setRangeSelect(true);
+    layoutGrid->setDrawCellHandler(
         [&main](QPainter &canvas, int col, int row, QRect rect, CellState state) {
             drawAttributedCell(canvas, main.grid, col, row, rect, state, main.props, main.attrs);
         });
-    setHint(StringGrid1,
+    setHint(layoutGrid,
             QStringLiteral("マウスの形が変わった場所でマウスダウン移動で表の拡大縮小が出来ます、"
                            "一行文字の変更は該当行に移動後右側に抜けて下さい。"));
-    StringGrid1->move(3, 3);
+    layoutGrid->move(3, 3);
     main.grid.setWidth(366);
     main.grid.setHeight(230);
-    PaintBox1 = new BackgroundScale(StringGrid1, client);
-    PaintBox1->lower();
-    client->setContent(PaintBox1, StringGrid1);
-    ScrollBox1->setWidget(client);
+    backgroundScale = new BackgroundScale(layoutGrid, client);
+    backgroundScale->lower();
+    client->setContent(backgroundScale, layoutGrid);
+    layoutScroll->setWidget(client);
 
     resize(875, 626);
 }
 
-void TForm1::buildToolPanel() {
-    StringGrid2 = new GridWidget(Panel2);
-    StringGrid2->setObjectName(QStringLiteral("StringGrid2"));
-    StringGrid2->setFont(tahoma(20));
-    StringGrid2->move(17, 13);
-    GridModel &keys = StringGrid2->model();
+void MainWindow::buildToolPanel() {
+    keyPanel = new GridWidget(toolPanel);
+    keyPanel->setObjectName(QStringLiteral("keyPanel"));
+    keyPanel->setFont(tahoma(20));
+    keyPanel->move(17, 13);
+    GridModel &keys = keyPanel->model();
     keys.setColCount(3);
     keys.setRowCount(4);
     keys.setDefaultColWidth(48);
     keys.setDefaultRowHeight(37);
     keys.setWidth(152);
     keys.setHeight(157);
-    StringGrid2->setDrawCellHandler(
+    keyPanel->setDrawCellHandler(
         [this](QPainter &canvas, int col, int row, QRect rect, CellState state) {
-            drawKeyOrPaletteCell(canvas, *StringGrid2, col, row, rect, state, keyFileExists);
+            drawKeyOrPaletteCell(canvas, *keyPanel, col, row, rect, state, keyFileExists);
         });
-    setHint(StringGrid2, QStringLiteral("ここでのクリックは選択のみを行います。"));
+    setHint(keyPanel, QStringLiteral("ここでのクリックは選択のみを行います。"));
 
-    BitBtn19 = makeButton(Panel2, "BitBtn19", QStringLiteral("書込保存"), QRect(175, 13, 90, 37),
-                          QStringLiteral("keyStr+.txtの+の部分に右の表の文字が入ったファイルに対"
-                                         "してデータの書き込みを行います。"));
-    BitBtn17 = makeButton(Panel2, "BitBtn17", QStringLiteral("読み込み"), QRect(175, 53, 90, 37),
-                          QStringLiteral("keyStr+.txtの+の部分に右の表の文字が入ったファイルに対"
-                                         "してデータの読み込みを行います。"));
-    BitBtn15 =
-        makeButton(Panel2, "BitBtn15", QStringLiteral("編集モードへ"), QRect(175, 93, 90, 37),
-                   QStringLiteral("編集モードでクリック２回で直接文字の変更をします、選択モ"
-                                  "ードで複数のセルが選択できます。"));
-    BitBtn20 = makeButton(Panel2, "BitBtn20", QStringLiteral("閉じる(&C)"), QRect(175, 134, 90, 36),
-                          QStringLiteral("プログラムを終了します。"));
-    BitBtn20->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    connect(BitBtn20, &QPushButton::clicked, this, [this] { guarded([this] { close(); }); });
+    writeKeyButton =
+        placeButton(toolPanel, "writeKeyButton", QStringLiteral("書込保存"), QRect(175, 13, 90, 37),
+                    QStringLiteral("keyStr+.txtの+の部分に右の表の文字が入ったファイルに対"
+                                   "してデータの書き込みを行います。"));
+    readKeyButton =
+        placeButton(toolPanel, "readKeyButton", QStringLiteral("読み込み"), QRect(175, 53, 90, 37),
+                    QStringLiteral("keyStr+.txtの+の部分に右の表の文字が入ったファイルに対"
+                                   "してデータの読み込みを行います。"));
+    editModeButton = placeButton(
+        toolPanel, "editModeButton", QStringLiteral("編集モードへ"), QRect(175, 93, 90, 37),
+        QStringLiteral("編集モードでクリック２回で直接文字の変更をします、選択モ"
+                       "ードで複数のセルが選択できます。"));
+    closeButton = placeButton(toolPanel, "closeButton", QStringLiteral("閉じる(&C)"),
+                              QRect(175, 134, 90, 36), QStringLiteral("プログラムを終了します。"));
+    closeButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    connect(closeButton, &QPushButton::clicked, this, [this] { guarded([this] { close(); }); });
 
-    Panel2->resize(kPanel2Width, 626 - kStatusBarHeight);
-    PageControl1 = new QTabWidget(Panel2);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(17, 176, 249, 413);
-    anchorToParent(PageControl1, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    toolPanel->resize(kToolPanelWidth, 626 - kStatusBarHeight);
+    toolPages = new QTabWidget(toolPanel);
+    toolPages->setObjectName(QStringLiteral("toolPages"));
+    toolPages->setGeometry(17, 176, 249, 413);
+    anchorToParent(toolPages, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
 
     const auto page = [this](const char *name, const QString &caption) {
         auto *sheet = new QWidget;
         sheet->setObjectName(QString::fromUtf8(name));
-        PageControl1->addTab(sheet, caption);
+        toolPages->addTab(sheet, caption);
         return sheet;
     };
-    TabSheet1 = page("TabSheet1", QStringLiteral("セル設定"));
-    TabSheet2 = page("TabSheet2", QStringLiteral("表設定"));
-    SettingsSheet = page("設定", QStringLiteral("設定"));
-    HelpSheet = page("TabSheet4", QStringLiteral("Help"));
-    PageControl1->setCurrentIndex(0);
+    cellPage = page("cellPage", QStringLiteral("セル設定"));
+    tablePage = page("tablePage", QStringLiteral("表設定"));
+    settingsPage = page("設定", QStringLiteral("設定"));
+    helpPage = page("helpPage", QStringLiteral("Help"));
+    toolPages->setCurrentIndex(0);
 
-    Label20 = new QLabel(QStringLiteral("データフォルダー名"), SettingsSheet);
-    Label20->setObjectName(QStringLiteral("Label20"));
-    Label20->setFont(tahoma(15));
-    Label20->move(24, 171);
-    Edit14 = new QLineEdit(QStringLiteral("Edit14"), SettingsSheet);
-    Edit14->setObjectName(QStringLiteral("Edit14"));
-    Edit14->setGeometry(16, 199, 217, 24);
-    Edit14->setReadOnly(true);
-    setHint(Edit14, QStringLiteral("フォルダ－名の表示、直接編集はできません。"));
+    dataFolderLabel = new QLabel(QStringLiteral("データフォルダー名"), settingsPage);
+    dataFolderLabel->setObjectName(QStringLiteral("dataFolderLabel"));
+    dataFolderLabel->setFont(tahoma(15));
+    dataFolderLabel->move(24, 171);
+    dataFolderEdit = new QLineEdit(QStringLiteral("dataFolderEdit"), settingsPage);
+    dataFolderEdit->setObjectName(QStringLiteral("dataFolderEdit"));
+    dataFolderEdit->setGeometry(16, 199, 217, 24);
+    dataFolderEdit->setReadOnly(true);
+    setHint(dataFolderEdit, QStringLiteral("フォルダ－名の表示、直接編集はできません。"));
 }
 
-void TForm1::buildHelpPage() {
+void MainWindow::buildHelpPage() {
     // The Help page at its design size, so its contents keep their anchors as it grows.
-    HelpSheet->resize(241, 385);
-    HelpPages = new QTabWidget(HelpSheet);
-    HelpPages->setObjectName(QStringLiteral("PageControl2"));
-    HelpPages->setGeometry(8, 8, 225, 317);
-    anchorToParent(HelpPages, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    helpPage->resize(241, 385);
+    helpPages = new QTabWidget(helpPage);
+    helpPages->setObjectName(QStringLiteral("helpPages"));
+    helpPages->setGeometry(8, 8, 225, 317);
+    anchorToParent(helpPages, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
 
     const auto innerPage = [this](const char *name, const QString &caption, QWidget *content) {
         auto *sheet = new QWidget;
@@ -296,117 +289,118 @@ void TForm1::buildHelpPage() {
         auto *fill = new QVBoxLayout(sheet);
         fill->setContentsMargins(0, 0, 0, 0);
         fill->addWidget(content);
-        HelpPages->addTab(sheet, caption);
+        helpPages->addTab(sheet, caption);
         return sheet;
     };
-    RichEdit1 = makeRichText(nullptr, "RichEdit1", overviewLines(paths_.defaultDataFolder), false);
-    innerPage("TabSheet5", QStringLiteral("概説"), RichEdit1);
+    overviewText =
+        makeRichText(nullptr, "overviewText", overviewLines(paths_.defaultDataFolder), false);
+    innerPage("overviewPage", QStringLiteral("概説"), overviewText);
 
-    Memo1 = new QPlainTextEdit;
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setFont(tahoma(20));
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setPlainText(QStringLiteral("メモに使えます、好きに使\nって下さい。"));
-    setHint(Memo1, QStringLiteral("メモに使えます、好きに使って下さい。"));
-    QWidget *memoPage = innerPage("TabSheet6", QStringLiteral("メモ"), Memo1);
+    memo = new QPlainTextEdit;
+    memo->setObjectName(QStringLiteral("memo"));
+    memo->setFont(tahoma(20));
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setPlainText(QStringLiteral("メモに使えます、好きに使\nって下さい。"));
+    setHint(memo, QStringLiteral("メモに使えます、好きに使って下さい。"));
+    QWidget *memoPage = innerPage("memoPage", QStringLiteral("メモ"), memo);
     setHint(memoPage, QStringLiteral("各自の覚え書きとしてのメモ及び一時書きとして使って下さい。"));
 
-    RichEdit2 = makeRichText(nullptr, "RichEdit2", kHistoryLines, true);
-    innerPage("TabSheet7", QStringLiteral("履歴"), RichEdit2);
-    HelpPages->setCurrentIndex(2);
+    historyText = makeRichText(nullptr, "historyText", kHistoryLines, true);
+    innerPage("historyPage", QStringLiteral("履歴"), historyText);
+    helpPages->setCurrentIndex(2);
 
-    Image1 = new QLabel(HelpSheet);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QPixmap::fromImage(programIconImage(32)));
-    Image1->setGeometry(8, 385 - 32 - 8, 32, 32);
-    anchorToParent(Image1, Qt::LeftEdge | Qt::BottomEdge);
+    programIconLabel = new QLabel(helpPage);
+    programIconLabel->setObjectName(QStringLiteral("programIconLabel"));
+    programIconLabel->setPixmap(QPixmap::fromImage(programIconImage(32)));
+    programIconLabel->setGeometry(8, 385 - 32 - 8, 32, 32);
+    anchorToParent(programIconLabel, Qt::LeftEdge | Qt::BottomEdge);
 }
 
-QString TForm1::dataFolder() const {
-    return Edit14->text();
+QString MainWindow::dataFolder() const {
+    return dataFolderEdit->text();
 }
 
-void TForm1::setCharPicker(TForm2 *picker) {
+void MainWindow::setCharPicker(CharPickerWindow *picker) {
     form2_ = picker;
     CharTableEditMode::Hooks hooks;
-    hooks.savedMainLayoutLines = &SavedMainLayoutLines;
-    hooks.layoutGrid = StringGrid1;
+    hooks.savedMainLayoutLines = &savedMainLayoutLines;
+    hooks.layoutGrid = layoutGrid;
     hooks.picker = picker;
     hooks.refreshLayoutView = [this] { refreshLayoutView(); };
     hooks.setScrollBoxColor = [this](Color color) { setScrollBoxColor(color); };
-    charTableEdit = new CharTableEditMode(models_, SettingsSheet, std::move(hooks), this);
-    connect(StringGrid1, &GridWidget::doubleClicked, this,
-            [this] { guarded([this] { StringGrid1DblClick(); }); });
+    charTableEdit = new CharTableEditMode(models_, settingsPage, std::move(hooks), this);
+    connect(layoutGrid, &GridWidget::doubleClicked, this,
+            [this] { guarded([this] { openCharPicker(); }); });
 }
 
-void TForm1::StringGrid1DblClick() {
+void MainWindow::openCharPicker() {
     if (form2_)
         form2_->exec();
 }
 
-void TForm1::setScrollBoxColor(Color color) {
-    QPalette palette = ScrollBox1->palette();
+void MainWindow::setScrollBoxColor(Color color) {
+    QPalette palette = layoutScroll->palette();
     palette.setColor(QPalette::Window, toQColor(color));
-    ScrollBox1->setPalette(palette);
-    PaintBox1->setBackground(toQColor(color));
+    layoutScroll->setPalette(palette);
+    backgroundScale->setBackground(toQColor(color));
 }
 
-void TForm1::trackPointer() {
+void MainWindow::trackPointer() {
     // The pointer's own position now, not the event's.
-    const QPoint viewportPoint = StringGrid1->viewport()->mapFromGlobal(QCursor::pos());
-    const QPoint at = StringGrid1->toClient(viewportPoint);
-    const GridModel &grid = StringGrid1->model();
+    const QPoint viewportPoint = layoutGrid->viewport()->mapFromGlobal(QCursor::pos());
+    const QPoint at = layoutGrid->toClient(viewportPoint);
+    const GridModel &grid = layoutGrid->model();
     const GridCoord cell = hitTest(grid, at);
     if (cell.col < 0 || cell.row < 0)
         return;
-    rowTextPanel->Edit3->setText(grid.rowText(cell.row));
-    rowTextPanel->Edit13->setText(integerText(cell.row + 1));
-    StatusBar1->setPanelText(1, QStringLiteral("%1列%2行").arg(cell.col + 1).arg(cell.row + 1));
-    StringGrid1->setPointerShape(pointerShapeAt(grid, at.x(), at.y(), cell.col, cell.row));
+    rowTextPanel->rowTextEdit->setText(grid.rowText(cell.row));
+    rowTextPanel->rowNumberEdit->setText(integerText(cell.row + 1));
+    statusBar->setPanelText(1, QStringLiteral("%1列%2行").arg(cell.col + 1).arg(cell.row + 1));
+    layoutGrid->setPointerShape(pointerShapeAt(grid, at.x(), at.y(), cell.col, cell.row));
 }
 
-void TForm1::StringGrid1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPoint at) {
+void MainWindow::pressLayoutGrid(Qt::MouseButton, Qt::KeyboardModifiers, QPoint at) {
     // Any button starts a drag where a resize shape shows.
-    startDrag(Drag, StringGrid1->model(), StringGrid1->pointerShape(), at.x(), at.y());
+    startDrag(Drag, layoutGrid->model(), layoutGrid->pointerShape(), at.x(), at.y());
 }
 
-void TForm1::StringGrid1MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint at) {
+void MainWindow::movePointerOverLayoutGrid(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint at) {
     trackPointer();
-    dragStep(StringGrid1->model(), Drag, at.x(), at.y());
+    dragStep(layoutGrid->model(), Drag, at.x(), at.y());
 }
 
-void TForm1::StringGrid1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+void MainWindow::releaseLayoutGrid(Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
     Drag.DragMode = 0;
-    fitGridToCells(StringGrid1->model());
+    fitGridToCells(layoutGrid->model());
 }
 
-void TForm1::FormCreate() {
-    Edit14->setText(paths_.defaultDataFolder);
-    SavedMainLayoutLines.clear();
+void MainWindow::initialise() {
+    dataFolderEdit->setText(paths_.defaultDataFolder);
+    savedMainLayoutLines.clear();
     resetCellAttrs(models_.mainLayout.attrs);
     // The section keywords are a constant table of the layout reader.
     for (int i = 0; i < kKeyCount; ++i) {
-        StringGrid2->model().setCell(i % 3, i / 3, keyNames[static_cast<size_t>(i)]);
+        keyPanel->model().setCell(i % 3, i / 3, keyNames[static_cast<size_t>(i)]);
         const QFileInfo file(keyFileName(dataFolder(), i));
         keyFileExists[static_cast<size_t>(i)] = file.exists() && !file.isDir();
     }
-    connect(StringGrid1, &GridWidget::mousePressed, this,
+    connect(layoutGrid, &GridWidget::mousePressed, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint at) {
-                guarded([&] { StringGrid1MouseDown(b, m, at); });
+                guarded([&] { pressLayoutGrid(b, m, at); });
             });
-    connect(StringGrid1, &GridWidget::mouseMoved, this,
+    connect(layoutGrid, &GridWidget::mouseMoved, this,
             [this](Qt::MouseButtons b, Qt::KeyboardModifiers m, QPoint at) {
-                guarded([&] { StringGrid1MouseMove(b, m, at); });
+                guarded([&] { movePointerOverLayoutGrid(b, m, at); });
             });
-    connect(StringGrid1, &GridWidget::mouseReleased, this,
+    connect(layoutGrid, &GridWidget::mouseReleased, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint at) {
-                guarded([&] { StringGrid1MouseUp(b, m, at); });
+                guarded([&] { releaseLayoutGrid(b, m, at); });
             });
     hoverHelp_ = new HoverHelp(this);
-    connect(hoverHelp_, &HoverHelp::hintChanged, this, &TForm1::showHintInStatusBar);
+    connect(hoverHelp_, &HoverHelp::hintChanged, this, &MainWindow::showHintInStatusBar);
 }
 
-void TForm1::showEvent(QShowEvent *event) {
+void MainWindow::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
     if (std::exchange(shown_, true))
         return;
@@ -415,22 +409,22 @@ void TForm1::showEvent(QShowEvent *event) {
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    guarded([this] { FormShow(); });
+    guarded([this] { restoreState(); });
 }
 
-void TForm1::applySettingsFile(const QStringList &settings, QStringList &charTableText) {
+void MainWindow::applySettingsFile(const QStringList &settings, QStringList &charTableText) {
     SettingsData data;
     // What was read before a bad line is applied all the same.
     const auto apply = [&] {
         if (data.folderRead) {
-            Edit14->setText(data.dataFolder);
+            dataFolderEdit->setText(data.dataFolder);
             refreshKeyFileMarks(dataFolder());
-            StringGrid2->viewport()->update();
+            keyPanel->viewport()->update();
         }
         if (data.colorsStarted)
-            ColorDialog1CustomColors = data.customColors;
+            customColors = data.customColors;
         if (data.memoStarted)
-            Memo1->setPlainText(data.memo.join(u'\n'));
+            memo->setPlainText(data.memo.join(u'\n'));
     };
     try {
         readSettingsLines(settings, data);
@@ -442,7 +436,7 @@ void TForm1::applySettingsFile(const QStringList &settings, QStringList &charTab
     charTableText = data.charTable;
 }
 
-void TForm1::FormShow() {
+void MainWindow::restoreState() {
     QStringList charTableText;
     Layout &table = models_.charTable;
     if (QFileInfo::exists(paths_.settingsFile)) {
@@ -459,7 +453,7 @@ void TForm1::FormShow() {
             throw;
         }
     } else {
-        Edit14->setText(paths_.defaultDataFolder);
+        dataFolderEdit->setText(paths_.defaultDataFolder);
         readLayout(table.grid, table.props, table.attrs, defaultLayoutLines());
     }
 
@@ -472,15 +466,15 @@ void TForm1::FormShow() {
     showTableProps();
 }
 
-void TForm1::showTableProps() {
+void MainWindow::showTableProps() {
     tableSetupPanel->showTableProps();
 }
 
-void TForm1::refreshLayoutView() {
+void MainWindow::refreshLayoutView() {
     tableSetupPanel->refreshLayoutView();
 }
 
-void TForm1::writeSettingsFile() {
+void MainWindow::writeSettingsFile() {
     QStringList charTable;
     const Layout &table = models_.charTable;
     writeLayout(table.grid, table.props, table.attrs, charTable);
@@ -489,8 +483,8 @@ void TForm1::writeSettingsFile() {
         // stop the next start too, so the built-in table is kept instead.
         charTable = defaultLayoutLines();
     }
-    const QStringList lines = composeSettingsLines(Edit14->text(), ColorDialog1CustomColors,
-                                                   memoDisplayedLines(Memo1), charTable);
+    const QStringList lines = composeSettingsLines(dataFolderEdit->text(), customColors,
+                                                   memoDisplayedLines(memo), charTable);
     if (keepSettingsBackup_ && QFileInfo(paths_.settingsFile).isFile()) {
         // rename() replaces an older backup in one step.
         if (::rename(QFile::encodeName(paths_.settingsFile).constData(),
@@ -503,19 +497,12 @@ void TForm1::writeSettingsFile() {
     saveTextFile(paths_.settingsFile, lines, encodingFor(lines));
 }
 
-QString TForm1::settingsBackupFile() const {
+QString MainWindow::settingsBackupFile() const {
     return paths_.settingsFile + QStringLiteral(".bak");
 }
 
-void TForm1::FormClose() {}
-
-void TForm1::closeEvent(QCloseEvent *event) {
-    guarded([this] { FormClose(); });
-    QMainWindow::closeEvent(event);
-}
-
-void TForm1::showHintInStatusBar(const QString &hint) {
-    StatusBar1->setPanelText(2, longHint(hint));
+void MainWindow::showHintInStatusBar(const QString &hint) {
+    statusBar->setPanelText(2, longHint(hint));
 }
 
 } // namespace padwright

@@ -26,30 +26,30 @@ class GridWidget;
 class RowTextPanel;
 class TableSetupPanel;
 class StatusBar;
-class TForm2;
+class CharPickerWindow;
 
-// Form1: the main window. The layout grid on the left over its background scale, the tool panel
+// The main window. The layout grid on the left over its background scale, the tool panel
 // on the right, the status bar along the bottom.
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
     // Builds the window and runs its creation handler.
-    TForm1(LayoutModels &models, ShellPaths paths, QWidget *parent = nullptr);
-    ~TForm1() override;
+    MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // The character picker, created after this window (it reads and writes the character table).
-    void setCharPicker(TForm2 *picker);
+    void setCharPicker(CharPickerWindow *picker);
 
     // The colour of the scroll area around the layout grid (and so of the scale's background).
     void setScrollBoxColor(Color color);
     // Opens the character picker over the layout grid.
-    void StringGrid1DblClick();
+    void openCharPicker();
 
     // The settings file as the character picker's destroy handler writes it.
     void writeSettingsFile();
 
-    // The data folder: the text of Edit14.
+    // The data folder: the text of dataFolderEdit.
     QString dataFolder() const;
 
     // Shows the table properties in the setup boxes, brings the first page to the front and
@@ -58,32 +58,32 @@ public:
     // showTableProps, then the layout grid fitted to its cells and repainted.
     void refreshLayoutView();
 
-    QStringList ColorDialog1CustomColors; // the colour dialog's custom colours, as stored
-    QStringList SavedMainLayoutLines;     // the main layout while the character table is edited
+    QStringList customColors;         // the colour dialog's custom colours, as stored
+    QStringList savedMainLayoutLines; // the main layout while the character table is edited
 
-    QWidget *Panel2;            // tool panel on the right, fixed width
-    QWidget *Panel3;            // holds the scroll area
-    QScrollArea *ScrollBox1;    // scroll area around the layout grid
-    BackgroundScale *PaintBox1; // the scale behind the grid
-    GridWidget *StringGrid1;    // the layout grid of the main layout
-    GridWidget *StringGrid2;    // key panel
-    QPushButton *BitBtn19;      // writes the selected key file
-    QPushButton *BitBtn17;      // reads the selected key file
-    QPushButton *BitBtn15;      // edit-mode toggle
-    QPushButton *BitBtn20;      // closes the program
-    QTabWidget *PageControl1;   // the four pages of tools
-    QWidget *TabSheet1;         // "セル設定"
-    QWidget *TabSheet2;         // "表設定"
-    QWidget *SettingsSheet;     // "設定"
-    QWidget *HelpSheet;         // "Help"
-    QLabel *Label20;            // "データフォルダー名"
-    QLineEdit *Edit14;          // the data folder, read-only
-    QTabWidget *HelpPages;      // overview, memo, history
-    QTextEdit *RichEdit1;       // overview text
-    QPlainTextEdit *Memo1;      // the user's memo, kept in the settings file
-    QTextEdit *RichEdit2;       // version history
-    QLabel *Image1;             // the program's icon on the Help page
-    StatusBar *StatusBar1;      // three panels along the bottom
+    QWidget *toolPanel;               // tool panel on the right, fixed width
+    QWidget *layoutArea;              // holds the scroll area
+    QScrollArea *layoutScroll;        // scroll area around the layout grid
+    BackgroundScale *backgroundScale; // the scale behind the grid
+    GridWidget *layoutGrid;           // the layout grid of the main layout
+    GridWidget *keyPanel;             // key panel
+    QPushButton *writeKeyButton;      // writes the selected key file
+    QPushButton *readKeyButton;       // reads the selected key file
+    QPushButton *editModeButton;      // edit-mode toggle
+    QPushButton *closeButton;         // closes the program
+    QTabWidget *toolPages;            // the four pages of tools
+    QWidget *cellPage;                // "セル設定"
+    QWidget *tablePage;               // "表設定"
+    QWidget *settingsPage;            // "設定"
+    QWidget *helpPage;                // "Help"
+    QLabel *dataFolderLabel;          // "データフォルダー名"
+    QLineEdit *dataFolderEdit;        // the data folder, read-only
+    QTabWidget *helpPages;            // overview, memo, history
+    QTextEdit *overviewText;          // overview text
+    QPlainTextEdit *memo;             // the user's memo, kept in the settings file
+    QTextEdit *historyText;           // version history
+    QLabel *programIconLabel;         // the program's icon on the Help page
+    StatusBar *statusBar;             // three panels along the bottom
 
     CellAttrPanel *cellAttrPanel;               // the attribute groups of "セル設定"
     RowTextPanel *rowTextPanel;                 // the row text group and the edit-mode toggle
@@ -93,26 +93,25 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildFrame();
     void buildToolPanel();
     void buildHelpPage();
-    void FormCreate();
-    void FormShow();
-    void FormClose();
+    void initialise();
+    void restoreState();
     void showHintInStatusBar(const QString &hint);
     void trackPointer();
-    void StringGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at);
-    void StringGrid1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, QPoint at);
-    void StringGrid1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at);
+    void pressLayoutGrid(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at);
+    void movePointerOverLayoutGrid(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift,
+                                   QPoint at);
+    void releaseLayoutGrid(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at);
     void applySettingsFile(const QStringList &settings, QStringList &charTableText);
     QString settingsBackupFile() const;
 
     LayoutModels &models_;
     ShellPaths paths_;
-    TForm2 *form2_ = nullptr;
+    CharPickerWindow *form2_ = nullptr;
     HoverHelp *hoverHelp_ = nullptr;
     bool shown_ = false;
     bool keepSettingsBackup_ = false; // the settings file could not be read at start-up

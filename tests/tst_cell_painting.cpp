@@ -189,7 +189,7 @@ private slots:
 
     void keyPanelShowsMarks() {
         GridWidget panel;
-        panel.setObjectName("StringGrid2");
+        panel.setObjectName("keyPanel");
         panel.model().setColCount(3);
         panel.model().setRowCount(4);
         panel.model().setDefaultColWidth(48);
@@ -222,7 +222,7 @@ private slots:
 
     void paletteCellShowsItsEntry() {
         GridWidget palette;
-        palette.setObjectName("StringGrid3");
+        palette.setObjectName("fontColorPalette");
         palette.setDefaultDrawing(true);
         palette.model().setColCount(5);
         palette.model().setRowCount(2);

@@ -39,14 +39,14 @@ struct Session {
         }
         editor.start();
     }
-    GridWidget *mainGrid() { return editor.find<GridWidget>("StringGrid1"); }
-    GridWidget *pickerGrid() { return editor.form2->StringGrid1; }
+    GridWidget *mainGrid() { return editor.find<GridWidget>("layoutGrid"); }
+    GridWidget *pickerGrid() { return editor.charPicker->charGrid; }
     void click(const char *name) {
         QTest::mouseClick(editor.find<QPushButton>(name), Qt::LeftButton);
     }
     // Double-clicks a cell of the layout grid; `inPicker` runs while the picker is open.
-    void doubleClick(int col, int row, std::function<void(TForm2 *)> inPicker) {
-        TForm2 *picker = editor.form2.get();
+    void doubleClick(int col, int row, std::function<void(CharPickerWindow *)> inPicker) {
+        CharPickerWindow *picker = editor.charPicker.get();
         whenModal([picker, inPicker](QWidget *modal) {
             QCOMPARE(modal, picker);
             inPicker(picker);
@@ -59,9 +59,9 @@ struct Session {
     }
 };
 
-void clickPickerCell(TForm2 *picker, int col, int row) {
-    QTest::mouseClick(picker->StringGrid1->viewport(), Qt::LeftButton, {},
-                      picker->StringGrid1->visualCellRect(col, row).center());
+void clickPickerCell(CharPickerWindow *picker, int col, int row) {
+    QTest::mouseClick(picker->charGrid->viewport(), Qt::LeftButton, {},
+                      picker->charGrid->visualCellRect(col, row).center());
 }
 
 } // namespace
@@ -76,40 +76,40 @@ private slots:
         Session s;
         QSize outer;
         QSize grid;
-        s.doubleClick(1, 1, [&](TForm2 *picker) {
+        s.doubleClick(1, 1, [&](CharPickerWindow *picker) {
             outer = picker->frameGeometry().size();
-            grid = picker->StringGrid1->size();
+            grid = picker->charGrid->size();
             clickPickerCell(picker, 0, 4);
         });
         QCOMPARE(s.editor.models->mainLayout.grid.cell(1, 1), QString());
         // The window fits the fitted grid: +116 wide, +50 high.
         QCOMPARE(grid, gridExtent(s.editor.models->charTable.grid));
         QCOMPARE(outer, grid + QSize(116, 50));
-        QCOMPARE(s.editor.form2->windowTitle(), QStringLiteral("文字選択"));
+        QCOMPARE(s.editor.charPicker->windowTitle(), QStringLiteral("文字選択"));
     }
 
     void theCurrentCellPicksAgainIntoTheDoubleClickedCell() {
         Session s;
-        s.doubleClick(2, 3, [](TForm2 *picker) { clickPickerCell(picker, 3, 1); });
+        s.doubleClick(2, 3, [](CharPickerWindow *picker) { clickPickerCell(picker, 3, 1); });
         QCOMPARE(s.editor.models->mainLayout.grid.cell(2, 3), QStringLiteral("BS"));
         // The picker keeps its current cell; clicking it again picks it again.
-        s.doubleClick(0, 0, [](TForm2 *picker) { clickPickerCell(picker, 3, 1); });
+        s.doubleClick(0, 0, [](CharPickerWindow *picker) { clickPickerCell(picker, 3, 1); });
         QCOMPARE(s.editor.models->mainLayout.grid.cell(0, 0), QStringLiteral("BS"));
         QCOMPARE(s.editor.models->mainLayout.grid.cell(2, 3), QStringLiteral("BS"));
     }
 
     void cursorKeysPickTheNeighbour() {
         Session s;
-        s.doubleClick(0, 0, [](TForm2 *picker) {
-            picker->StringGrid1->setFocus();
-            QTest::keyClick(picker->StringGrid1, Qt::Key_Right); // from (0, 0) to "8"
+        s.doubleClick(0, 0, [](CharPickerWindow *picker) {
+            picker->charGrid->setFocus();
+            QTest::keyClick(picker->charGrid, Qt::Key_Right); // from (0, 0) to "8"
         });
         QCOMPARE(s.editor.models->mainLayout.grid.cell(0, 0), QStringLiteral("8"));
-        s.doubleClick(0, 1, [](TForm2 *picker) {
-            picker->StringGrid1->setFocus();
-            picker->StringGrid1->model().setCurrentCell(0, 0);
-            QTest::keyClick(picker->StringGrid1, Qt::Key_Up); // at the edge: no pick
-            QTest::keyClick(picker->StringGrid1, Qt::Key_Left);
+        s.doubleClick(0, 1, [](CharPickerWindow *picker) {
+            picker->charGrid->setFocus();
+            picker->charGrid->model().setCurrentCell(0, 0);
+            QTest::keyClick(picker->charGrid, Qt::Key_Up); // at the edge: no pick
+            QTest::keyClick(picker->charGrid, Qt::Key_Left);
             QVERIFY(picker->isVisible());
             QTest::keyClick(picker, Qt::Key_Escape);
         });
@@ -125,16 +125,16 @@ private slots:
     void closingWithoutAPickChangesNothing() {
         QFETCH(QString, how);
         Session s;
-        s.doubleClick(3, 0, [how](TForm2 *picker) {
+        s.doubleClick(3, 0, [how](CharPickerWindow *picker) {
             if (how == "esc")
                 QTest::keyClick(picker, Qt::Key_Escape);
             else if (how == "cancel")
-                QTest::mouseClick(picker->BitBtn2, Qt::LeftButton);
+                QTest::mouseClick(picker->cancelButton, Qt::LeftButton);
             else
                 picker->close();
         });
         QCOMPARE(s.editor.models->mainLayout.grid.cell(3, 0), QStringLiteral("×"));
-        QCOMPARE(s.editor.form2->BitBtn2->text(), QStringLiteral("キャンセル"));
+        QCOMPARE(s.editor.charPicker->cancelButton->text(), QStringLiteral("キャンセル"));
     }
 
     void startAndEndWithoutChanges() {
@@ -142,26 +142,26 @@ private slots:
         s.editor.models->mainLayout.grid.setCell(0, 0, "main");
         const QStringList mainBefore = written(s.editor.models->mainLayout);
         const QStringList tableBefore = written(s.editor.models->charTable);
-        auto *pages = s.editor.find<QTabWidget>("PageControl1");
+        auto *pages = s.editor.find<QTabWidget>("toolPages");
         pages->setCurrentIndex(2);
-        s.click("BitBtn26");
+        s.click("startCharTableEditButton");
         QCOMPARE(pages->currentIndex(), 0);
         QCOMPARE(applicationTitle(), QStringLiteral("Pad-wrightPC 現在文字表編集モード"));
-        QVERIFY(!s.editor.find<QPushButton>("BitBtn26")->isEnabled());
-        QVERIFY(s.editor.find<QPushButton>("BitBtn27")->isEnabled());
+        QVERIFY(!s.editor.find<QPushButton>("startCharTableEditButton")->isEnabled());
+        QVERIFY(s.editor.find<QPushButton>("endCharTableEditButton")->isEnabled());
         QCOMPARE(s.editor.models->mainLayout.grid.cell(0, 0), QStringLiteral("7"));
         // The scale is painted over money green.
-        const QImage scale = s.editor.find<QWidget>("PaintBox1")->grab().toImage();
+        const QImage scale = s.editor.find<QWidget>("backgroundScale")->grab().toImage();
         QCOMPARE(scale.pixel(scale.width() - 3, scale.height() - 3), qRgb(0xC0, 0xDC, 0xC0));
 
-        s.click("BitBtn27");
-        QVERIFY(!s.editor.form2->isVisible()); // the refit showing ended at once
+        s.click("endCharTableEditButton");
+        QVERIFY(!s.editor.charPicker->isVisible()); // the refit showing ended at once
         QCOMPARE(written(s.editor.models->mainLayout), mainBefore);
         QCOMPARE(written(s.editor.models->charTable), tableBefore);
         QCOMPARE(applicationTitle(), QStringLiteral("Pad-wrightPC"));
-        QVERIFY(s.editor.find<QPushButton>("BitBtn26")->isEnabled());
-        QVERIFY(!s.editor.find<QPushButton>("BitBtn27")->isEnabled());
-        const QImage after = s.editor.find<QWidget>("PaintBox1")->grab().toImage();
+        QVERIFY(s.editor.find<QPushButton>("startCharTableEditButton")->isEnabled());
+        QVERIFY(!s.editor.find<QPushButton>("endCharTableEditButton")->isEnabled());
+        const QImage after = s.editor.find<QWidget>("backgroundScale")->grab().toImage();
         QCOMPARE(after.pixel(after.width() - 3, after.height() - 3), toQColor(kButtonFace).rgb());
         QCOMPARE(s.editor.models->charTable.grid.width(),
                  gridExtent(s.editor.models->charTable.grid).width());
@@ -169,16 +169,16 @@ private slots:
 
     void tablesOfOtherSizesSwapBothWays() {
         Session s({"縦,2,390,12", "横,2,520,12", "あ,い", "う,え"});
-        s.click("BitBtn26");
+        s.click("startCharTableEditButton");
         QCOMPARE(s.editor.models->mainLayout.grid.colCount(), 2);
         QCOMPARE(s.editor.models->mainLayout.grid.rowText(1), QStringLiteral("う,え"));
         QCOMPARE(s.mainGrid()->size(), QSize(2 * 41 + 3, 2 * 31 + 3)); // fitted
-        QCOMPARE(s.editor.find<QLineEdit>("Edit6")->text(), QStringLiteral("2"));
+        QCOMPARE(s.editor.find<QLineEdit>("colCountEdit")->text(), QStringLiteral("2"));
         // Made larger with the table setup during the mode.
-        s.editor.find<QLineEdit>("Edit6")->setText("3");
-        s.editor.find<QLineEdit>("Edit7")->setText("1");
-        s.click("BitBtn16");
-        s.click("BitBtn27");
+        s.editor.find<QLineEdit>("colCountEdit")->setText("3");
+        s.editor.find<QLineEdit>("rowCountEdit")->setText("1");
+        s.click("makeTableButton");
+        s.click("endCharTableEditButton");
         QCOMPARE(s.editor.models->charTable.grid.colCount(), 3);
         QCOMPARE(s.editor.models->charTable.grid.rowCount(), 1);
         // The layout grid still held the keypad's hidden "9" there: it comes along.
@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(s.editor.models->mainLayout.grid.rowCount(), 5);
         // The picker opens at the new table's size.
         QSize outer;
-        s.doubleClick(0, 0, [&](TForm2 *picker) {
+        s.doubleClick(0, 0, [&](CharPickerWindow *picker) {
             outer = picker->frameGeometry().size();
             QTest::keyClick(picker, Qt::Key_Escape);
         });
@@ -197,7 +197,7 @@ private slots:
     void closingDuringTheModeKeepsTheTableAsItWas() {
         Session s;
         const QStringList table = written(s.editor.models->charTable);
-        s.click("BitBtn26");
+        s.click("startCharTableEditButton");
         s.editor.models->mainLayout.grid.setCell(0, 0, "unfinished");
         s.editor.stop();
         const QStringList settings = loadTextFile(s.editor.paths().settingsFile);

@@ -177,8 +177,7 @@ private slots:
         QTest::newRow("lead byte at the end") << QByteArray("a\x9F") << "a" + unknown;
         QTest::newRow("lead byte before a space") << QByteArray("\xE0 a") << unknown + " a";
         QTest::newRow("lead byte before 0x7F") << QByteArray("\x81\x7F") << unknown + "\x7F";
-        QTest::newRow("lead byte before 0xFD")
-            << QByteArray("\x81\xFD") << unknown + QChar(0xF8F1);
+        QTest::newRow("lead byte before 0xFD") << QByteArray("\x81\xFD") << unknown + QChar(0xF8F1);
         QTest::newRow("pair without a character") << QByteArray("\x85\x40z") << unknown + "z";
     }
     void malformedBytes() {
@@ -212,8 +211,8 @@ private slots:
         QTest::newRow("0x80") << QByteArray("X\x80Y,Z") << QStringList{"X\u0080Y", "Z"};
         QTest::newRow("0xA0") << QByteArray("X\xA0Y,Z") << QStringList{"X\uF8F0Y", "Z"};
         QTest::newRow("0x7F") << QByteArray("X\x7FY,Z") << QStringList{"X\u007FY", "Z"};
-        QTest::newRow("0xFD-0xFF") << QByteArray("\xFD\xFE\xFF,Z")
-                                   << QStringList{"\uF8F1\uF8F2\uF8F3", "Z"};
+        QTest::newRow("0xFD-0xFF")
+            << QByteArray("\xFD\xFE\xFF,Z") << QStringList{"\uF8F1\uF8F2\uF8F3", "Z"};
         QTest::newRow("lead byte before a comma")
             << QByteArray("X\x81,Z") << QStringList{"X\u30FB", "Z"};
         QTest::newRow("0x1C is blank") << QByteArray("X\x1CY") << QStringList{"X", "Y"};
@@ -221,7 +220,8 @@ private slots:
     void cellTextsSplitWhereTheHostSplits() {
         QFETCH(QByteArray, row);
         QFETCH(QStringList, cells);
-        const QByteArray file = QByteArray("\x8f\x63,1,30,20\r\n\x89\xa1,2,30,20\r\n") + row + "\r\n";
+        const QByteArray file =
+            QByteArray("\x8f\x63,1,30,20\r\n\x89\xa1,2,30,20\r\n") + row + "\r\n";
         auto layout = std::make_unique<Layout>();
         readLayout(layout->grid, layout->props, layout->attrs, splitTextLines(decodeText(file)));
         QCOMPARE(layout->grid.cell(0, 0), cells[0]);

@@ -28,8 +28,8 @@ GridModel &table(GridModel &grid) {
 // Starts the editor with its window inside the test screen, for real pointer positions.
 GridWidget *startOnTestScreen(Editor &editor) {
     editor.start();
-    editor.form1->move(0, 0);
-    return editor.find<GridWidget>("StringGrid1");
+    editor.mainWindow->move(0, 0);
+    return editor.find<GridWidget>("layoutGrid");
 }
 
 } // namespace
@@ -159,18 +159,18 @@ private slots:
         Editor editor(dir.path());
         GridWidget *grid = startOnTestScreen(editor);
         QTest::mouseMove(grid->viewport(), grid->visualCellRect(1, 4).center());
-        QCOMPARE(editor.find<QLineEdit>("Edit3")->text(), QStringLiteral(",←,→,"));
-        QCOMPARE(editor.find<QLineEdit>("Edit13")->text(), QStringLiteral("5"));
+        QCOMPARE(editor.find<QLineEdit>("rowTextEdit")->text(), QStringLiteral(",←,→,"));
+        QCOMPARE(editor.find<QLineEdit>("rowNumberEdit")->text(), QStringLiteral("5"));
         QTest::mouseMove(grid->viewport(), grid->visualCellRect(0, 0).center());
-        QCOMPARE(editor.find<StatusBar>("StatusBar1")->panelText(1), QStringLiteral("1列1行"));
-        QCOMPARE(editor.find<QLineEdit>("Edit13")->text(), QStringLiteral("1"));
+        QCOMPARE(editor.find<StatusBar>("statusBar")->panelText(1), QStringLiteral("1列1行"));
+        QCOMPARE(editor.find<QLineEdit>("rowNumberEdit")->text(), QStringLiteral("1"));
         QTest::mouseMove(grid->viewport(), grid->visualCellRect(2, 0).center());
-        QCOMPARE(editor.find<StatusBar>("StatusBar1")->panelText(1), QStringLiteral("3列1行"));
+        QCOMPARE(editor.find<StatusBar>("statusBar")->panelText(1), QStringLiteral("3列1行"));
         QTest::mouseMove(grid->viewport(), grid->visualCellRect(1, 2).center());
         QCOMPARE(grid->pointerShape(), Qt::PointingHandCursor);
         // Leaving the cells keeps what was shown.
         QTest::mouseMove(grid->viewport(), QPoint(grid->viewport()->width() - 1, 5));
-        QCOMPARE(editor.find<QLineEdit>("Edit13")->text(), QStringLiteral("3"));
+        QCOMPARE(editor.find<QLineEdit>("rowNumberEdit")->text(), QStringLiteral("3"));
     }
 
     void pressAndReleaseOnTheRightEdge() {
@@ -183,10 +183,10 @@ private slots:
         QTest::mouseMove(grid->viewport(), edge);
         QCOMPARE(grid->pointerShape(), Qt::SizeHorCursor);
         QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, edge);
-        QCOMPARE(editor.form1->Drag.DragMode, 2);
+        QCOMPARE(editor.mainWindow->Drag.DragMode, 2);
         QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, edge);
         QCOMPARE(model.colWidths(), std::vector<int>(4, 61));
-        QCOMPARE(editor.form1->Drag.DragMode, 0);
+        QCOMPARE(editor.mainWindow->Drag.DragMode, 0);
         QCOMPARE(grid->size(), QSize(251, 313)); // fitted at the release
     }
 
@@ -200,7 +200,7 @@ private slots:
         QTest::mouseMove(grid->viewport(), border);
         QCOMPARE(grid->pointerShape(), Qt::SplitHCursor);
         QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, border);
-        QCOMPARE(editor.form1->Drag.DragMode, 4);
+        QCOMPARE(editor.mainWindow->Drag.DragMode, 4);
         // Two columns to the right: the selection now reaches column 2.
         const QPoint to = border + QPoint(124, 0);
         QTest::mouseMove(grid->viewport(), to);
@@ -232,13 +232,13 @@ private slots:
         QTest::mouseMove(grid->viewport(), bottom);
         QCOMPARE(grid->pointerShape(), Qt::SizeVerCursor);
         QTest::mousePress(grid->viewport(), Qt::RightButton, {}, bottom);
-        QCOMPARE(editor.form1->Drag.DragMode, 3);
+        QCOMPARE(editor.mainWindow->Drag.DragMode, 3);
         QCOMPARE(model.selection(), (GridRect{0, 0, 0, 0})); // the right button selects nothing
         QTest::mouseMove(grid->viewport(), bottom - QPoint(0, 100));
         QVERIFY(model.rowHeight(0) < 61);
         QCOMPARE(model.colWidths(), std::vector<int>(4, 61));
         QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, bottom - QPoint(0, 100));
-        QCOMPARE(editor.form1->Drag.DragMode, 0);
+        QCOMPARE(editor.mainWindow->Drag.DragMode, 0);
     }
 };
 

@@ -8,8 +8,8 @@
 #include "text_file.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,8 +40,8 @@ QByteArray normalised(const QStringList &lines) {
 
 // The error box's window once it shows (within 10 s); empty if none came.
 QString waitForErrorBox() {
-    const QString found = runCommand(
-        "timeout", {"10", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Pad_wrightPC$"});
+    const QString found = runCommand("timeout", {"10", "xdotool", "search", "--sync",
+                                                 "--onlyvisible", "--name", "^Pad_wrightPC$"});
     QTest::qWait(300);
     return found.split(u'\n').first();
 }

@@ -1,4 +1,5 @@
 // Reading and writing key files and choosing the data folder, through the main window.
+#include "folder_chooser.h"
 #include "grid_widget.h"
 #include "key_file_panel.h"
 #include "key_files.h"
@@ -11,7 +12,6 @@
 #include "system_colors.h"
 #include "test_support.h"
 #include "text_file.h"
-#include "tpl_browse_folder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,8 +24,8 @@
 #include <QTest>
 
 #include <csignal>
-#include <sys/stat.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace padwright;
 
@@ -42,8 +42,8 @@ struct Session {
         editor.start();
     }
     Layout &main() { return editor.models->mainLayout; }
-    KeyFilePanel &panel() { return *editor.form1->keyFilePanel; }
-    GridWidget *keys() { return editor.find<GridWidget>("StringGrid2"); }
+    KeyFilePanel &panel() { return *editor.mainWindow->keyFilePanel; }
+    GridWidget *keys() { return editor.find<GridWidget>("keyPanel"); }
     void selectKey(int index) {
         QTest::mouseClick(keys()->viewport(), Qt::LeftButton, {},
                           keys()->visualCellRect(index % 3, index / 3).center());
@@ -105,10 +105,10 @@ private slots:
         saveTextFile(s.file("keyStr5.txt"), {"x"}); // appears after the start
         ErrorBoxes boxes;
         s.selectKey(0);
-        s.click("BitBtn17");
+        s.click("readKeyButton");
         QCOMPARE(s.main().grid.cell(0, 0), QStringLiteral("kept"));
         QCOMPARE(s.main().attrs[0][0].backColor, 0x123456);
-        QCOMPARE(s.editor.find<GridWidget>("StringGrid1")->size(), gridExtent(s.main().grid));
+        QCOMPARE(s.editor.find<GridWidget>("layoutGrid")->size(), gridExtent(s.main().grid));
         QVERIFY(keyFileExists[4]);
         QCOMPARE(boxes.boxes.size(), 0);
     }
@@ -116,7 +116,7 @@ private slots:
     void writingANewFile() {
         Session s;
         s.selectKey(1);
-        s.click("BitBtn19");
+        s.click("writeKeyButton");
         // Exactly what the layout tool writes for the default keypad.
         QCOMPARE(fixtureBytesOf(s.file("keyStr2.txt")),
                  fixtureBytes("default_keypad_written.cp932.txt"));
@@ -133,11 +133,11 @@ private slots:
                                          "\x94\x77\x8c\x69\x90\x46\r\n2,1,&HC0C0C0\r\n");
         s.main().attrs[3][3].fontSize = 50;
         s.selectKey(10);
-        s.click("BitBtn17");
+        s.click("readKeyButton");
         QCOMPARE(s.main().grid.rowText(0), QStringLiteral("ｱ,あ"));
         QCOMPARE(s.main().attrs[1][0].backColor, 0xC0C0C0);
         QCOMPARE(s.main().attrs[3][3].fontSize, 9); // reset by the read
-        QCOMPARE(s.editor.find<QLineEdit>("Edit6")->text(), QStringLiteral("2"));
+        QCOMPARE(s.editor.find<QLineEdit>("colCountEdit")->text(), QStringLiteral("2"));
     }
 
     void overwriteQuestion_data() {
@@ -162,7 +162,7 @@ private slots:
             else
                 QTest::keyClick(box, Qt::Key_Return);
         });
-        s.click("BitBtn19");
+        s.click("writeKeyButton");
         QCOMPARE(fixtureBytesOf(s.file("keyStr3.txt")) == "old", !written);
         QVERIFY(keyFileExists[8]); // the marks are refreshed either way
     }
@@ -172,18 +172,19 @@ private slots:
         writeBytes(s.file("keyStr4.txt"), "\x8f\x63,2,260,9\r\n\x89\xa1,x\r\n");
         saveTextFile(s.file("keyStr8.txt"), {"x"});
         s.main().attrs[0][0].backColor = 0x123456;
-        const QSize size = s.editor.find<GridWidget>("StringGrid1")->size();
+        const QSize size = s.editor.find<GridWidget>("layoutGrid")->size();
         ErrorBoxes boxes;
         s.selectKey(3);
-        s.click("BitBtn17");
+        s.click("readKeyButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("''x'' は整数ではありません."));
         QCOMPARE(s.main().attrs[0][0], (CellAttr{0, 0xFFFFFF, 18, false})); // reset, not read
         QCOMPARE(s.main().grid.rowCount(), 2);
         QCOMPARE(s.main().props.rowCount, 2);
-        QCOMPARE(s.editor.find<QLineEdit>("Edit7")->text(), QStringLiteral("5"));  // not shown
-        QVERIFY(!keyFileExists[7]);                                                // not refreshed
-        QCOMPARE(s.editor.find<GridWidget>("StringGrid1")->width(), size.width()); // not fitted
+        QCOMPARE(s.editor.find<QLineEdit>("rowCountEdit")->text(),
+                 QStringLiteral("5"));                                            // not shown
+        QVERIFY(!keyFileExists[7]);                                               // not refreshed
+        QCOMPARE(s.editor.find<GridWidget>("layoutGrid")->width(), size.width()); // not fitted
     }
 
     // Text code page 932 cannot hold is written only when the user says so, in UTF-8.
@@ -217,7 +218,7 @@ private slots:
             else
                 QTest::keyClick(box, answer == "escape" ? Qt::Key_Escape : Qt::Key_Return);
         });
-        s.click("BitBtn19");
+        s.click("writeKeyButton");
         QCOMPARE(asked, QStringLiteral("次の文字はこのファイルの文字コードで書けません: "
                                        "「é」(4列1行)、「€」(4列1行、2列3行)。"
                                        "UTF-8 で書き込みますか？"));
@@ -238,7 +239,7 @@ private slots:
         QVERIFY(::mkfifo(QFile::encodeName(s.file("keyStr1.txt")).constData(), 0644) == 0);
         const QString before = s.main().grid.rowText(0);
         ErrorBoxes boxes;
-        s.click("BitBtn17"); // would wait for a writer for ever
+        s.click("readKeyButton"); // would wait for a writer for ever
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].text,
                  QStringLiteral("ファイル %1 は開けません。 通常のファイルではありません ")
@@ -254,11 +255,11 @@ private slots:
         ErrorBoxes boxes;
         QElapsedTimer timer;
         timer.start();
-        s.click("BitBtn17");
+        s.click("readKeyButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
-        QCOMPARE(boxes.boxes[0].text,
-                 QStringLiteral("''") + QString(64, u'9') + QStringLiteral("…'' は整数ではありません."));
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("''") + QString(64, u'9') +
+                                          QStringLiteral("…'' は整数ではありません."));
     }
 
     void fileGoneBetweenTheTwoLooks() {
@@ -266,17 +267,17 @@ private slots:
         s.main().grid.setCell(0, 0, "changed");
         int looks = 0;
         s.panel().fileExists = [&looks](const QString &) { return ++looks == 1; };
-        s.click("BitBtn17");
+        s.click("readKeyButton");
         QCOMPARE(looks, 2);
         QCOMPARE(s.main().grid.cell(0, 0), QStringLiteral("7")); // the built-in keypad
     }
 
     void writeIntoAMissingFolder() {
         Session s;
-        s.editor.find<QLineEdit>("Edit14")->setText(s.dir.path() + "/missing/");
+        s.editor.find<QLineEdit>("dataFolderEdit")->setText(s.dir.path() + "/missing/");
         saveTextFile(s.file("keyStr6.txt"), {"x"});
         ErrorBoxes boxes;
-        s.click("BitBtn19");
+        s.click("writeKeyButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QVERIFY2(boxes.boxes[0].text.startsWith(
                      QStringLiteral("ファイル \"%1/missing/keyStr1.txt\" を作成できません。")
@@ -293,7 +294,7 @@ private slots:
         QVERIFY(limit.isSet());
         ErrorBoxes boxes;
         answerOverwrite([](QMessageBox *box) { box->button(QMessageBox::Ok)->click(); });
-        s.click("BitBtn19");
+        s.click("writeKeyButton");
         limit.lift();
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(fixtureBytesOf(s.file("keyStr1.txt")), QByteArray("old"));
@@ -303,7 +304,7 @@ private slots:
         Session s;
         QVERIFY(QDir().mkpath(s.file("keyStr1.txt")));
         ErrorBoxes boxes;
-        s.click("BitBtn19"); // no question: a folder is no key file
+        s.click("writeKeyButton"); // no question: a folder is no key file
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QVERIFY2(
             boxes.boxes[0].text.startsWith(
@@ -314,10 +315,10 @@ private slots:
 
     void defaultFolderButton() {
         Session s;
-        auto *folder = s.editor.find<QLineEdit>("Edit14");
+        auto *folder = s.editor.find<QLineEdit>("dataFolderEdit");
         folder->setText("/elsewhere/");
         saveTextFile(s.file("keyStr7.txt"), {"x"});
-        s.click("BitBtn24");
+        s.click("defaultFolderButton");
         QCOMPARE(folder->text(), s.editor.paths().defaultDataFolder);
         QVERIFY(keyFileExists[6]);
         QVERIFY(folder->isReadOnly());
@@ -325,13 +326,13 @@ private slots:
 
     void folderChooserCancelChangesNothing() {
         Session s;
-        auto *folder = s.editor.find<QLineEdit>("Edit14");
+        auto *folder = s.editor.find<QLineEdit>("dataFolderEdit");
         saveTextFile(s.file("keyStr7.txt"), {"x"});
         whenModal([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
-        s.click("BitBtn23");
+        s.click("chooseFolderButton");
         QCOMPARE(folder->text(), s.folder);
         QVERIFY(!keyFileExists[6]);
-        QCOMPARE(s.panel().plBrowseFolder1->Directory(), QString());
+        QCOMPARE(s.panel().folderChooser->directory(), QString());
     }
 
     void folderChooserAcceptsAFolder_data() {
@@ -353,59 +354,59 @@ private slots:
             // "Choose" with nothing typed takes the folder shown.
             QMetaObject::invokeMethod(dialog, "accept");
         });
-        s.click("BitBtn23");
+        s.click("chooseFolderButton");
         const QString expected = root ? QStringLiteral("//") : chosen + "/";
-        QCOMPARE(s.editor.find<QLineEdit>("Edit14")->text(), expected);
+        QCOMPARE(s.editor.find<QLineEdit>("dataFolderEdit")->text(), expected);
         QCOMPARE(keyFileExists[11], !root);
-        QCOMPARE(s.panel().plBrowseFolder1->FolderName(),
+        QCOMPARE(s.panel().folderChooser->folderName(),
                  root ? QStringLiteral("/") : QStringLiteral("keys"));
     }
 
     void dialogReopensWhereItWasClosed() {
         QWidget owner;
-        TplBrowseFolder chooser(&owner);
+        FolderChooser chooser(&owner);
         chooser.setFormWidth(100);
         chooser.setFormHeight(50);
-        QCOMPARE(chooser.FormWidth(), 371);
-        QCOMPARE(chooser.FormHeight(), 311);
+        QCOMPARE(chooser.formWidth(), 371);
+        QCOMPARE(chooser.formHeight(), 311);
 
         QRect firstShown;
         whenModal([&](QWidget *dialog) {
             firstShown = dialog->geometry();
             // Ignored while open.
-            const int width = chooser.FormWidth();
+            const int width = chooser.formWidth();
             chooser.setFormWidth(2000);
-            QCOMPARE(chooser.FormWidth(), width);
+            QCOMPARE(chooser.formWidth(), width);
             dialog->move(30, 40);
             dialog->resize(640, 480);
             qobject_cast<QDialog *>(dialog)->reject();
         });
-        QVERIFY(!chooser.Execute());
+        QVERIFY(!chooser.exec());
         // The first opening is centred, at least 371 x 311.
         QVERIFY(firstShown.width() >= 371 && firstShown.height() >= 311);
         const QSize screen = QApplication::primaryScreen()->size();
         QVERIFY(qAbs(firstShown.center().x() - screen.width() / 2) <= 1);
-        QCOMPARE(QPoint(chooser.FormLeft, chooser.FormTop), QPoint(30, 40));
+        QCOMPARE(QPoint(chooser.formLeft, chooser.formTop), QPoint(30, 40));
 
         QRect secondShown;
         whenModal([&](QWidget *dialog) {
             secondShown = QRect(dialog->pos(), dialog->size()); // the frame's place, the size
             qobject_cast<QDialog *>(dialog)->reject();
         });
-        QVERIFY(!chooser.Execute());
+        QVERIFY(!chooser.exec());
         QCOMPARE(secondShown.topLeft(), QPoint(30, 40));
         QCOMPARE(secondShown.size(), QSize(640, 480));
     }
 
     void newDialogStyleIsLeftWhereTheDialogPutsItself() {
         QWidget owner;
-        TplBrowseFolder chooser(&owner);
-        chooser.Options |= bifNewDialogStyle;
-        chooser.FormLeft = 7;
-        chooser.FormTop = 9;
-        chooser.Caption = QStringLiteral("フォルダー");
+        FolderChooser chooser(&owner);
+        chooser.options |= NewDialogStyle;
+        chooser.formLeft = 7;
+        chooser.formTop = 9;
+        chooser.caption = QStringLiteral("フォルダー");
         bool shown = false;
-        chooser.OnShow = [&](TplBrowseFolder *sender) { shown = sender == &chooser; };
+        chooser.onShow = [&](FolderChooser *sender) { shown = sender == &chooser; };
         QString title;
         QPoint at;
         whenModal([&](QWidget *dialog) {
@@ -413,7 +414,7 @@ private slots:
             at = dialog->pos();
             qobject_cast<QDialog *>(dialog)->reject();
         });
-        QVERIFY(!chooser.Execute());
+        QVERIFY(!chooser.exec());
         QVERIFY(shown);
         QCOMPARE(title, QStringLiteral("フォルダー"));
         QVERIFY(at != QPoint(7, 9));

@@ -208,8 +208,8 @@ private slots:
         QTemporaryDir dir;
         const QString in = dir.filePath("in.txt");
         const QString out = dir.filePath("out.txt");
-        writeBytes(in, "\xEF\xBB\xBF" + QStringLiteral("縦,2,260,9\r\n横,2,260,9\r\n€,é€\r\na,〜\r\n")
-                                           .toUtf8());
+        writeBytes(in, "\xEF\xBB\xBF" +
+                           QStringLiteral("縦,2,260,9\r\n横,2,260,9\r\n€,é€\r\na,〜\r\n").toUtf8());
         ToolRun run = execute({"format", in, out});
         QCOMPARE(run.status, 1);
         QCOMPARE(run.out, in + ": line 3: 「€」「é」は書き込めません\n");
@@ -247,11 +247,10 @@ private slots:
             in = "/dev/" + kind;
         }
         const QString out = dir.filePath("out.txt");
-        const ToolRun run = kind == "pipe format" ? execute({"format", in, out})
-                                                  : execute({"check", in});
+        const ToolRun run =
+            kind == "pipe format" ? execute({"format", in, out}) : execute({"check", in});
         QCOMPARE(run.status, 1);
-        QCOMPARE(run.out,
-                 QStringLiteral("%1: ファイル %1 は開けません。 %2 \n").arg(in, reason));
+        QCOMPARE(run.out, QStringLiteral("%1: ファイル %1 は開けません。 %2 \n").arg(in, reason));
         QVERIFY(!QFile::exists(out));
     }
 
@@ -262,9 +261,10 @@ private slots:
         QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0644) == 0);
         ToolRun run = execute({"format", good, pipe});
         QCOMPARE(run.status, 1);
-        QCOMPARE(run.out,
-                 QStringLiteral("%1: ファイル \"%1\" を作成できません。通常のファイルではありません\n")
-                     .arg(pipe));
+        QCOMPARE(
+            run.out,
+            QStringLiteral("%1: ファイル \"%1\" を作成できません。通常のファイルではありません\n")
+                .arg(pipe));
         if (::geteuid() == 0) {
             // A device node (here one like /dev/null) is never replaced by a file.
             const QString node = dir.filePath("null");
@@ -296,9 +296,10 @@ private slots:
         writeBytes(in, "\x8f\x63,1," + units + ",9\r\n\x89\xa1,1," + units + ",9\r\nx\r\n");
         const ToolRun run = execute({"render", in, png});
         QCOMPARE(run.status, 1);
-        QCOMPARE(run.out, in + QStringLiteral(": 画像が大きすぎます (%1 ピクセル、一辺 16384・合わせて "
-                                              "67108864 ピクセルまで)\n")
-                                   .arg(size));
+        QCOMPARE(run.out,
+                 in + QStringLiteral(": 画像が大きすぎます (%1 ピクセル、一辺 16384・合わせて "
+                                     "67108864 ピクセルまで)\n")
+                          .arg(size));
         QVERIFY(!QFile::exists(png));
     }
 

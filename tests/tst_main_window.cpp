@@ -50,32 +50,32 @@ private slots:
         QTemporaryDir dir;
         Editor editor(dir.path());
         editor.start();
-        editor.form1->move(0, 0); // on the test screen, which is smaller than the window
-        auto *bar = editor.find<StatusBar>("StatusBar1");
+        editor.mainWindow->move(0, 0); // on the test screen, which is smaller than the window
+        auto *bar = editor.find<StatusBar>("statusBar");
         const auto hover = [&](QWidget *widget, QPoint at) {
             // Through the window, as the desktop delivers it (a disabled control gets no events).
-            QTest::mouseMove(editor.form1.get(), widget->mapTo(editor.form1.get(), at));
+            QTest::mouseMove(editor.mainWindow.get(), widget->mapTo(editor.mainWindow.get(), at));
             QTest::qWait(30); // the application handles the move, then looks again
             return bar->panelText(2);
         };
 
-        auto *grid = editor.find<GridWidget>("StringGrid1");
+        auto *grid = editor.find<GridWidget>("layoutGrid");
         QCOMPARE(hover(grid, QPoint(20, 20)), kGridHint);
         // Over the scale, which has no hint of its own, the scroll area's.
-        auto *scale = editor.find<QWidget>("PaintBox1");
+        auto *scale = editor.find<QWidget>("backgroundScale");
         QCOMPARE(hover(scale, QPoint(500, 500)),
                  QStringLiteral("表中でダブルクリックで文字選択が出ます。"));
         // A disabled control's hint shows like any other.
-        auto *write = editor.find<QPushButton>("BitBtn19");
+        auto *write = editor.find<QPushButton>("writeKeyButton");
         write->setEnabled(false);
         QVERIFY(hover(write, QPoint(2, 10)).startsWith(QStringLiteral("keyStr+.txtの+の部分")));
         // A control without a hint inside controls without one: nothing.
-        auto *pages = editor.find<QWidget>("PageControl1");
+        auto *pages = editor.find<QWidget>("toolPages");
         QCOMPARE(hover(pages, QPoint(100, 300)), QString());
         // The memo's page and the memo itself.
-        editor.find<QTabWidget>("PageControl1")->setCurrentIndex(3);
-        editor.find<QTabWidget>("PageControl2")->setCurrentIndex(1);
-        QCOMPARE(hover(editor.find<QWidget>("Memo1"), QPoint(30, 30)),
+        editor.find<QTabWidget>("toolPages")->setCurrentIndex(3);
+        editor.find<QTabWidget>("helpPages")->setCurrentIndex(1);
+        QCOMPARE(hover(editor.find<QWidget>("memo"), QPoint(30, 30)),
                  QStringLiteral("メモに使えます、好きに使って下さい。"));
         // Panel 0 stays empty.
         QCOMPARE(bar->panelText(0), QString());
@@ -85,22 +85,23 @@ private slots:
         QTemporaryDir dir;
         Editor editor(dir.path());
         editor.start();
-        auto *pages = editor.find<QTabWidget>("PageControl2");
+        auto *pages = editor.find<QTabWidget>("helpPages");
         QCOMPARE(pages->count(), 3);
         QCOMPARE(pages->tabText(0), QStringLiteral("概説"));
         QCOMPARE(pages->tabText(1), QStringLiteral("メモ"));
         QCOMPARE(pages->tabText(2), QStringLiteral("履歴"));
         const QStringList overview =
-            editor.find<QTextEdit>("RichEdit1")->toPlainText().split(u'\n');
+            editor.find<QTextEdit>("overviewText")->toPlainText().split(u'\n');
         QCOMPARE(overview.size(), 9);
         QCOMPARE(overview[6], editor.paths().defaultDataFolder);
         QCOMPARE(overview[3], QString());
-        const QStringList history = editor.find<QTextEdit>("RichEdit2")->toPlainText().split(u'\n');
+        const QStringList history =
+            editor.find<QTextEdit>("historyText")->toPlainText().split(u'\n');
         QCOMPARE(history.size(), 12);
         QCOMPARE(history[3], QStringLiteral("    　   表ダブルクリックで文字メニュー"));
-        QVERIFY(editor.find<QTextEdit>("RichEdit2")->isReadOnly());
-        QVERIFY(!editor.find<QTextEdit>("RichEdit1")->isReadOnly());
-        auto *main = editor.find<QTabWidget>("PageControl1");
+        QVERIFY(editor.find<QTextEdit>("historyText")->isReadOnly());
+        QVERIFY(!editor.find<QTextEdit>("overviewText")->isReadOnly());
+        auto *main = editor.find<QTabWidget>("toolPages");
         QCOMPARE(main->count(), 4);
         QCOMPARE(main->tabText(0), QStringLiteral("セル設定"));
         QCOMPARE(main->tabText(3), QStringLiteral("Help"));
@@ -110,10 +111,10 @@ private slots:
         QTemporaryDir dir;
         Editor editor(dir.path());
         editor.start();
-        auto *close = editor.find<QPushButton>("BitBtn20");
+        auto *close = editor.find<QPushButton>("closeButton");
         QCOMPARE(close->text(), QStringLiteral("閉じる(&C)"));
         QTest::mouseClick(close, Qt::LeftButton);
-        QTRY_VERIFY(!editor.form1->isVisible());
+        QTRY_VERIFY(!editor.mainWindow->isVisible());
     }
 
     void scaleLineCounts_data() {
@@ -167,15 +168,15 @@ private slots:
         QTemporaryDir dir;
         Editor editor(dir.path());
         editor.start();
-        auto *scaleBox = editor.find<BackgroundScale>("PaintBox1");
-        auto *grid = editor.find<GridWidget>("StringGrid1");
+        auto *scaleBox = editor.find<BackgroundScale>("backgroundScale");
+        auto *grid = editor.find<GridWidget>("layoutGrid");
         const QImage image = scaleBox->grab().toImage();
         // The first vertical line runs down the grid's left edge and on below the grid.
         const QPoint below(grid->x() - 1, grid->geometry().bottom() + 5);
         const QRgb face = toQColor(kButtonFace).rgb();
         QVERIFY(image.pixel(below) != face);
         QCOMPARE(image.pixel(below + QPoint(-1, 0)), face);
-        QCOMPARE(scaleBox->size(), editor.find<QWidget>("ScrollBox1Client")->size());
+        QCOMPARE(scaleBox->size(), editor.find<QWidget>("layoutScrollClient")->size());
     }
 };
 

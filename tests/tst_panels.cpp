@@ -46,7 +46,7 @@ struct Session {
     QLineEdit *edit(const char *name) { return editor.find<QLineEdit>(name); }
     void click(const char *name) { QTest::mouseClick(button(name), Qt::LeftButton); }
     void type(const char *name, const QString &text) { edit(name)->setText(text); }
-    CellAttrPanel &attrPanel() { return *editor.form1->cellAttrPanel; }
+    CellAttrPanel &attrPanel() { return *editor.mainWindow->cellAttrPanel; }
     QStringList written() {
         QStringList lines;
         writeLayout(main().grid, main().props, main().attrs, lines);
@@ -70,10 +70,10 @@ private slots:
     void rangeSetAndUndone() {
         Session s;
         const auto before = std::make_unique<CellAttrTable>(s.attrs());
-        clickCell(s.editor.find<GridWidget>("StringGrid3"), 1, 1); // palette entry 6
+        clickCell(s.editor.find<GridWidget>("fontColorPalette"), 1, 1); // palette entry 6
         QCOMPARE(s.attrPanel().sampleFontColor(), PaletteColors[6]);
         s.grid().setSelection(2, 2, 0, 1); // columns 0-2 of rows 1-2
-        s.click("BitBtn5");
+        s.click("setFontColorButton");
 
         auto expected = std::make_unique<CellAttrTable>(*before);
         for (int c = 0; c <= 2; ++c)
@@ -81,29 +81,29 @@ private slots:
                 (*expected)[c][r].fontColor = PaletteColors[6];
         QVERIFY(s.attrs() == *expected);
 
-        s.click("BitBtn11");
+        s.click("undoAttrsButton");
         QVERIFY(s.attrs() == *before);
-        s.click("BitBtn11");
+        s.click("undoAttrsButton");
         QVERIFY(s.attrs() == *before);
     }
 
     void undoAfterRowTextRestoresNothingOlder() {
         Session s;
-        clickCell(s.editor.find<GridWidget>("StringGrid4"), 0, 1); // background entry 5
+        clickCell(s.editor.find<GridWidget>("backColorPalette"), 0, 1); // background entry 5
         s.grid().setCurrentCell(0, 0);
-        s.click("BitBtn7");
-        s.type("Edit13", "2");
-        s.type("Edit3", "a,b");
-        s.click("BitBtn14");
+        s.click("setBackColorButton");
+        s.type("rowNumberEdit", "2");
+        s.type("rowTextEdit", "a,b");
+        s.click("setRowTextButton");
         s.attrs()[3][3].fontSize = 40;
-        s.click("BitBtn11");
+        s.click("undoAttrsButton");
         QCOMPARE(s.attrs()[0][0].backColor, PaletteColors[5]); // set before the row text: stays
         QCOMPARE(s.attrs()[3][3].fontSize, 20);
     }
 
     void writesBeforeAnyPickStoreSystemColours() {
         Session s;
-        s.click("BitBtn2");
+        s.click("setAllButton");
         QCOMPARE(s.attrs()[0][0], (CellAttr{kWindowTextColor, kWindowColor, 20, false}));
         // The written layout holds the colours the desktop paints them in.
         QVERIFY(s.written().contains(QStringLiteral("1,1,") + colorToHexText(kWindowTextColor)));
@@ -113,61 +113,62 @@ private slots:
         Session s;
         s.attrs()[1][2] = CellAttr{0x0000FF, 0x00FF80, 0, false};
         s.grid().setCurrentCell(1, 2);
-        s.click("BitBtn9");
-        QCOMPARE(s.edit("Edit2")->text(), QStringLiteral("20")); // size 0: the table's size
+        s.click("copySizeButton");
+        QCOMPARE(s.edit("sampleSizeEdit")->text(),
+                 QStringLiteral("20")); // size 0: the table's size
 
-        s.click("BitBtn13");
-        QCOMPARE(s.button("BitBtn13")->text(), QStringLiteral("強調する"));
+        s.click("sampleBoldButton");
+        QCOMPARE(s.button("sampleBoldButton")->text(), QStringLiteral("強調する"));
         s.attrs()[1][2].fontSize = 33;
-        s.click("BitBtn8");
+        s.click("copyAllButton");
         QCOMPARE(s.attrPanel().sampleFontColor(), 0x0000FF);
         QCOMPARE(s.attrPanel().sampleBackColor(), 0x00FF80);
-        QCOMPARE(s.edit("Edit2")->text(), QStringLiteral("33"));
+        QCOMPARE(s.edit("sampleSizeEdit")->text(), QStringLiteral("33"));
         QCOMPARE(s.attrPanel().sampleFontSize(), 33);
         // The emphasis is not copied.
         QVERIFY(s.attrPanel().sampleBold());
-        QCOMPARE(s.button("BitBtn13")->text(), QStringLiteral("強調する"));
+        QCOMPARE(s.button("sampleBoldButton")->text(), QStringLiteral("強調する"));
         QCOMPARE(s.attrs()[1][2].bold, false);
 
-        s.click("BitBtn10");
-        QCOMPARE(s.edit("Edit2")->text(), QStringLiteral("20"));
+        s.click("defaultSizeButton");
+        QCOMPARE(s.edit("sampleSizeEdit")->text(), QStringLiteral("20"));
     }
 
     void emphasisTogglesFollowTheirOwnCaptions() {
         Session s;
-        s.click("BitBtn25");
-        QCOMPARE(s.button("BitBtn25")->text(), QStringLiteral("強調する"));
-        QCOMPARE(s.button("BitBtn13")->text(), QStringLiteral("強調しない"));
+        s.click("tableBoldButton");
+        QCOMPARE(s.button("tableBoldButton")->text(), QStringLiteral("強調する"));
+        QCOMPARE(s.button("sampleBoldButton")->text(), QStringLiteral("強調しない"));
         QVERIFY(s.attrPanel().sampleBold());
-        s.click("BitBtn13"); // its own caption says off, so it turns on
-        QCOMPARE(s.button("BitBtn13")->text(), QStringLiteral("強調する"));
+        s.click("sampleBoldButton"); // its own caption says off, so it turns on
+        QCOMPARE(s.button("sampleBoldButton")->text(), QStringLiteral("強調する"));
         QVERIFY(s.attrPanel().sampleBold());
-        s.click("BitBtn25");
-        QCOMPARE(s.button("BitBtn25")->text(), QStringLiteral("強調しない"));
-        QCOMPARE(s.button("BitBtn13")->text(), QStringLiteral("強調する"));
+        s.click("tableBoldButton");
+        QCOMPARE(s.button("tableBoldButton")->text(), QStringLiteral("強調しない"));
+        QCOMPARE(s.button("sampleBoldButton")->text(), QStringLiteral("強調する"));
         QVERIFY(!s.attrPanel().sampleBold());
         // A plain sample clears the cells' emphasis.
         s.attrs()[0][0].bold = true;
-        s.click("BitBtn12");
+        s.click("setBoldButton");
         QCOMPARE(s.attrs()[0][0].bold, false);
     }
 
     void sizeBoxThatIsNotAnInteger() {
         Session s;
         ErrorBoxes boxes;
-        s.type("Edit2", "");
+        s.type("sampleSizeEdit", "");
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("'''' は整数ではありません."));
         QCOMPARE(s.attrPanel().sampleFontSize(), 20);
-        s.type("Edit2", "36");
+        s.type("sampleSizeEdit", "36");
         QCOMPARE(s.attrPanel().sampleFontSize(), 36);
         // The up-down steps from the box and writes plain digits.
-        auto *up = s.editor.find<QWidget>("UpDown1")->findChild<QToolButton *>("up");
+        auto *up = s.editor.find<QWidget>("sampleSizeStepper")->findChild<QToolButton *>("up");
         QTest::mouseClick(up, Qt::LeftButton);
-        QCOMPARE(s.edit("Edit2")->text(), QStringLiteral("37"));
-        s.type("Edit2", "72");
+        QCOMPARE(s.edit("sampleSizeEdit")->text(), QStringLiteral("37"));
+        s.type("sampleSizeEdit", "72");
         QTest::mouseClick(up, Qt::LeftButton);
-        QCOMPARE(s.edit("Edit2")->text(), QStringLiteral("72"));
+        QCOMPARE(s.edit("sampleSizeEdit")->text(), QStringLiteral("72"));
     }
 
     void colourDialog() {
@@ -189,14 +190,14 @@ private slots:
             });
         };
         answer(false, QColor());
-        s.click("BitBtn1");
+        s.click("chooseFontColorButton");
         QCOMPARE(s.attrPanel().sampleFontColor(), kWindowTextColor);
         answer(true, QColor(0x12, 0x34, 0x56));
-        s.click("BitBtn4");
+        s.click("chooseBackColorButton");
         QCOMPARE(s.attrPanel().sampleBackColor(), 0x563412);
-        QCOMPARE(s.editor.form1->ColorDialog1CustomColors.size(), 16);
-        QCOMPARE(s.editor.form1->ColorDialog1CustomColors[0], QStringLiteral("ColorA=FF9999"));
-        QCOMPARE(s.editor.form1->ColorDialog1CustomColors[15], QStringLiteral("ColorP=030201"));
+        QCOMPARE(s.editor.mainWindow->customColors.size(), 16);
+        QCOMPARE(s.editor.mainWindow->customColors[0], QStringLiteral("ColorA=FF9999"));
+        QCOMPARE(s.editor.mainWindow->customColors[15], QStringLiteral("ColorP=030201"));
     }
 
     void rowText_data() {
@@ -210,30 +211,30 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, cells);
         Session s;
-        s.type("Edit13", "2");
-        s.type("Edit3", text);
-        s.click("BitBtn14");
+        s.type("rowNumberEdit", "2");
+        s.type("rowTextEdit", text);
+        s.click("setRowTextButton");
         QCOMPARE(s.grid().rowCells(1), cells);
-        QVERIFY(s.button("BitBtn22")->isEnabled());
+        QVERIFY(s.button("undoRowTextButton")->isEnabled());
     }
 
     void rowUndoAfterTheNumberChanged() {
         Session s;
-        s.type("Edit13", "2");
-        s.type("Edit3", "a,b");
-        s.click("BitBtn14");
-        s.type("Edit13", "4");
-        s.click("BitBtn22");
+        s.type("rowNumberEdit", "2");
+        s.type("rowTextEdit", "a,b");
+        s.click("setRowTextButton");
+        s.type("rowNumberEdit", "4");
+        s.click("undoRowTextButton");
         QCOMPARE(s.grid().rowCells(1), (QStringList{"4", "5", "6", "BS"}));
         QCOMPARE(s.grid().rowCells(3), (QStringList{"0", ".", "-", "ENT"}));
-        QVERIFY(!s.button("BitBtn22")->isEnabled());
+        QVERIFY(!s.button("undoRowTextButton")->isEnabled());
         // A second replacement makes the first final.
-        s.type("Edit13", "1");
-        s.type("Edit3", "x");
-        s.click("BitBtn14");
-        s.type("Edit3", "y");
-        s.click("BitBtn14");
-        s.click("BitBtn22");
+        s.type("rowNumberEdit", "1");
+        s.type("rowTextEdit", "x");
+        s.click("setRowTextButton");
+        s.type("rowTextEdit", "y");
+        s.click("setRowTextButton");
+        s.click("undoRowTextButton");
         // The undone row comes back from its comma text: its empty cells now hold a space.
         QCOMPARE(s.grid().rowCells(0), (QStringList{"x", " ", " ", " "}));
     }
@@ -251,25 +252,25 @@ private slots:
         QFETCH(QString, message);
         Session s;
         s.attrs()[0][0].fontSize = 50; // after the start-up snapshot
-        s.type("Edit13", number);
-        s.type("Edit3", "a,b");
+        s.type("rowNumberEdit", number);
+        s.type("rowTextEdit", "a,b");
         ErrorBoxes boxes;
-        s.click("BitBtn14");
+        s.click("setRowTextButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].text, errorBoxText(message));
         QCOMPARE(s.grid().rowCells(0), (QStringList{"7", "8", "9", "×"}));
-        QVERIFY(!s.button("BitBtn22")->isEnabled());
+        QVERIFY(!s.button("undoRowTextButton")->isEnabled());
         // The snapshot was taken before the failure.
         s.attrs()[0][0].fontSize = 60;
-        s.click("BitBtn11");
+        s.click("undoAttrsButton");
         QCOMPARE(s.attrs()[0][0].fontSize, 50);
     }
 
     void editMode() {
         Session s;
-        auto *grid = s.editor.find<GridWidget>("StringGrid1");
-        s.click("BitBtn15");
-        QCOMPARE(s.button("BitBtn15")->text(), QStringLiteral("選択モードへ"));
+        auto *grid = s.editor.find<GridWidget>("layoutGrid");
+        s.click("editModeButton");
+        QCOMPARE(s.button("editModeButton")->text(), QStringLiteral("選択モードへ"));
         QVERIFY(grid->editing());
         // A press makes the cell current; a press on the current cell opens the editor.
         clickCell(grid, 2, 1);
@@ -291,7 +292,7 @@ private slots:
         clickCell(grid, 2, 1);
         QVERIFY(grid->isEditorOpen());
         grid->inplaceEditor()->setText("ろく");
-        auto *rowBox = s.edit("Edit3");
+        auto *rowBox = s.edit("rowTextEdit");
         rowBox->setFocus();
         QTRY_VERIFY(!grid->isEditorOpen());
         QCOMPARE(s.grid().cell(2, 1), QStringLiteral("ろく"));
@@ -304,8 +305,8 @@ private slots:
                             grid->visualCellRect(2, 2).center());
         QCOMPARE(s.grid().selection(), (GridRect{0, 0, 0, 0}));
 
-        s.click("BitBtn15");
-        QCOMPARE(s.button("BitBtn15")->text(), QStringLiteral("編集モードへ"));
+        s.click("editModeButton");
+        QCOMPARE(s.button("editModeButton")->text(), QStringLiteral("編集モードへ"));
         QVERIFY(!grid->editing());
         QTest::mousePress(grid->viewport(), Qt::LeftButton, {},
                           grid->visualCellRect(0, 0).center());
@@ -317,17 +318,17 @@ private slots:
 
     void remakeHidesAndShowsTexts() {
         Session s;
-        s.type("Edit6", "2");
-        s.click("BitBtn16");
+        s.type("colCountEdit", "2");
+        s.click("makeTableButton");
         QCOMPARE(s.grid().colCount(), 2);
         QCOMPARE(s.main().props.colCount, 2);
         QCOMPARE(s.grid().rowText(0), QStringLiteral("7,8"));
-        s.type("Edit6", "4");
-        s.click("BitBtn16");
+        s.type("colCountEdit", "4");
+        s.click("makeTableButton");
         QCOMPARE(s.grid().rowText(0), QStringLiteral("7,8,9,×"));
         // Colours stay; the grid is fitted.
         QCOMPARE(s.attrs()[1][4].backColor, 0xDDDDDD);
-        QCOMPARE(s.editor.find<GridWidget>("StringGrid1")->size(), gridExtent(s.grid()));
+        QCOMPARE(s.editor.find<GridWidget>("layoutGrid")->size(), gridExtent(s.grid()));
     }
 
     void remakeSizes_data() {
@@ -341,10 +342,10 @@ private slots:
         QFETCH(QString, width);
         QFETCH(int, pixels);
         Session s;
-        s.type("Edit8", width);
-        s.type("Edit9", width);
-        s.type("Edit7", "0");
-        s.click("BitBtn16");
+        s.type("colWidthEdit", width);
+        s.type("rowHeightEdit", width);
+        s.type("rowCountEdit", "0");
+        s.click("makeTableButton");
         QCOMPARE(s.grid().colWidths(), std::vector<int>(4, pixels));
         QCOMPARE(s.grid().rowHeights(), std::vector<int>(1, pixels));
         QCOMPARE(s.main().props.rowCount, 1); // a count of 0 gives 1
@@ -353,28 +354,28 @@ private slots:
 
     void badBoxLeavesThePartialState() {
         Session s;
-        const QSize size = s.editor.find<GridWidget>("StringGrid1")->size();
-        s.type("Edit6", "3");
-        s.type("Edit7", "2");
-        s.type("Edit8", "520");
-        s.type("Edit9", "x");
-        s.type("Edit10", "12");
+        const QSize size = s.editor.find<GridWidget>("layoutGrid")->size();
+        s.type("colCountEdit", "3");
+        s.type("rowCountEdit", "2");
+        s.type("colWidthEdit", "520");
+        s.type("rowHeightEdit", "x");
+        s.type("tableFontSizeEdit", "12");
         ErrorBoxes boxes;
-        s.click("BitBtn16");
+        s.click("makeTableButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("''x'' は整数ではありません."));
         QCOMPARE(s.main().props, (TableProps{2, 3, 800, 520, 20, false}));
         QCOMPARE(s.grid().colWidths(), std::vector<int>(3, 40));
         QCOMPARE(s.grid().rowHeights(), std::vector<int>(2, 61));
         QCOMPARE(s.attrs()[0][0].fontSize, 20);
-        QCOMPARE(s.editor.find<GridWidget>("StringGrid1")->size(), size); // not fitted
+        QCOMPARE(s.editor.find<GridWidget>("layoutGrid")->size(), size); // not fitted
     }
 
     void countsAbove100AreRefused() {
         Session s;
-        s.type("Edit7", "101");
+        s.type("rowCountEdit", "101");
         ErrorBoxes boxes;
-        s.click("BitBtn16");
+        s.click("makeTableButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("グリッドインデックスが範囲を超えています."));
         QCOMPARE(s.grid().rowCount(), 5);
@@ -383,17 +384,17 @@ private slots:
 
     void tableSizeGoesToTheCellsOnly() {
         Session s({"縦,2,260,8", "横,2,520,8", "a,b", "c,d"});
-        s.type("Edit10", "12");
-        s.click("BitBtn16");
+        s.type("tableFontSizeEdit", "12");
+        s.click("makeTableButton");
         const QStringList lines = s.written();
         QCOMPARE(lines.mid(0, 2), (QStringList{"縦,2,260,8", "横,2,520,8"}));
         const qsizetype sizes = lines.indexOf(QStringLiteral("文字サイズ"));
         QCOMPARE(lines.mid(sizes + 2, 4), (QStringList{"1,1,12", "1,2,12", "2,1,12", "2,2,12"}));
-        s.click("BitBtn10");
-        QCOMPARE(s.edit("Edit2")->text(), QStringLiteral("8"));
+        s.click("defaultSizeButton");
+        QCOMPARE(s.edit("sampleSizeEdit")->text(), QStringLiteral("8"));
         // bold from the table toggle goes into the cells and the table.
-        s.click("BitBtn25");
-        s.click("BitBtn16");
+        s.click("tableBoldButton");
+        s.click("makeTableButton");
         QVERIFY(s.main().props.bold);
         QVERIFY(s.attrs()[1][1].bold);
         QCOMPARE(s.written().first(), QStringLiteral("縦,2,260,8,ボールド"));
@@ -402,19 +403,19 @@ private slots:
     void selectedWidthsAndHeights() {
         Session s;
         s.grid().setSelection(1, 0, 2, 1);
-        s.type("Edit11", "260");
-        s.click("BitBtn18");
+        s.type("selectedColWidthEdit", "260");
+        s.click("setSelectedColWidthButton");
         QCOMPARE(s.grid().colWidths(), (std::vector<int>{61, 20, 20, 61}));
         QCOMPARE(s.main().props.colWidthUnits, 800);
-        s.type("Edit12", "bad");
+        s.type("selectedRowHeightEdit", "bad");
         ErrorBoxes boxes;
-        s.click("BitBtn21");
+        s.click("setSelectedRowHeightButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(s.grid().rowHeights(), std::vector<int>(5, 61));
-        s.type("Edit12", "130");
-        s.click("BitBtn21");
+        s.type("selectedRowHeightEdit", "130");
+        s.click("setSelectedRowHeightButton");
         QCOMPARE(s.grid().rowHeights(), (std::vector<int>{10, 10, 61, 61, 61}));
-        QCOMPARE(s.editor.find<GridWidget>("StringGrid1")->size(), gridExtent(s.grid()));
+        QCOMPARE(s.editor.find<GridWidget>("layoutGrid")->size(), gridExtent(s.grid()));
     }
 
     void showTablePropsFillsTheBoxes() {
@@ -422,15 +423,16 @@ private slots:
         const QStringList expected{"2", "3", "520", "390", "14", "520", "390", "14"};
         QStringList boxes;
         for (const char *name :
-             {"Edit6", "Edit7", "Edit8", "Edit9", "Edit10", "Edit11", "Edit12", "Edit2"})
+             {"colCountEdit", "rowCountEdit", "colWidthEdit", "rowHeightEdit", "tableFontSizeEdit",
+              "selectedColWidthEdit", "selectedRowHeightEdit", "sampleSizeEdit"})
             boxes << s.edit(name)->text();
         QCOMPARE(boxes, expected);
         // Shown again with the size the box already holds: the sample is not touched.
-        s.editor.find<QTabWidget>("PageControl1")->setCurrentIndex(2);
-        QSignalSpy sizeBox(s.edit("Edit2"), &QLineEdit::textChanged);
-        s.editor.form1->showTableProps();
+        s.editor.find<QTabWidget>("toolPages")->setCurrentIndex(2);
+        QSignalSpy sizeBox(s.edit("sampleSizeEdit"), &QLineEdit::textChanged);
+        s.editor.mainWindow->showTableProps();
         QCOMPARE(sizeBox.count(), 0);
-        QCOMPARE(s.editor.find<QTabWidget>("PageControl1")->currentIndex(), 0);
+        QCOMPARE(s.editor.find<QTabWidget>("toolPages")->currentIndex(), 0);
     }
 };
 

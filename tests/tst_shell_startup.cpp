@@ -68,11 +68,12 @@ private slots:
         Editor editor(dir.path());
         editor.start();
 
-        QCOMPARE(editor.form1->windowTitle(), QStringLiteral("「Pad_wright」for PC　Ver0.91"));
+        QCOMPARE(editor.mainWindow->windowTitle(), QStringLiteral("「Pad_wright」for PC　Ver0.91"));
         QCOMPARE(applicationTitle(), QStringLiteral("Pad_wrightPC"));
-        QCOMPARE(editor.find<QLineEdit>("Edit14")->text(), editor.paths().defaultDataFolder);
-        QVERIFY(!editor.form2->isVisible());
-        QCOMPARE(editor.form2->windowTitle(), QStringLiteral("文字選択"));
+        QCOMPARE(editor.find<QLineEdit>("dataFolderEdit")->text(),
+                 editor.paths().defaultDataFolder);
+        QVERIFY(!editor.charPicker->isVisible());
+        QCOMPARE(editor.charPicker->windowTitle(), QStringLiteral("文字選択"));
 
         // Both layouts are the default keypad; the main one's undo copy equals its attributes.
         for (const Layout *layout : {&editor.models->mainLayout, &editor.models->charTable}) {
@@ -82,18 +83,18 @@ private slots:
         }
         QVERIFY(editor.models->attrUndoSnapshot == editor.models->mainLayout.attrs);
         // Neither grid is fitted at start: each keeps the size the reader gave it.
-        QCOMPARE(editor.find<GridWidget>("StringGrid1")->size(), QSize(252, 315));
-        QCOMPARE(editor.find<GridWidget>("StringGrid1")->pos(), QPoint(3, 3));
+        QCOMPARE(editor.find<GridWidget>("layoutGrid")->size(), QSize(252, 315));
+        QCOMPARE(editor.find<GridWidget>("layoutGrid")->pos(), QPoint(3, 3));
 
-        auto *keys = editor.find<GridWidget>("StringGrid2");
+        auto *keys = editor.find<GridWidget>("keyPanel");
         QCOMPARE(keys->model().rowText(3), QStringLiteral("0,Num,Str"));
-        QCOMPARE(editor.form1->ColorDialog1CustomColors, kFirstColors);
-        QCOMPARE(editor.find<QTabWidget>("PageControl1")->currentIndex(), 0);
-        QCOMPARE(editor.find<QTabWidget>("PageControl2")->currentIndex(), 2);
-        QCOMPARE(editor.find<QPlainTextEdit>("Memo1")->toPlainText(),
+        QCOMPARE(editor.mainWindow->customColors, kFirstColors);
+        QCOMPARE(editor.find<QTabWidget>("toolPages")->currentIndex(), 0);
+        QCOMPARE(editor.find<QTabWidget>("helpPages")->currentIndex(), 2);
+        QCOMPARE(editor.find<QPlainTextEdit>("memo")->toPlainText(),
                  QStringLiteral("メモに使えます、好きに使\nって下さい。"));
 
-        const QStringList memo = memoDisplayedLines(editor.find<QPlainTextEdit>("Memo1"));
+        const QStringList memo = memoDisplayedLines(editor.find<QPlainTextEdit>("memo"));
         QCOMPARE(memo.join(QString()), QStringLiteral("メモに使えます、好きに使って下さい。"));
         editor.stop();
 
@@ -110,18 +111,18 @@ private slots:
         {
             Editor first(dir.path());
             first.start();
-            first.find<QPlainTextEdit>("Memo1")->setPlainText("one\ntwo\nthree");
-            first.form1->ColorDialog1CustomColors[0] = "ColorA=123456";
+            first.find<QPlainTextEdit>("memo")->setPlainText("one\ntwo\nthree");
+            first.mainWindow->customColors[0] = "ColorA=123456";
             first.models->charTable.grid.setCell(0, 0, "七");
             QVERIFY(QDir().mkpath(dir.path() + "/elsewhere"));
             QFile(dir.path() + "/elsewhere/keyNum.txt").open(QIODevice::WriteOnly);
-            first.find<QLineEdit>("Edit14")->setText(dir.path() + "/elsewhere/");
+            first.find<QLineEdit>("dataFolderEdit")->setText(dir.path() + "/elsewhere/");
         }
         Editor second(dir.path());
         second.start();
-        QCOMPARE(second.find<QLineEdit>("Edit14")->text(), dir.path() + "/elsewhere/");
-        QCOMPARE(second.form1->ColorDialog1CustomColors.first(), QStringLiteral("ColorA=123456"));
-        QCOMPARE(second.find<QPlainTextEdit>("Memo1")->toPlainText(),
+        QCOMPARE(second.find<QLineEdit>("dataFolderEdit")->text(), dir.path() + "/elsewhere/");
+        QCOMPARE(second.mainWindow->customColors.first(), QStringLiteral("ColorA=123456"));
+        QCOMPARE(second.find<QPlainTextEdit>("memo")->toPlainText(),
                  QStringLiteral("one\ntwo\nthree"));
         QCOMPARE(second.models->charTable.grid.cell(0, 0), QStringLiteral("七"));
         // The main layout still comes from the start-up key file's place, not the stored folder.
@@ -139,9 +140,9 @@ private slots:
         s[0] = QStringLiteral("Version 7");
         saveTextFile(editor.paths().settingsFile, s);
         editor.start();
-        QCOMPARE(editor.find<QLineEdit>("Edit14")->text(), QStringLiteral("/some/where/"));
-        QCOMPARE(editor.form1->ColorDialog1CustomColors, QStringList{"ColorA=000000"});
-        QCOMPARE(editor.find<QPlainTextEdit>("Memo1")->toPlainText(), QStringLiteral("memo"));
+        QCOMPARE(editor.find<QLineEdit>("dataFolderEdit")->text(), QStringLiteral("/some/where/"));
+        QCOMPARE(editor.mainWindow->customColors, QStringList{"ColorA=000000"});
+        QCOMPARE(editor.find<QPlainTextEdit>("memo")->toPlainText(), QStringLiteral("memo"));
         editor.stop();
         QCOMPARE(loadTextFile(editor.paths().settingsFile).first(), QStringLiteral("Ver1"));
     }
@@ -150,7 +151,7 @@ private slots:
         QTemporaryDir dir;
         Editor editor(dir.path());
         editor.start();
-        editor.find<QPlainTextEdit>("Memo1")->clear();
+        editor.find<QPlainTextEdit>("memo")->clear();
         editor.stop();
         const QStringList s = loadTextFile(editor.paths().settingsFile);
         QCOMPARE(s[19], QStringLiteral("0"));
@@ -207,11 +208,11 @@ private slots:
         QCOMPARE(boxes.boxes[0].title, QStringLiteral("Pad_wrightPC"));
         QCOMPARE(boxes.boxes[0].text, errorBoxText(message) + kBackupNote);
         QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
-        QVERIFY(editor.form1->isVisible());
-        QCOMPARE(editor.find<QLineEdit>("Edit14")->text(),
+        QVERIFY(editor.mainWindow->isVisible());
+        QCOMPARE(editor.find<QLineEdit>("dataFolderEdit")->text(),
                  folder.isEmpty() ? editor.paths().defaultDataFolder : folder);
-        QCOMPARE(editor.form1->ColorDialog1CustomColors, colors);
-        QCOMPARE(editor.find<QPlainTextEdit>("Memo1")->toPlainText(), memo);
+        QCOMPARE(editor.mainWindow->customColors, colors);
+        QCOMPARE(editor.find<QPlainTextEdit>("memo")->toPlainText(), memo);
         // Neither layout was read: design grids, zero table values, the creation reset only.
         QCOMPARE(editor.models->charTable.props, TableProps{});
         QCOMPARE(editor.models->charTable.grid.rowCount(), 5);
@@ -219,7 +220,7 @@ private slots:
         QCOMPARE(editor.models->mainLayout.props, TableProps{});
         QCOMPARE(editor.models->mainLayout.grid.cell(0, 0), QString());
         QCOMPARE(editor.models->mainLayout.attrs[0][0], (CellAttr{0, 0xFFFFFF, 18, false}));
-        QCOMPARE(editor.find<GridWidget>("StringGrid1")->size(), QSize(366, 230));
+        QCOMPARE(editor.find<GridWidget>("layoutGrid")->size(), QSize(366, 230));
 
         // The file that could not be read is kept beside the new one.
         const QByteArray oldBytes = fixtureBytesOf(editor.paths().settingsFile);
@@ -242,8 +243,7 @@ private slots:
         ErrorBoxes boxes;
         editor.start();
         QTRY_COMPARE(boxes.boxes.size(), 1);
-        QCOMPARE(boxes.boxes[0].text,
-                 QStringLiteral("''1x'' は整数ではありません.") + kBackupNote);
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("''1x'' は整数ではありません.") + kBackupNote);
         editor.stop();
         QCOMPARE(fixtureBytesOf(backup), oldBytes);
 
@@ -266,7 +266,7 @@ private slots:
         QCOMPARE(boxes.boxes[0].text,
                  QStringLiteral("リストのインデックスが範囲を超えています (0)") + kBackupNote);
         QCOMPARE(editor.models->mainLayout.props, TableProps{});
-        QCOMPARE(editor.find<QPlainTextEdit>("Memo1")->toPlainText(), QStringLiteral("memo"));
+        QCOMPARE(editor.find<QPlainTextEdit>("memo")->toPlainText(), QStringLiteral("memo"));
     }
 
     void unreadableStartupKeyFile() {
@@ -294,7 +294,7 @@ private slots:
         saveTextFile(editor.paths().settingsFile, old);
         const QByteArray oldBytes = fixtureBytesOf(editor.paths().settingsFile);
         editor.start();
-        editor.find<QPlainTextEdit>("Memo1")->setPlainText("changed");
+        editor.find<QPlainTextEdit>("memo")->setPlainText("changed");
 
         // The disk fills up while the settings file is written at shutdown.
         FileSizeLimit limit(100);
@@ -353,15 +353,15 @@ private slots:
         QTemporaryDir dir;
         Editor editor(dir.path());
         editor.start();
-        QCOMPARE(editor.form1->size(), QSize(875, 626));
-        auto *panel2 = editor.find<QWidget>("Panel2");
-        auto *pages = editor.find<QTabWidget>("PageControl1");
+        QCOMPARE(editor.mainWindow->size(), QSize(875, 626));
+        auto *panel2 = editor.find<QWidget>("toolPanel");
+        auto *pages = editor.find<QTabWidget>("toolPages");
         QCOMPARE(panel2->geometry(), QRect(602, 0, 273, 595));
-        QCOMPARE(editor.find<QWidget>("Panel3")->size(), QSize(602, 595));
+        QCOMPARE(editor.find<QWidget>("layoutArea")->size(), QSize(602, 595));
         QCOMPARE(pages->geometry(), QRect(17, 176, 249, 413));
-        editor.form1->resize(1100, 700);
+        editor.mainWindow->resize(1100, 700);
         QTRY_COMPARE(panel2->width(), 273);
-        QCOMPARE(editor.find<QWidget>("Panel3")->width(), 1100 - 273);
+        QCOMPARE(editor.find<QWidget>("layoutArea")->width(), 1100 - 273);
         QCOMPARE(pages->geometry(), QRect(17, 176, 249, 413 + 74));
     }
 
@@ -369,7 +369,7 @@ private slots:
         QTemporaryDir dir;
         Editor editor(dir.path());
         editor.start();
-        for (const QWidget *widget : editor.form1->findChildren<QWidget *>())
+        for (const QWidget *widget : editor.mainWindow->findChildren<QWidget *>())
             QVERIFY2(widget->toolTip().isEmpty(), qPrintable(widget->objectName()));
     }
 };

@@ -12,9 +12,9 @@
 
 #include <csignal>
 #include <cstring>
-#include <sys/sysmacros.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace padwright;
@@ -81,7 +81,8 @@ private slots:
                                        << QStringList{"a"};
         QTest::newRow("mark only") << QByteArray("\xEF\xBB\xBF") << QStringList{};
         QTest::newRow("UTF-16 with an odd byte at the end")
-            << QByteArray("\xFF\xFE") + utf16("a\r\nb\r\n", false) + "\x41" << QStringList{"a", "b"};
+            << QByteArray("\xFF\xFE") + utf16("a\r\nb\r\n", false) + "\x41"
+            << QStringList{"a", "b"};
         QTest::newRow("a second mark is text") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
                                                              "a")
                                                << QStringList{QString(QChar(0xFEFF)) + "a"};
@@ -218,10 +219,11 @@ private slots:
         }
         // Nothing left behind: no temporary file, no new file.
         const int expected = setup == "missing" || setup == "lockedfolder" ? 0 : 1;
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
-                                            QDir::NoDotAndDotDot)
-                     .size(),
-                 expected);
+        QCOMPARE(
+            QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)
+                .size(),
+            expected);
     }
 
     // A write that stops midway (a full disk, a file size limit) leaves the old file whole.

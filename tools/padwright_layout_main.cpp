@@ -5,8 +5,8 @@
 #include <QTextStream>
 
 #include <cstdio>
-#include <new>
 #include <memory>
+#include <new>
 
 int main(int argc, char **argv) {
     QStringList arguments;

@@ -84,7 +84,7 @@ void drawAttributedCell(QPainter &canvas, const GridModel &grid, int col, int ro
 }
 
 void drawKeyOrPaletteCell(QPainter &canvas, const GridWidget &sender, int col, int row, QRect rect,
-                        CellState state, const KeyFileMarks &keyFileExists) {
+                          CellState state, const KeyFileMarks &keyFileExists) {
     setCanvasFont(canvas,
                   sender.font().pixelSize() > 0 ? sender.font().pixelSize()
                                                 : canvas.font().pixelSize(),
@@ -92,7 +92,7 @@ void drawKeyOrPaletteCell(QPainter &canvas, const GridWidget &sender, int col, i
 
     const QString name = sender.objectName();
     Color fill = kKeyFileMissingColor;
-    if (name == u"StringGrid3" || name == u"StringGrid4") {
+    if (name == u"fontColorPalette" || name == u"backColorPalette") {
         const int index = col + row * 5;
         if (index >= 0 && index < static_cast<int>(PaletteColors.size()))
             fill = PaletteColors[static_cast<size_t>(index)];

@@ -47,8 +47,8 @@ void drawAttributedCell(QPainter &canvas, const GridModel &grid, int col, int ro
                         CellState state, const TableProps &props, const CellAttrTable &attrs);
 
 // Paints one cell of the key panel or of a palette; the grids are told apart by their names
-// ("StringGrid3" and "StringGrid4" are the palettes).
+// ("fontColorPalette" and "backColorPalette" are the palettes).
 void drawKeyOrPaletteCell(QPainter &canvas, const GridWidget &sender, int col, int row, QRect rect,
-                        CellState state, const KeyFileMarks &keyFileExists);
+                          CellState state, const KeyFileMarks &keyFileExists);
 
 } // namespace padwright

@@ -73,25 +73,25 @@ int saved(const std::vector<int> &sizes, int index, int current) {
 
 void scaleTable(GridModel &grid, const DragState &drag, int dx, int dy) {
     for (int r = 0; r < grid.rowCount(); ++r)
-        grid.setRowHeight(r, scaledSize(saved(drag.SavedRowHeights, r, grid.rowHeight(r)), dy,
-                                        grid.height()));
+        grid.setRowHeight(
+            r, scaledSize(saved(drag.SavedRowHeights, r, grid.rowHeight(r)), dy, grid.height()));
     for (int c = 0; c < grid.colCount(); ++c)
-        grid.setColWidth(c, scaledSize(saved(drag.SavedColWidths, c, grid.colWidth(c)), dx,
-                                       grid.width()));
+        grid.setColWidth(
+            c, scaledSize(saved(drag.SavedColWidths, c, grid.colWidth(c)), dx, grid.width()));
 }
 
 void scaleSelectedCols(GridModel &grid, const DragState &drag, int dx) {
     const GridRect sel = grid.selection();
     for (int c = sel.left; c <= sel.right; ++c)
-        grid.setColWidth(c, scaledSize(saved(drag.SavedColWidths, c, grid.colWidth(c)), dx,
-                                       grid.width()));
+        grid.setColWidth(
+            c, scaledSize(saved(drag.SavedColWidths, c, grid.colWidth(c)), dx, grid.width()));
 }
 
 void scaleSelectedRows(GridModel &grid, const DragState &drag, int dy) {
     const GridRect sel = grid.selection();
     for (int r = sel.top; r <= sel.bottom; ++r)
-        grid.setRowHeight(r, scaledSize(saved(drag.SavedRowHeights, r, grid.rowHeight(r)), dy,
-                                        grid.height()));
+        grid.setRowHeight(
+            r, scaledSize(saved(drag.SavedRowHeights, r, grid.rowHeight(r)), dy, grid.height()));
 }
 
 void dragStep(GridModel &grid, const DragState &drag, int x, int y) {

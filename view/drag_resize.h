@@ -9,9 +9,13 @@
 namespace padwright {
 
 // Where the pointer is near a position: within 5 pixels either way.
-constexpr bool isNearEdge(int p, int e) { return (p > e ? p - e : e - p) < 6; }
+constexpr bool isNearEdge(int p, int e) {
+    return (p > e ? p - e : e - p) < 6;
+}
 // On the position or at most 4 pixels before it, never past it.
-constexpr bool isInsideEdge(int p, int e) { return e - p >= 0 && e - p <= 4; }
+constexpr bool isInsideEdge(int p, int e) {
+    return e - p >= 0 && e - p <= 4;
+}
 
 // The pointer shape over cell (col, row) at client point (x, y): a hand over the third row,
 // resize shapes at the table's right and bottom edges and its corner, split shapes at column

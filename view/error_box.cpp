@@ -37,8 +37,8 @@ void showErrorBox(const QString &message, const QString &note) {
     QString text = errorBoxText(message);
     if (!note.isEmpty())
         text += u'\n' + note;
-    QMessageBox box(QMessageBox::Critical, applicationTitle(), text,
-                    QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.exec();
 }

@@ -24,32 +24,32 @@ public:
     void start() {
         setApplicationTitle(QStringLiteral("Pad_wrightPC"));
         models = std::make_unique<LayoutModels>();
-        form1 = std::make_unique<TForm1>(*models, paths_);
-        form2 = std::make_unique<TForm2>(*models, form1.get());
-        form1->setCharPicker(form2.get());
-        form2->setDestroyHandler([main = form1.get()] { main->writeSettingsFile(); });
-        form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form1.get()));
+        mainWindow = std::make_unique<MainWindow>(*models, paths_);
+        charPicker = std::make_unique<CharPickerWindow>(*models, mainWindow.get());
+        mainWindow->setCharPicker(charPicker.get());
+        charPicker->setDestroyHandler([main = mainWindow.get()] { main->writeSettingsFile(); });
+        mainWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
     }
 
     void stop() {
-        if (!form1)
+        if (!mainWindow)
             return;
-        form1->close();
-        form2.reset();
-        form1.reset();
+        mainWindow->close();
+        charPicker.reset();
+        mainWindow.reset();
     }
 
     template <typename T> T *find(const char *name) const {
-        T *found = form1->findChild<T *>(QString::fromUtf8(name));
+        T *found = mainWindow->findChild<T *>(QString::fromUtf8(name));
         if (!found)
             qFatal("no control %s", name);
         return found;
     }
 
     std::unique_ptr<LayoutModels> models;
-    std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm2> form2;
+    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<CharPickerWindow> charPicker;
 
 private:
     ShellPaths paths_;

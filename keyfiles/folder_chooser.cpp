@@ -1,4 +1,4 @@
-#include "tpl_browse_folder.h"
+#include "folder_chooser.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -25,8 +25,8 @@ QString firstLocation(QStandardPaths::StandardLocation location) {
 
 // The folder for a path and a special folder: the path when it names a folder and no special
 // folder is asked for, otherwise the special folder.
-QString folderFor(const QString &path, TplBFSpecialDir special) {
-    if (special == sfNone && !path.isEmpty() && QFileInfo(path).isDir())
+QString folderFor(const QString &path, SpecialFolder special) {
+    if (special == NoSpecialFolder && !path.isEmpty() && QFileInfo(path).isDir())
         return QFileInfo(path).absoluteFilePath();
     return specialFolderPath(special);
 }
@@ -40,130 +40,130 @@ QAbstractButton *acceptButton(QFileDialog &dialog) {
 
 } // namespace
 
-QString specialFolderPath(TplBFSpecialDir dir) {
+QString specialFolderPath(SpecialFolder dir) {
     switch (dir) {
-    case sfNone:
-    case sfDesktop:
-    case sfDesktopDirectory:
+    case NoSpecialFolder:
+    case DesktopFolder:
+    case DesktopDirectoryFolder:
         return firstLocation(QStandardPaths::DesktopLocation);
-    case sfPersonal:
+    case PersonalFolder:
         return firstLocation(QStandardPaths::DocumentsLocation);
-    case sfFonts:
+    case FontsFolder:
         return firstLocation(QStandardPaths::FontsLocation);
-    case sfAppData:
+    case AppDataFolder:
         return firstLocation(QStandardPaths::GenericDataLocation);
-    case sfProgrmas:
-    case sfStartMenu:
+    case ProgramsFolder:
+    case StartMenuFolder:
         return firstLocation(QStandardPaths::ApplicationsLocation);
-    case sfTemplates:
+    case TemplatesFolder:
         return firstLocation(QStandardPaths::TemplatesLocation);
-    case sfDrives:
+    case DrivesFolder:
         return QDir::rootPath();
     default:
         return QDir::homePath();
     }
 }
 
-TplBrowseFolder::TplBrowseFolder(QWidget *owner) : QObject(owner), owner_(owner) {
+FolderChooser::FolderChooser(QWidget *owner) : QObject(owner), owner_(owner) {
     setFormWidth(371);
     setFormHeight(311);
 }
 
-TplBrowseFolder::~TplBrowseFolder() = default;
+FolderChooser::~FolderChooser() = default;
 
-QWidget *TplBrowseFolder::Handle() const {
-    return FHandle.data();
+QWidget *FolderChooser::dialog() const {
+    return dialog_.data();
 }
 
-void TplBrowseFolder::setFormWidth(int width) {
-    if (FHandle)
+void FolderChooser::setFormWidth(int width) {
+    if (dialog_)
         return;
-    FFormWidth = std::max(width, FormWidthDefault);
+    formWidth_ = std::max(width, minimumWidth);
 }
 
-void TplBrowseFolder::setFormHeight(int height) {
-    if (FHandle)
+void FolderChooser::setFormHeight(int height) {
+    if (dialog_)
         return;
-    FFormHeight = std::max(height, FormHeightDefault);
+    formHeight_ = std::max(height, minimumHeight);
 }
 
-void TplBrowseFolder::initialize(QFileDialog &dialog) {
+void FolderChooser::initialize(QFileDialog &dialog) {
     // The dialog's natural size is the least it is given from now on.
     const QSize natural = dialog.sizeHint();
-    FormWidthDefault = natural.width();
-    FormHeightDefault = natural.height();
-    if (OnShow)
-        OnShow(this);
-    if (!Caption.isEmpty())
-        dialog.setWindowTitle(Caption);
-    if (Options & bifNewDialogStyle)
+    minimumWidth = natural.width();
+    minimumHeight = natural.height();
+    if (onShow)
+        onShow(this);
+    if (!caption.isEmpty())
+        dialog.setWindowTitle(caption);
+    if (options & NewDialogStyle)
         return;
-    FFormWidth = std::max(FFormWidth, FormWidthDefault);
-    FFormHeight = std::max(FFormHeight, FormHeightDefault);
-    QPoint at(FormLeft, FormTop);
-    if (FormLeft == 0 && FormTop == 0) {
+    formWidth_ = std::max(formWidth_, minimumWidth);
+    formHeight_ = std::max(formHeight_, minimumHeight);
+    QPoint at(formLeft, formTop);
+    if (formLeft == 0 && formTop == 0) {
         const QScreen *screen = QApplication::primaryScreen();
-        const QSize area = screen ? screen->size() : QSize(FFormWidth, FFormHeight);
-        at = QPoint((area.width() - FFormWidth) / 2, (area.height() - FFormHeight) / 2);
+        const QSize area = screen ? screen->size() : QSize(formWidth_, formHeight_);
+        at = QPoint((area.width() - formWidth_) / 2, (area.height() - formHeight_) / 2);
     }
-    dialog.resize(FFormWidth, FFormHeight);
+    dialog.resize(formWidth_, formHeight_);
     dialog.move(at);
 }
 
-void TplBrowseFolder::selectionChanged(QFileDialog &dialog, const QString &path) {
-    if (!OnSelectionChanged)
+void FolderChooser::selectionChanged(QFileDialog &dialog, const QString &path) {
+    if (!onSelectionChanged)
         return;
     QAbstractButton *ok = acceptButton(dialog);
     bool okEnabled = ok ? ok->isEnabled() : true;
     QString statusText;
-    OnSelectionChanged(this, &dialog, QFileInfo(path).isDir() ? path : QString(), statusText,
+    onSelectionChanged(this, &dialog, QFileInfo(path).isDir() ? path : QString(), statusText,
                        okEnabled);
     if (ok)
         ok->setEnabled(okEnabled);
-    if (Options & bifStatusText)
+    if (options & ShowStatusText)
         dialog.setLabelText(QFileDialog::FileName, statusText);
 }
 
-bool TplBrowseFolder::Execute() {
-    FDirectory.clear();
-    FFolderName.clear();
+bool FolderChooser::exec() {
+    directory_.clear();
+    folderName_.clear();
     try {
         QFileDialog dialog(owner_ ? owner_->window() : nullptr);
-        dialog.setObjectName(QStringLiteral("plBrowseFolderDialog"));
+        dialog.setObjectName(QStringLiteral("folderDialog"));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly, !(Options & bifBrowseIncludeFiles));
-        dialog.setOption(QFileDialog::ReadOnly, bool(Options & bifNonNewFolderButton));
-        const QString root = folderFor(RootDir, RootSpecialDir);
+        dialog.setOption(QFileDialog::ShowDirsOnly, !(options & IncludeFiles));
+        dialog.setOption(QFileDialog::ReadOnly, bool(options & NoNewFolderButton));
+        const QString root = folderFor(rootDir, rootSpecialFolder);
         dialog.setSidebarUrls({QUrl::fromLocalFile(root)});
-        dialog.setDirectory(InitDir.isEmpty() && InitSpecialDir == sfNone
+        dialog.setDirectory(initDir.isEmpty() && initSpecialFolder == NoSpecialFolder
                                 ? root
-                                : folderFor(InitDir, InitSpecialDir));
-        if (!Title.isEmpty())
-            dialog.setLabelText(QFileDialog::LookIn, Title);
+                                : folderFor(initDir, initSpecialFolder));
+        if (!title.isEmpty())
+            dialog.setLabelText(QFileDialog::LookIn, title);
         connect(&dialog, &QFileDialog::currentChanged, this,
                 [this, &dialog](const QString &path) { selectionChanged(dialog, path); });
 
-        FHandle = &dialog;
+        dialog_ = &dialog;
         initialize(dialog);
         const int result = dialog.exec();
         // Where the dialog was when it closed is where it opens next time.
-        FormLeft = dialog.pos().x();
-        FormTop = dialog.pos().y();
-        FFormWidth = dialog.width();
-        FFormHeight = dialog.height();
-        FHandle = nullptr;
+        formLeft = dialog.pos().x();
+        formTop = dialog.pos().y();
+        formWidth_ = dialog.width();
+        formHeight_ = dialog.height();
+        dialog_ = nullptr;
 
         if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         const QFileInfo chosen(dialog.selectedFiles().first());
-        FDirectory = QDir::cleanPath(chosen.absoluteFilePath());
-        FFolderName = chosen.fileName().isEmpty() ? FDirectory : chosen.fileName();
+        directory_ = QDir::cleanPath(chosen.absoluteFilePath());
+        folderName_ = chosen.fileName().isEmpty() ? directory_ : chosen.fileName();
         return true;
     } catch (...) {
-        FHandle = nullptr;
-        FDirectory.clear();
-        FFolderName.clear();
+        dialog_ = nullptr;
+        directory_.clear();
+        folderName_.clear();
         return false;
     }
 }
