@@ -7,8 +7,8 @@
 #include "grid_widget.h"
 #include "integer_syntax.h"
 #include "panel_controls.h"
+#include "stepper.h"
 #include "system_colors.h"
-#include "up_down.h"
 
 #include <QColorDialog>
 #include <QPushButton>
@@ -134,7 +134,7 @@ CellAttrPanel::CellAttrPanel(LayoutModels &models, GridWidget *layoutGrid, QWidg
                     QStringLiteral("既定の文字サイズを選択する。"));
     sampleSizeEdit =
         placeEdit(page, "sampleSizeEdit", QStringLiteral("8"), QRect(172, 168, 44, 22));
-    sampleSizeStepper = placeUpDown(sampleSizeEdit, "sampleSizeStepper", 8, 72, 1, 8);
+    sampleSizeStepper = placeStepper(sampleSizeEdit, "sampleSizeStepper", 8, 72, 1, 8);
     lastSizeText_ = sampleSizeEdit->text();
 
     // 文字 強調

@@ -14,7 +14,7 @@ class QWidget;
 namespace padwright {
 
 class GridWidget;
-class UpDown;
+class Stepper;
 
 // The "セル設定" page's attribute groups: a sample of font colour, background colour, size and
 // emphasis, written into the selected cells of the main layout, copied back from its current
@@ -64,7 +64,7 @@ public:
     QLineEdit *fontColorSwatch;         // font colour swatch
     QLineEdit *backColorSwatch;         // background swatch
     QLineEdit *sampleSizeEdit;          // sample size
-    UpDown *sampleSizeStepper;          // steps the sample size
+    Stepper *sampleSizeStepper;         // steps the sample size
     QPushButton *sampleBoldButton;      // emphasis toggle
     GridWidget *fontColorPalette;       // font colour palette
     GridWidget *backColorPalette;       // background palette

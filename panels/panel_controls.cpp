@@ -1,7 +1,7 @@
 #include "panel_controls.h"
 
 #include "integer_syntax.h"
-#include "up_down.h"
+#include "stepper.h"
 
 namespace padwright {
 
@@ -22,9 +22,9 @@ QLabel *placeLabel(QWidget *parent, const QString &text, const QPoint &at) {
     return label;
 }
 
-UpDown *placeUpDown(QLineEdit *buddy, const char *name, int minimum, int maximum, int step,
-                    int position, const QString &hint) {
-    auto *upDown = new UpDown(buddy, minimum, maximum, step, position, buddy->parentWidget());
+Stepper *placeStepper(QLineEdit *buddy, const char *name, int minimum, int maximum, int step,
+                      int position, const QString &hint) {
+    auto *upDown = new Stepper(buddy, minimum, maximum, step, position, buddy->parentWidget());
     upDown->setObjectName(QString::fromLatin1(name));
     const QRect box = buddy->geometry();
     upDown->setGeometry(box.right() + 1, box.top(), 17, box.height());

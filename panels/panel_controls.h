@@ -9,15 +9,15 @@
 
 namespace padwright {
 
-class UpDown;
+class Stepper;
 
 // Controls as the panels lay them out: at a place in pixels, with their object names.
 QLineEdit *placeEdit(QWidget *parent, const char *name, const QString &text, const QRect &geometry,
                      const QString &hint = QString());
 QLabel *placeLabel(QWidget *parent, const QString &text, const QPoint &at);
 // An up-down right of its box, as tall as the box.
-UpDown *placeUpDown(QLineEdit *buddy, const char *name, int minimum, int maximum, int step,
-                    int position, const QString &hint = QString());
+Stepper *placeStepper(QLineEdit *buddy, const char *name, int minimum, int maximum, int step,
+                      int position, const QString &hint = QString());
 
 // Reads a box as an integer: "''%s'' は整数ではありません" when it is not one.
 int boxValue(const QLineEdit *box);

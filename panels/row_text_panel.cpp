@@ -3,7 +3,7 @@
 #include "error_box.h"
 #include "grid_widget.h"
 #include "panel_controls.h"
-#include "up_down.h"
+#include "stepper.h"
 
 #include <QPushButton>
 
@@ -25,7 +25,7 @@ RowTextPanel::RowTextPanel(LayoutModels &models, GridWidget *layoutGrid, QWidget
         QStringLiteral("この数値の行に対してデータの変更をします通常は変更しないで下さい。");
     rowNumberEdit =
         placeEdit(page, "rowNumberEdit", QStringLiteral("1"), QRect(4, 292, 40, 22), rowHint);
-    rowNumberStepper = placeUpDown(rowNumberEdit, "rowNumberStepper", 1, 25, 1, 1, rowHint);
+    rowNumberStepper = placeStepper(rowNumberEdit, "rowNumberStepper", 1, 25, 1, 1, rowHint);
     placeLabel(page, QStringLiteral("行目"), QPoint(66, 296));
     setRowTextButton =
         placeButton(page, "setRowTextButton", QStringLiteral("設定"), QRect(110, 292, 40, 22),

@@ -11,7 +11,7 @@ class QWidget;
 namespace padwright {
 
 class GridWidget;
-class UpDown;
+class Stepper;
 
 // The "文字" group of the "セル設定" page: one row of the layout grid as comma text, replaced
 // at once and undone one level; and the grid's edit-mode toggle on the tool panel.
@@ -31,7 +31,7 @@ public:
 
     QLineEdit *rowTextEdit;         // the row's comma text
     QLineEdit *rowNumberEdit;       // the row's number, from 1
-    UpDown *rowNumberStepper;       // steps the row number
+    Stepper *rowNumberStepper;      // steps the row number
     QPushButton *setRowTextButton;  // "設定"
     QPushButton *undoRowTextButton; // "取消"
     QPushButton *editModeButton;    // edit-mode toggle

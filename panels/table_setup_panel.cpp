@@ -8,7 +8,7 @@
 #include "integer_syntax.h"
 #include "layout_text.h"
 #include "panel_controls.h"
-#include "up_down.h"
+#include "stepper.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -27,16 +27,16 @@ TableSetupPanel::TableSetupPanel(LayoutModels &models, GridWidget *layoutGrid, Q
         return placeEdit(tablePage, name, text, QRect(100, y, 60, 22));
     };
     colCountEdit = row(0, QStringLiteral("列数"), "colCountEdit", QStringLiteral("0"));
-    colCountStepper = placeUpDown(colCountEdit, "colCountStepper", 0, 100, 1, 0);
+    colCountStepper = placeStepper(colCountEdit, "colCountStepper", 0, 100, 1, 0);
     rowCountEdit = row(1, QStringLiteral("行数"), "rowCountEdit", QStringLiteral("0"));
-    rowCountStepper = placeUpDown(rowCountEdit, "rowCountStepper", 0, 100, 1, 0);
+    rowCountStepper = placeStepper(rowCountEdit, "rowCountStepper", 0, 100, 1, 0);
     colWidthEdit = row(2, QStringLiteral("列幅"), "colWidthEdit", QStringLiteral("10"));
-    colWidthStepper = placeUpDown(colWidthEdit, "colWidthStepper", 10, 1000, 10, 10);
+    colWidthStepper = placeStepper(colWidthEdit, "colWidthStepper", 10, 1000, 10, 10);
     rowHeightEdit = row(3, QStringLiteral("行幅"), "rowHeightEdit", QStringLiteral("10"));
-    rowHeightStepper = placeUpDown(rowHeightEdit, "rowHeightStepper", 10, 1000, 10, 10);
+    rowHeightStepper = placeStepper(rowHeightEdit, "rowHeightStepper", 10, 1000, 10, 10);
     tableFontSizeEdit =
         row(4, QStringLiteral("文字サイズ"), "tableFontSizeEdit", QStringLiteral("8"));
-    tableFontSizeStepper = placeUpDown(tableFontSizeEdit, "tableFontSizeStepper", 8, 72, 1, 8);
+    tableFontSizeStepper = placeStepper(tableFontSizeEdit, "tableFontSizeStepper", 8, 72, 1, 8);
     placeLabel(tablePage, QStringLiteral("強調"), QPoint(16, 16 + 32 * 5 + 4));
     tableBoldButton = placeButton(tablePage, "tableBoldButton", QStringLiteral("強調しない"),
                                   QRect(100, 16 + 32 * 5, 90, 24));
@@ -53,7 +53,7 @@ TableSetupPanel::TableSetupPanel(LayoutModels &models, GridWidget *layoutGrid, Q
     selectedColWidthEdit = placeEdit(settingsPage, "selectedColWidthEdit", QStringLiteral("80"),
                                      QRect(106, 36, 60, 24));
     selectedColWidthStepper =
-        placeUpDown(selectedColWidthEdit, "selectedColWidthStepper", 10, 3000, 10, 80);
+        placeStepper(selectedColWidthEdit, "selectedColWidthStepper", 10, 3000, 10, 80);
     setSelectedRowHeightButton = placeButton(
         settingsPage, "setSelectedRowHeightButton", QStringLiteral("設定"), QRect(16, 68, 50, 24),
         QStringLiteral("選択しているセル範囲の行幅のみを右の数値の幅に設定します。"));
@@ -61,7 +61,7 @@ TableSetupPanel::TableSetupPanel(LayoutModels &models, GridWidget *layoutGrid, Q
     selectedRowHeightEdit = placeEdit(settingsPage, "selectedRowHeightEdit", QStringLiteral("20"),
                                       QRect(106, 68, 60, 24));
     selectedRowHeightStepper =
-        placeUpDown(selectedRowHeightEdit, "selectedRowHeightStepper", 10, 3000, 10, 20);
+        placeStepper(selectedRowHeightEdit, "selectedRowHeightStepper", 10, 3000, 10, 20);
 
     connect(makeTableButton, &QPushButton::clicked, this,
             [this] { guarded([this] { makeTable(); }); });

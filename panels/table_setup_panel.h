@@ -13,7 +13,7 @@ namespace padwright {
 
 class CellAttrPanel;
 class GridWidget;
-class UpDown;
+class Stepper;
 
 // The "表設定" page (a new table from counts, sizes and emphasis) and the top group of the
 // "設定" page (widths of the selected columns, heights of the selected rows), with the routines
@@ -42,7 +42,7 @@ public:
     QLineEdit *tableFontSizeEdit;     // font size
     QLineEdit *selectedColWidthEdit;  // width of the selected columns, layout units
     QLineEdit *selectedRowHeightEdit; // height of the selected rows, layout units
-    UpDown *colCountStepper, *rowCountStepper, *colWidthStepper, *rowHeightStepper,
+    Stepper *colCountStepper, *rowCountStepper, *colWidthStepper, *rowHeightStepper,
         *tableFontSizeStepper, *selectedColWidthStepper, *selectedRowHeightStepper;
     QPushButton *makeTableButton;            // "設定": make the table
     QPushButton *tableBoldButton;            // emphasis toggle of the new table

@@ -1,4 +1,4 @@
-#include "up_down.h"
+#include "stepper.h"
 
 #include "integer_syntax.h"
 
@@ -11,7 +11,8 @@
 
 namespace padwright {
 
-UpDown::UpDown(QLineEdit *buddy, int minimum, int maximum, int step, int position, QWidget *parent)
+Stepper::Stepper(QLineEdit *buddy, int minimum, int maximum, int step, int position,
+                 QWidget *parent)
     : QWidget(parent), buddy_(buddy), minimum_(minimum), maximum_(maximum), step_(step),
       position_(position) {
     auto *layout = new QVBoxLayout(this);
@@ -29,12 +30,12 @@ UpDown::UpDown(QLineEdit *buddy, int minimum, int maximum, int step, int positio
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         layout->addWidget(button);
     }
-    connect(up_, &QToolButton::clicked, this, &UpDown::stepUp);
-    connect(down_, &QToolButton::clicked, this, &UpDown::stepDown);
+    connect(up_, &QToolButton::clicked, this, &Stepper::stepUp);
+    connect(down_, &QToolButton::clicked, this, &Stepper::stepDown);
     buddy_->installEventFilter(this);
 }
 
-void UpDown::stepBy(int delta) {
+void Stepper::stepBy(int delta) {
     // The box's own number counts when it reads as one, as with the desktop's up-down.
     if (const auto typed = tryParseInteger(buddy_->text()))
         position_ = *typed;
@@ -43,7 +44,7 @@ void UpDown::stepBy(int delta) {
     buddy_->setText(QString::number(position_));
 }
 
-bool UpDown::eventFilter(QObject *watched, QEvent *event) {
+bool Stepper::eventFilter(QObject *watched, QEvent *event) {
     if (watched == buddy_ && event->type() == QEvent::KeyPress && isEnabled()) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {

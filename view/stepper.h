@@ -10,12 +10,12 @@ namespace padwright {
 // An up-down pair beside a number box. A click (or the Up/Down key in the box) takes the box's
 // number when it reads as one, steps it, keeps it within the range and writes it back as plain
 // decimal digits. What the user types into the box is not limited by the range.
-class UpDown : public QWidget {
+class Stepper : public QWidget {
     Q_OBJECT
 
 public:
-    UpDown(QLineEdit *buddy, int minimum, int maximum, int step, int position,
-           QWidget *parent = nullptr);
+    Stepper(QLineEdit *buddy, int minimum, int maximum, int step, int position,
+            QWidget *parent = nullptr);
 
     int minimum() const { return minimum_; }
     int maximum() const { return maximum_; }
