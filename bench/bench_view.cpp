@@ -90,7 +90,7 @@ void BM_GridWidget_DragStepAndRepaint(benchmark::State &state) {
     for (auto _ : state) {
         // Alternate between two pointer positions so every step really changes the sizes.
         const int travel = (step++ % 2) ? 40 : -40;
-        dragStep(layout->grid, drag, drag.DragStartX + travel, drag.DragStartY + travel);
+        dragStep(layout->grid, drag, drag.startX + travel, drag.startY + travel);
         widget.render(&image);
         benchmark::DoNotOptimize(image.constBits());
     }

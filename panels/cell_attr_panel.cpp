@@ -173,7 +173,7 @@ CellAttrPanel::CellAttrPanel(LayoutModels &models, GridWidget *layoutGrid, QWidg
     connect(backColorPalette, &GridWidget::clicked, this,
             [this] { guarded([this] { pickBackColor(); }); });
     connect(sampleSizeEdit, &QLineEdit::textChanged, this,
-            [this] { guarded([this] { applySampleSize(); }); });
+            [this] { guarded([this] { followSizeBox(); }); });
 }
 
 void CellAttrPanel::showSample() {
@@ -210,19 +210,19 @@ template <typename Apply> void CellAttrPanel::setSelection(Apply apply) {
                 apply(models_.mainLayout.attrs[static_cast<size_t>(c)][static_cast<size_t>(r)]);
 }
 
-void CellAttrPanel::ApplySampleFontColor() {
+void CellAttrPanel::applySampleFontColor() {
     setSelection([this](CellAttr &a) { a.fontColor = sampleFontColor_; });
 }
 
-void CellAttrPanel::ApplySampleBackColor() {
+void CellAttrPanel::applySampleBackColor() {
     setSelection([this](CellAttr &a) { a.backColor = sampleBackColor_; });
 }
 
-void CellAttrPanel::ApplySampleSize() {
+void CellAttrPanel::applySampleSize() {
     setSelection([this](CellAttr &a) { a.fontSize = sampleFontSize_; });
 }
 
-void CellAttrPanel::ApplySampleBold() {
+void CellAttrPanel::applySampleBold() {
     setSelection([this](CellAttr &a) { a.bold = sampleBold_; });
 }
 
@@ -238,24 +238,24 @@ template <typename F> void setAndRepaint(LayoutModels &models, GridWidget *grid,
 
 void CellAttrPanel::setAllAttrs() {
     setAndRepaint(models_, grid_, [this] {
-        ApplySampleFontColor();
-        ApplySampleBackColor();
-        ApplySampleSize();
-        ApplySampleBold();
+        applySampleFontColor();
+        applySampleBackColor();
+        applySampleSize();
+        applySampleBold();
     });
 }
 
 void CellAttrPanel::setFontColor() {
-    setAndRepaint(models_, grid_, [this] { ApplySampleFontColor(); });
+    setAndRepaint(models_, grid_, [this] { applySampleFontColor(); });
 }
 void CellAttrPanel::setBackColor() {
-    setAndRepaint(models_, grid_, [this] { ApplySampleBackColor(); });
+    setAndRepaint(models_, grid_, [this] { applySampleBackColor(); });
 }
 void CellAttrPanel::setSize() {
-    setAndRepaint(models_, grid_, [this] { ApplySampleSize(); });
+    setAndRepaint(models_, grid_, [this] { applySampleSize(); });
 }
 void CellAttrPanel::setBold() {
-    setAndRepaint(models_, grid_, [this] { ApplySampleBold(); });
+    setAndRepaint(models_, grid_, [this] { applySampleBold(); });
 }
 
 const CellAttr &CellAttrPanel::currentCellAttr() const {
@@ -331,7 +331,7 @@ void CellAttrPanel::pickBackColor() {
     setSampleBackColor(PaletteColors[static_cast<size_t>(m.col() + m.row() * 5)]);
 }
 
-void CellAttrPanel::applySampleSize() {
+void CellAttrPanel::followSizeBox() {
     if (sampleSizeEdit->text() == lastSizeText_)
         return;
     lastSizeText_ = sampleSizeEdit->text();

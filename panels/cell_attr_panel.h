@@ -34,10 +34,10 @@ public:
 
     void setSampleFontColor(Color color);
     void setSampleBackColor(Color color);
-    void ApplySampleFontColor();
-    void ApplySampleBackColor();
-    void ApplySampleSize();
-    void ApplySampleBold();
+    void applySampleFontColor();
+    void applySampleBackColor();
+    void applySampleSize();
+    void applySampleBold();
 
     void setAllAttrs();                   // set all four
     void setFontColor();                  // set the font colour
@@ -54,7 +54,7 @@ public:
     void chooseBackColor();               // background from the colour dialog
     void pickFontColor();                 // font colour from the palette
     void pickBackColor();                 // background from the palette
-    void applySampleSize();               // the sample's size follows the size box
+    void followSizeBox();                 // the sample's size follows the size box
     void toggleBold(QPushButton *sender); // emphasis toggle (also tableBoldButton's)
 
     // The colour dialog's colour, what it opens on.

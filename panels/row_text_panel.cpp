@@ -48,17 +48,17 @@ void RowTextPanel::setRowText() {
     GridModel &grid = grid_->model();
     const int n = boxValue(rowNumberEdit);
     // Rows beyond the count keep their texts hidden, as the grid does, and show when it grows.
-    RowUndoText = grid.rowText(n - 1);
-    RowUndoIndex = boxValue(rowNumberEdit) - 1;
-    grid.setRowText(RowUndoIndex, rowTextEdit->text());
+    rowUndoText = grid.rowText(n - 1);
+    rowUndoIndex = boxValue(rowNumberEdit) - 1;
+    grid.setRowText(rowUndoIndex, rowTextEdit->text());
     undoRowTextButton->setEnabled(true);
 }
 
 void RowTextPanel::undoRowText() {
-    if (RowUndoText.isEmpty())
+    if (rowUndoText.isEmpty())
         return;
-    grid_->model().setRowText(RowUndoIndex, RowUndoText);
-    RowUndoText.clear();
+    grid_->model().setRowText(rowUndoIndex, rowUndoText);
+    rowUndoText.clear();
     undoRowTextButton->setEnabled(false);
 }
 

@@ -26,8 +26,8 @@ public:
     void undoRowText();    // undo the replacement
     void toggleEditMode(); // selection mode <-> edit mode
 
-    QString RowUndoText;  // the row before the last replacement; empty: nothing to undo
-    int RowUndoIndex = 0; // the row it belongs to
+    QString rowUndoText;  // the row before the last replacement; empty: nothing to undo
+    int rowUndoIndex = 0; // the row it belongs to
 
     QLineEdit *rowTextEdit;         // the row's comma text
     QLineEdit *rowNumberEdit;       // the row's number, from 1

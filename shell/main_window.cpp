@@ -361,16 +361,16 @@ void MainWindow::trackPointer() {
 
 void MainWindow::pressLayoutGrid(Qt::MouseButton, Qt::KeyboardModifiers, QPoint at) {
     // Any button starts a drag where a resize shape shows.
-    startDrag(Drag, layoutGrid->model(), layoutGrid->pointerShape(), at.x(), at.y());
+    startDrag(drag, layoutGrid->model(), layoutGrid->pointerShape(), at.x(), at.y());
 }
 
 void MainWindow::movePointerOverLayoutGrid(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint at) {
     trackPointer();
-    dragStep(layoutGrid->model(), Drag, at.x(), at.y());
+    dragStep(layoutGrid->model(), drag, at.x(), at.y());
 }
 
 void MainWindow::releaseLayoutGrid(Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
-    Drag.DragMode = 0;
+    drag.mode = 0;
     fitGridToCells(layoutGrid->model());
 }
 

@@ -117,7 +117,7 @@ private:
     bool keepSettingsBackup_ = false; // the settings file could not be read at start-up
 
 public:
-    DragState Drag; // the drag in progress on the layout grid and the sizes saved at its press
+    DragState drag; // the drag in progress on the layout grid and the sizes saved at its press
 };
 
 } // namespace padwright

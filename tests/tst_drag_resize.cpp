@@ -145,10 +145,10 @@ private slots:
         GridModel grid;
         table(grid);
         DragState drag;
-        drag.DragStartX = 7;
+        drag.startX = 7;
         startDrag(drag, grid, Qt::PointingHandCursor, 100, 100);
-        QCOMPARE(drag.DragMode, 0);
-        QCOMPARE(drag.DragStartX, 7); // nothing saved
+        QCOMPARE(drag.mode, 0);
+        QCOMPARE(drag.startX, 7); // nothing saved
         dragStep(grid, drag, 0, 0);
         QCOMPARE(grid.colWidths(), std::vector<int>(3, 60));
     }
@@ -183,10 +183,10 @@ private slots:
         QTest::mouseMove(grid->viewport(), edge);
         QCOMPARE(grid->pointerShape(), Qt::SizeHorCursor);
         QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, edge);
-        QCOMPARE(editor.mainWindow->Drag.DragMode, 2);
+        QCOMPARE(editor.mainWindow->drag.mode, 2);
         QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, edge);
         QCOMPARE(model.colWidths(), std::vector<int>(4, 61));
-        QCOMPARE(editor.mainWindow->Drag.DragMode, 0);
+        QCOMPARE(editor.mainWindow->drag.mode, 0);
         QCOMPARE(grid->size(), QSize(251, 313)); // fitted at the release
     }
 
@@ -200,7 +200,7 @@ private slots:
         QTest::mouseMove(grid->viewport(), border);
         QCOMPARE(grid->pointerShape(), Qt::SplitHCursor);
         QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, border);
-        QCOMPARE(editor.mainWindow->Drag.DragMode, 4);
+        QCOMPARE(editor.mainWindow->drag.mode, 4);
         // Two columns to the right: the selection now reaches column 2.
         const QPoint to = border + QPoint(124, 0);
         QTest::mouseMove(grid->viewport(), to);
@@ -232,13 +232,13 @@ private slots:
         QTest::mouseMove(grid->viewport(), bottom);
         QCOMPARE(grid->pointerShape(), Qt::SizeVerCursor);
         QTest::mousePress(grid->viewport(), Qt::RightButton, {}, bottom);
-        QCOMPARE(editor.mainWindow->Drag.DragMode, 3);
+        QCOMPARE(editor.mainWindow->drag.mode, 3);
         QCOMPARE(model.selection(), (GridRect{0, 0, 0, 0})); // the right button selects nothing
         QTest::mouseMove(grid->viewport(), bottom - QPoint(0, 100));
         QVERIFY(model.rowHeight(0) < 61);
         QCOMPARE(model.colWidths(), std::vector<int>(4, 61));
         QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, bottom - QPoint(0, 100));
-        QCOMPARE(editor.mainWindow->Drag.DragMode, 0);
+        QCOMPARE(editor.mainWindow->drag.mode, 0);
     }
 };
 

@@ -54,13 +54,13 @@ int scaledSize(int s, int d, int g) {
 }
 
 void startDrag(DragState &drag, const GridModel &grid, Qt::CursorShape shape, int x, int y) {
-    drag.DragMode = dragModeFor(shape);
-    if (drag.DragMode == 0)
+    drag.mode = dragModeFor(shape);
+    if (drag.mode == 0)
         return;
-    drag.SavedColWidths = grid.colWidths();
-    drag.SavedRowHeights = grid.rowHeights();
-    drag.DragStartX = x;
-    drag.DragStartY = y;
+    drag.savedColWidths = grid.colWidths();
+    drag.savedRowHeights = grid.rowHeights();
+    drag.startX = x;
+    drag.startY = y;
 }
 
 namespace {
@@ -74,30 +74,30 @@ int saved(const std::vector<int> &sizes, int index, int current) {
 void scaleTable(GridModel &grid, const DragState &drag, int dx, int dy) {
     for (int r = 0; r < grid.rowCount(); ++r)
         grid.setRowHeight(
-            r, scaledSize(saved(drag.SavedRowHeights, r, grid.rowHeight(r)), dy, grid.height()));
+            r, scaledSize(saved(drag.savedRowHeights, r, grid.rowHeight(r)), dy, grid.height()));
     for (int c = 0; c < grid.colCount(); ++c)
         grid.setColWidth(
-            c, scaledSize(saved(drag.SavedColWidths, c, grid.colWidth(c)), dx, grid.width()));
+            c, scaledSize(saved(drag.savedColWidths, c, grid.colWidth(c)), dx, grid.width()));
 }
 
 void scaleSelectedCols(GridModel &grid, const DragState &drag, int dx) {
     const GridRect sel = grid.selection();
     for (int c = sel.left; c <= sel.right; ++c)
         grid.setColWidth(
-            c, scaledSize(saved(drag.SavedColWidths, c, grid.colWidth(c)), dx, grid.width()));
+            c, scaledSize(saved(drag.savedColWidths, c, grid.colWidth(c)), dx, grid.width()));
 }
 
 void scaleSelectedRows(GridModel &grid, const DragState &drag, int dy) {
     const GridRect sel = grid.selection();
     for (int r = sel.top; r <= sel.bottom; ++r)
         grid.setRowHeight(
-            r, scaledSize(saved(drag.SavedRowHeights, r, grid.rowHeight(r)), dy, grid.height()));
+            r, scaledSize(saved(drag.savedRowHeights, r, grid.rowHeight(r)), dy, grid.height()));
 }
 
 void dragStep(GridModel &grid, const DragState &drag, int x, int y) {
-    const int dx = drag.DragStartX - x;
-    const int dy = drag.DragStartY - y;
-    switch (drag.DragMode) {
+    const int dx = drag.startX - x;
+    const int dy = drag.startY - y;
+    switch (drag.mode) {
     case 1:
         scaleTable(grid, drag, dx, dy);
         break;

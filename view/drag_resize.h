@@ -34,11 +34,11 @@ int scaledSize(int s, int d, int g);
 
 // The drag in progress and the sizes saved at its press.
 struct DragState {
-    int DragMode = 0;
-    std::vector<int> SavedColWidths;
-    std::vector<int> SavedRowHeights;
-    int DragStartX = 0;
-    int DragStartY = 0;
+    int mode = 0;
+    std::vector<int> savedColWidths;
+    std::vector<int> savedRowHeights;
+    int startX = 0;
+    int startY = 0;
 };
 
 // The press: the kind from the shape, and for a drag the sizes and the start point.
