@@ -99,9 +99,10 @@ private slots:
         QTest::newRow("31 pixels left") << 60 << 31 << 186 << 50;
         QTest::newRow("back at the start") << 60 << 0 << 186 << 60;
         QTest::newRow("remainder dropped") << 60 << -30 << 186 << 69;
-        QTest::newRow("past the origin: 0, not negative") << 60 << 400 << 186 << 0;
+        QTest::newRow("past the origin: 1 pixel, not 0") << 60 << 400 << 186 << 1;
         QTest::newRow("reference 0 leaves the size") << 60 << 31 << 0 << 60;
-        QTest::newRow("zero size stays") << 0 << -100 << 186 << 0;
+        QTest::newRow("a zero size dragged becomes 1") << 0 << -100 << 186 << 1;
+        QTest::newRow("a zero size not moved stays") << 0 << 0 << 186 << 0;
     }
     void scalingRule() {
         QFETCH(int, size);
@@ -128,6 +129,29 @@ private slots:
         dragStep(grid, drag, 180, 50); // kind 2 never touches the rows
         QCOMPARE(grid.colWidths(), std::vector<int>(3, 60));
         QCOMPARE(grid.rowHeights(), std::vector<int>(1, 20));
+    }
+
+    // A table dragged past its origin keeps a pixel a cell and can be dragged back.
+    void dragPastTheOriginAndBack() {
+        GridModel grid;
+        grid.setColCount(3);
+        grid.setRowCount(2);
+        grid.setDefaultColWidth(60);
+        grid.setDefaultRowHeight(20);
+        fitGridToCells(grid);
+        DragState drag;
+        startDrag(drag, grid, Qt::SizeFDiagCursor, grid.width() - 2, grid.height() - 2);
+        dragStep(grid, drag, -500, -500);
+        QCOMPARE(grid.colWidths(), std::vector<int>(3, 1));
+        QCOMPARE(grid.rowHeights(), std::vector<int>(2, 1));
+        fitGridToCells(grid);
+
+        startDrag(drag, grid, Qt::SizeFDiagCursor, grid.width() - 2, grid.height() - 2);
+        dragStep(grid, drag, grid.width() - 2 + 90, grid.height() - 2 + 120);
+        for (const int width : grid.colWidths())
+            QVERIFY2(width > 10, qPrintable(QString::number(width)));
+        for (const int height : grid.rowHeights())
+            QVERIFY2(height > 10, qPrintable(QString::number(height)));
     }
 
     void cornerDragMovedSidewaysLeavesRows() {

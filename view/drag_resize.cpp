@@ -44,13 +44,14 @@ int dragModeFor(Qt::CursorShape shape) {
 }
 
 int scaledSize(int s, int d, int g) {
-    if (g == 0)
-        return s; // nothing to measure against
+    if (g == 0 || d == 0)
+        return s; // nothing to measure against, or nothing moved
     const std::int64_t sign = (d > 0) - (d < 0);
     const std::int64_t magnitude = d < 0 ? -std::int64_t{d} : std::int64_t{d};
     const std::int64_t share = magnitude * s / g;
     const std::int64_t size = std::int64_t{s} - sign * share;
-    return static_cast<int>(std::clamp<std::int64_t>(size, 0, INT_MAX));
+    // Never below a pixel: the rule multiplies from the size, so 0 could never grow again.
+    return static_cast<int>(std::clamp<std::int64_t>(size, 1, INT_MAX));
 }
 
 void startDrag(DragState &drag, const GridModel &grid, Qt::CursorShape shape, int x, int y) {
