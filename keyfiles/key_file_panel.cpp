@@ -18,6 +18,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <memory>
+
 namespace padwright {
 
 namespace {
@@ -71,10 +73,18 @@ void KeyFilePanel::readKeyFile() {
     const QString path = selectedKeyFile();
     Layout &main = models_.mainLayout;
     if (fileExists(path)) {
-        resetCellAttrs(main.attrs);
         // The file may have gone since the first look: then the built-in layout is read.
         const QStringList lines = fileExists(path) ? loadTextFile(path) : defaultLayoutLines();
-        readLayout(main.grid, main.props, main.attrs, lines);
+        // Read into a copy: only a whole read replaces the layout, a bad line changes nothing.
+        auto read = std::make_unique<Layout>();
+        read->grid.assign(main.grid);
+        read->props = main.props;
+        read->attrs = main.attrs;
+        resetCellAttrs(read->attrs);
+        readLayout(read->grid, read->props, read->attrs, lines);
+        main.grid.assign(read->grid);
+        main.props = read->props;
+        main.attrs = read->attrs;
         showTableProps_();
     }
     fitGridToCells(main.grid);

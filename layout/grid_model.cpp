@@ -172,4 +172,24 @@ void GridModel::clampSelection() {
     setSelection(anchorCol_, anchorRow_, currentCol_, currentRow_);
 }
 
+void GridModel::assign(const GridModel &other) {
+    if (&other == this)
+        return;
+    texts_ = other.texts_;
+    colWidths_ = other.colWidths_;
+    rowHeights_ = other.rowHeights_;
+    defaultColWidth_ = other.defaultColWidth_;
+    defaultRowHeight_ = other.defaultRowHeight_;
+    width_ = other.width_;
+    height_ = other.height_;
+    currentCol_ = other.currentCol_;
+    currentRow_ = other.currentRow_;
+    anchorCol_ = other.anchorCol_;
+    anchorRow_ = other.anchorRow_;
+    emit geometryChanged();
+    emit cellsChanged();
+    emit controlSizeChanged();
+    emit selectionChanged();
+}
+
 } // namespace padwright

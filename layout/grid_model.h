@@ -36,6 +36,9 @@ public:
 
     int colCount() const { return static_cast<int>(colWidths_.size()); }
     int rowCount() const { return static_cast<int>(rowHeights_.size()); }
+    // Takes every text, size and the selection of another grid, as one change.
+    void assign(const GridModel &other);
+
     void setColCount(int count); // raised to 1 when below
     void setRowCount(int count);
 

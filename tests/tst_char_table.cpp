@@ -5,6 +5,7 @@
 #include "layout_tables.h"
 #include "layout_text.h"
 #include "support/editor.h"
+#include "support/error_boxes.h"
 #include "support/modal.h"
 #include "system_colors.h"
 #include "text_file.h"
@@ -14,6 +15,8 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 using namespace padwright;
@@ -192,6 +195,30 @@ private slots:
             QTest::keyClick(picker, Qt::Key_Escape);
         });
         QCOMPARE(outer, gridExtent(s.editor.models->charTable.grid) + QSize(116, 50));
+    }
+
+    // A malformed key file read during the mode changes nothing, and the mode still ends.
+    void aFailedReadDuringTheModeChangesNothing() {
+        Session s;
+        const QString folder = s.editor.paths().defaultDataFolder;
+        QVERIFY(QDir().mkpath(folder));
+        QFile bad(folder + "keyStr1.txt");
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("\x8f\x63,2,260,9\r\n\x89\xa1,x\r\n");
+        bad.close();
+        s.click("startCharTableEditButton");
+        s.editor.models->mainLayout.grid.setCell(0, 0, "edited");
+        const QStringList during = written(s.editor.models->mainLayout);
+        ErrorBoxes boxes;
+        s.click("readKeyButton");
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(written(s.editor.models->mainLayout), during);
+
+        s.click("endCharTableEditButton");
+        QTest::qWait(50);
+        QCOMPARE(boxes.boxes.size(), 1); // no second box: the mode ended
+        QVERIFY(s.editor.find<QPushButton>("startCharTableEditButton")->isEnabled());
+        QCOMPARE(written(s.editor.models->charTable), during);
     }
 
     void closingDuringTheModeKeepsTheTableAsItWas() {

@@ -73,6 +73,13 @@ void answerOverwrite(const std::function<void(QMessageBox *)> &answer) {
     });
 }
 
+// The layout as a key file would hold it.
+QStringList writtenLines(const Layout &layout) {
+    QStringList lines;
+    writeLayout(layout.grid, layout.props, layout.attrs, lines);
+    return lines;
+}
+
 } // namespace
 
 class KeyFilePanelTest : public QObject {
@@ -167,24 +174,24 @@ private slots:
         QVERIFY(keyFileExists[8]); // the marks are refreshed either way
     }
 
-    void malformedFileLeavesThePartialState() {
+    // A read is all or nothing: a malformed key file leaves the layout exactly as it was.
+    void malformedFileChangesNothing() {
         Session s;
         writeBytes(s.file("keyStr4.txt"), "\x8f\x63,2,260,9\r\n\x89\xa1,x\r\n");
-        saveTextFile(s.file("keyStr8.txt"), {"x"});
         s.main().attrs[0][0].backColor = 0x123456;
+        s.main().grid.setCell(1, 1, "kept");
+        const QStringList before = writtenLines(s.main());
         const QSize size = s.editor.find<GridWidget>("layoutGrid")->size();
         ErrorBoxes boxes;
         s.selectKey(3);
         s.click("readKeyButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("''x'' は整数ではありません."));
-        QCOMPARE(s.main().attrs[0][0], (CellAttr{0, 0xFFFFFF, 18, false})); // reset, not read
-        QCOMPARE(s.main().grid.rowCount(), 2);
-        QCOMPARE(s.main().props.rowCount, 2);
-        QCOMPARE(s.editor.find<QLineEdit>("rowCountEdit")->text(),
-                 QStringLiteral("5"));                                            // not shown
-        QVERIFY(!keyFileExists[7]);                                               // not refreshed
-        QCOMPARE(s.editor.find<GridWidget>("layoutGrid")->width(), size.width()); // not fitted
+        QCOMPARE(writtenLines(s.main()), before);
+        QCOMPARE(s.main().attrs[0][0].backColor, 0x123456);
+        QCOMPARE(s.main().grid.rowCount(), 5);
+        QCOMPARE(s.editor.find<QLineEdit>("rowCountEdit")->text(), QStringLiteral("5"));
+        QCOMPARE(s.editor.find<GridWidget>("layoutGrid")->size(), size);
     }
 
     // Text code page 932 cannot hold is written only when the user says so, in UTF-8.
