@@ -61,6 +61,8 @@ void CharTableEditMode::startCharTableEdit() {
     endCharTableEditButton->setEnabled(true);
     setApplicationTitle(QStringLiteral("Pad-wrightPC 現在文字表編集モード"));
     hooks_.setScrollBoxColor(kMoneyGreen);
+    if (hooks_.modeChanged)
+        hooks_.modeChanged(true);
 }
 
 void CharTableEditMode::endCharTableEdit() {
@@ -78,6 +80,8 @@ void CharTableEditMode::endCharTableEdit() {
     endCharTableEditButton->setEnabled(false);
     setApplicationTitle(QStringLiteral("Pad-wrightPC"));
     hooks_.setScrollBoxColor(kButtonFace);
+    if (hooks_.modeChanged)
+        hooks_.modeChanged(false);
     hooks_.picker->refitShowing();
 }
 

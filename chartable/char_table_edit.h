@@ -29,8 +29,9 @@ public:
         QStringList *savedMainLayoutLines; // savedMainLayoutLines of the main window
         GridWidget *layoutGrid;            // layoutGrid of the main window
         CharPickerWindow *picker;
-        std::function<void()> refreshLayoutView;      // refreshLayoutView
-        std::function<void(Color)> setScrollBoxColor; // the scroll area's colour
+        std::function<void()> refreshLayoutView;       // refreshLayoutView
+        std::function<void(Color)> setScrollBoxColor;  // the scroll area's colour
+        std::function<void(bool editing)> modeChanged; // after the mode started or ended
     };
 
     CharTableEditMode(LayoutModels &models, QWidget *settingsPage, Hooks hooks,

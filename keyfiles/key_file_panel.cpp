@@ -73,6 +73,8 @@ void KeyFilePanel::readKeyFile() {
     const QString path = selectedKeyFile();
     Layout &main = models_.mainLayout;
     if (fileExists(path)) {
+        if (confirmDiscard && !confirmDiscard())
+            return;
         // The file may have gone since the first look: then the built-in layout is read.
         const QStringList lines = fileExists(path) ? loadTextFile(path) : defaultLayoutLines();
         // Read into a copy: only a whole read replaces the layout, a bad line changes nothing.
@@ -86,6 +88,8 @@ void KeyFilePanel::readKeyFile() {
         main.props = read->props;
         main.attrs = read->attrs;
         showTableProps_();
+        if (keyFileDone)
+            keyFileDone(path);
     }
     fitGridToCells(main.grid);
     refreshMarks();
@@ -155,6 +159,8 @@ void KeyFilePanel::writeKeyFile() {
         writeLayout(main.grid, main.props, main.attrs, lines);
         saveTextFile(path, lines,
                      outside.isEmpty() ? TextEncoding::CodePage932 : TextEncoding::Utf8);
+        if (keyFileDone)
+            keyFileDone(path);
     }
     refreshMarks();
 }

@@ -42,6 +42,11 @@ public:
     void chooseDataFolder();     // choose the data folder
     void useDefaultDataFolder(); // the default data folder
 
+    // Asked before a read replaces the layout; false keeps it. None: always read.
+    std::function<bool()> confirmDiscard;
+    // Told the path of every key file read or written in full.
+    std::function<void(const QString &path)> keyFileDone;
+
     // Whether a key file is there. Replaceable so tests can make a file vanish between the two
     // looks of a read.
     std::function<bool(const QString &path)> fileExists;

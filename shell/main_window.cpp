@@ -35,11 +35,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStyle>
+#include <QTimer>
 
 #include <QTabWidget>
 #include <QTextEdit>
@@ -48,6 +51,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace padwright {
 
@@ -139,6 +143,17 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
         models_,
         {layoutGrid, keyPanel, readKeyButton, writeKeyButton, dataFolderEdit, settingsPage},
         paths_.defaultDataFolder, [this] { showTableProps(); }, this);
+    keyFilePanel->confirmDiscard = [this] { return confirmDiscard(); };
+    keyFilePanel->keyFileDone = [this](const QString &path) { keyFileDone(path); };
+    auto *save = new QShortcut(QKeySequence::Save, this);
+    connect(save, &QShortcut::activated, this,
+            [this] { guarded([this] { keyFilePanel->writeKeyFile(); }); });
+    // Whatever input changed, the title tells once it has been handled.
+    titleTimer_ = new QTimer(this);
+    titleTimer_->setSingleShot(true);
+    titleTimer_->setInterval(0);
+    connect(titleTimer_, &QTimer::timeout, this, [this] { guarded([this] { updateTitle(); }); });
+    qApp->installEventFilter(this);
     guarded([this] { initialise(); });
 }
 
@@ -328,6 +343,7 @@ void MainWindow::setCharPicker(CharPickerWindow *picker) {
     hooks.picker = picker;
     hooks.refreshLayoutView = [this] { refreshLayoutView(); };
     hooks.setScrollBoxColor = [this](Color color) { setScrollBoxColor(color); };
+    hooks.modeChanged = [this](bool editing) { charTableEditChanged(editing); };
     charTableEdit = new CharTableEditMode(models_, settingsPage, std::move(hooks), this);
     connect(layoutGrid, &GridWidget::doubleClicked, this,
             [this] { guarded([this] { openCharPicker(); }); });
@@ -410,6 +426,8 @@ void MainWindow::showEvent(QShowEvent *event) {
         move(frame.topLeft());
     }
     guarded([this] { restoreState(); });
+    // What start-up left, read in full or not, is where unsaved changes are counted from.
+    guarded([this] { markClean(); });
 }
 
 void MainWindow::applySettingsFile(const QStringList &settings, QStringList &charTableText) {
@@ -495,6 +513,89 @@ void MainWindow::writeSettingsFile() {
     }
     // The settings file is ours alone: text code page 932 cannot hold is kept as UTF-8.
     saveTextFile(paths_.settingsFile, lines, encodingFor(lines));
+}
+
+QStringList MainWindow::layoutText() const {
+    QStringList lines;
+    const Layout &main = models_.mainLayout;
+    writeLayout(main.grid, main.props, main.attrs, lines);
+    return lines;
+}
+
+bool MainWindow::isModified() const {
+    return layoutText() != cleanLines_;
+}
+
+void MainWindow::markClean() {
+    cleanLines_ = layoutText();
+    updateTitle();
+}
+
+void MainWindow::updateTitle() {
+    const bool modified = isModified();
+    QString title = kWindowTitle;
+    if (!cleanKeyFile_.isEmpty())
+        title = cleanKeyFile_ + (modified ? QStringLiteral("*") : QString()) +
+                QStringLiteral(" — ") + kWindowTitle;
+    else if (modified)
+        title += u'*';
+    if (title != windowTitle())
+        setWindowTitle(title);
+}
+
+bool MainWindow::confirmDiscard() {
+    if (!isModified())
+        return true;
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("確認"),
+                    QStringLiteral("変更が書き込まれていません。破棄してもいいですか"),
+                    QMessageBox::Ok | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("DiscardQuestion"));
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("破棄"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
+}
+
+void MainWindow::keyFileDone(const QString &path) {
+    cleanKeyFile_ = QFileInfo(path).fileName();
+    markClean();
+}
+
+void MainWindow::charTableEditChanged(bool editing) {
+    // In the mode the question and the title concern the character table.
+    if (editing) {
+        mainCleanLines_ = std::exchange(cleanLines_, {});
+        mainCleanKeyFile_ = std::exchange(cleanKeyFile_, {});
+        markClean();
+    } else {
+        cleanLines_ = mainCleanLines_;
+        cleanKeyFile_ = mainCleanKeyFile_;
+        updateTitle();
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent *event) {
+    bool close = true;
+    guarded([&] { close = confirmDiscard(); });
+    if (!close) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyRelease:
+    case QEvent::Drop:
+        titleTimer_->start();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QString MainWindow::settingsBackupFile() const {

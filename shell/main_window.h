@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class QLabel;
+class QTimer;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -48,6 +49,14 @@ public:
 
     // The settings file as the character picker's destroy handler writes it.
     void writeSettingsFile();
+
+    // Unsaved changes: the layout (the character table while it is edited) differs from its text
+    // when it was last read, written, started or taken into the edit mode.
+    bool isModified() const;
+    // The present layout becomes the clean one.
+    void markClean();
+    // Asks before unsaved changes are thrown away; true when there are none or the user agrees.
+    bool confirmDiscard();
 
     // The data folder: the text of dataFolderEdit.
     QString dataFolder() const;
@@ -93,6 +102,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildFrame();
@@ -115,6 +126,17 @@ private:
     HoverHelp *hoverHelp_ = nullptr;
     bool shown_ = false;
     bool keepSettingsBackup_ = false; // the settings file could not be read at start-up
+
+    QStringList layoutText() const;
+    void updateTitle();
+    void keyFileDone(const QString &path);
+    void charTableEditChanged(bool editing);
+
+    QStringList cleanLines_;     // the layout's text when it was last clean
+    QString cleanKeyFile_;       // the name of the key file last read or written; empty before
+    QStringList mainCleanLines_; // the main layout's while the character table is edited
+    QString mainCleanKeyFile_;
+    QTimer *titleTimer_ = nullptr; // refreshes the title once input has been handled
 
 public:
     DragState drag; // the drag in progress on the layout grid and the sizes saved at its press

@@ -10,13 +10,14 @@
 #include "system_colors.h"
 #include "text_file.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QDir>
-#include <QFile>
 #include <QTest>
 
 using namespace padwright;
@@ -210,8 +211,16 @@ private slots:
         s.editor.models->mainLayout.grid.setCell(0, 0, "edited");
         const QStringList during = written(s.editor.models->mainLayout);
         ErrorBoxes boxes;
+        QString asked;
+        whenModal([&asked](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            asked = box->text();
+            box->button(QMessageBox::Ok)->click(); // 破棄: read all the same
+        });
         s.click("readKeyButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(asked, QStringLiteral("変更が書き込まれていません。破棄してもいいですか"));
         QCOMPARE(written(s.editor.models->mainLayout), during);
 
         s.click("endCharTableEditButton");

@@ -62,6 +62,65 @@ private slots:
         QCOMPARE(s[20 + m], QStringLiteral("49"));
         QCOMPARE(s.mid(21 + m), fixtureUtf8Lines("default_keypad_written.utf8.txt"));
     }
+
+    // A change, then 閉じる: キャンセル keeps the editor running, 破棄 ends it as before.
+    void closingWithUnsavedChangesAsks() {
+        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
+        QTemporaryDir dir;
+        const QString appFolder = dir.filePath("app");
+        const QString home = dir.filePath("home");
+        QVERIFY(QDir().mkpath(appFolder));
+        QVERIFY(QDir().mkpath(home));
+        const QString exe = appFolder + "/padwright";
+        QVERIFY(QFile::copy(PW_EDITOR, exe));
+        QProcess editor;
+        startEditor(editor, exe, home);
+        QVERIFY(editor.waitForStarted());
+        const QString id = waitForMainWindow();
+        QVERIFY(!id.isEmpty());
+
+        // Drag the grid's bottom-right corner (252 x 315 at 3,3) outwards: the sizes change.
+        const auto xdo = [](const QStringList &arguments) { runCommand("xdotool", arguments); };
+        xdo({"mousemove", "--window", id, "252", "314"});
+        QTest::qWait(200);
+        xdo({"mousedown", "1"});
+        for (int step = 1; step <= 4; ++step) {
+            xdo({"mousemove", "--window", id, QString::number(252 + 15 * step),
+                 QString::number(314 + 15 * step)});
+            QTest::qWait(50);
+        }
+        xdo({"mouseup", "1"});
+        QTest::qWait(300);
+        QVERIFY2(runCommand("xdotool", {"getwindowname", id}).endsWith(u'*'),
+                 qPrintable(runCommand("xdotool", {"getwindowname", id})));
+
+        const auto question = [] {
+            return runCommand("timeout", {"10", "xdotool", "search", "--sync", "--onlyvisible",
+                                          "--name", "^確認$"})
+                .split(u'\n')
+                .first();
+        };
+        clickAt(id, kCloseButton);
+        QString box = question();
+        QVERIFY2(!box.isEmpty(), "no question");
+        xdo({"windowactivate", "--sync", box});
+        xdo({"key", "Escape"}); // キャンセル
+        QTest::qWait(500);
+        QCOMPARE(editor.state(), QProcess::Running);
+        QVERIFY(runCommand("xdotool", {"getwindowname", id}).endsWith(u'*'));
+
+        clickAt(id, kCloseButton);
+        box = question();
+        QVERIFY2(!box.isEmpty(), "no question the second time");
+        xdo({"windowactivate", "--sync", box});
+        xdo({"key", "shift+Tab"}); // from キャンセル, the default, to 破棄
+        xdo({"key", "space"});
+        QVERIFY(editor.state() == QProcess::NotRunning || editor.waitForFinished(20000));
+        QCOMPARE(editor.exitCode(), 0);
+        const QStringList settings = loadTextFile(appFolder + "/Pad_wrightPC.dat");
+        QCOMPARE(settings.value(0), QStringLiteral("Ver1"));
+        QCOMPARE(settings.value(1), home + "/.wine/drive_c/Program Files/Orbisant/");
+    }
 };
 
 QTEST_GUILESS_MAIN(EndToEndFirstStartTest)

@@ -5,6 +5,7 @@
 #include "key_files.h"
 #include "layout_printing.h"
 #include "layout_tables.h"
+#include "main_window.h"
 #include "support/editor.h"
 #include "support/error_boxes.h"
 #include "support/file_size_limit.h"
@@ -140,6 +141,7 @@ private slots:
                                          "\x94\x77\x8c\x69\x90\x46\r\n2,1,&HC0C0C0\r\n");
         s.main().attrs[3][3].fontSize = 50;
         s.selectKey(10);
+        s.editor.mainWindow->markClean(); // the change above is not the question here
         s.click("readKeyButton");
         QCOMPARE(s.main().grid.rowText(0), QStringLiteral("ｱ,あ"));
         QCOMPARE(s.main().attrs[1][0].backColor, 0xC0C0C0);
@@ -184,6 +186,7 @@ private slots:
         const QSize size = s.editor.find<GridWidget>("layoutGrid")->size();
         ErrorBoxes boxes;
         s.selectKey(3);
+        s.editor.mainWindow->markClean(); // the change above is not the question here
         s.click("readKeyButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("''x'' は整数ではありません."));
@@ -269,11 +272,102 @@ private slots:
                                           QStringLiteral("…'' は整数ではありません."));
     }
 
+    // Unsaved changes: the title shows them, and closing or reading asks before they go.
+    void titleShowsTheKeyFileAndUnsavedChanges() {
+        Session s;
+        MainWindow &window = *s.editor.mainWindow;
+        const QString plain = QStringLiteral("「Pad_wright」for PC　Ver0.91");
+        const auto touch = [&] { // any input lets the title catch up
+            QTest::mouseClick(s.editor.find<GridWidget>("layoutGrid")->viewport(), Qt::LeftButton,
+                              {}, QPoint(5, 5));
+            QTest::qWait(20);
+        };
+        QCOMPARE(window.windowTitle(), plain);
+        s.main().grid.setCell(0, 0, "x");
+        touch();
+        QCOMPARE(window.windowTitle(), plain + "*");
+        s.click("writeKeyButton");
+        QTest::qWait(20);
+        QCOMPARE(window.windowTitle(), QStringLiteral("keyStr1.txt — ") + plain);
+        s.main().attrs[1][1].backColor = 0x00FF00;
+        touch();
+        QCOMPARE(window.windowTitle(), QStringLiteral("keyStr1.txt* — ") + plain);
+        s.main().attrs[1][1].backColor = kWhite; // back as written: clean again
+        touch();
+        QCOMPARE(window.windowTitle(), QStringLiteral("keyStr1.txt — ") + plain);
+    }
+
+    void closingAsksAboutUnsavedChanges_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("キャンセル") << "cancel" << false;
+        QTest::newRow("Esc") << "escape" << false;
+        QTest::newRow("Enter takes the default") << "enter" << false;
+        QTest::newRow("破棄") << "discard" << true;
+    }
+    void closingAsksAboutUnsavedChanges() {
+        QFETCH(QString, answer);
+        QFETCH(bool, closed);
+        Session s;
+        s.main().grid.setCell(0, 0, "unsaved");
+        QString asked;
+        whenModal([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            asked = box->text();
+            QCOMPARE(box->windowTitle(), QStringLiteral("確認"));
+            QCOMPARE(box->icon(), QMessageBox::NoIcon);
+            QCOMPARE(box->button(QMessageBox::Ok)->text(), QStringLiteral("破棄"));
+            QCOMPARE(box->defaultButton(), box->button(QMessageBox::Cancel));
+            QCOMPARE(box->escapeButton(), box->button(QMessageBox::Cancel));
+            if (answer == "discard")
+                box->button(QMessageBox::Ok)->click();
+            else if (answer == "cancel")
+                box->button(QMessageBox::Cancel)->click();
+            else
+                QTest::keyClick(box, answer == "escape" ? Qt::Key_Escape : Qt::Key_Return);
+        });
+        s.click("closeButton");
+        QCOMPARE(asked, QStringLiteral("変更が書き込まれていません。破棄してもいいですか"));
+        QCOMPARE(s.editor.mainWindow->isVisible(), !closed);
+        QCOMPARE(s.main().grid.cell(0, 0), QStringLiteral("unsaved"));
+    }
+
+    void readingAsksAboutUnsavedChanges_data() {
+        QTest::addColumn<bool>("discard");
+        QTest::newRow("キャンセル keeps the layout") << false;
+        QTest::newRow("破棄 reads the file") << true;
+    }
+    void readingAsksAboutUnsavedChanges() {
+        QFETCH(bool, discard);
+        Session s;
+        writeBytes(s.file("keyStr1.txt"), "\x8f\x63,1,260,9\r\n\x89\xa1,1,520,9\r\nread\r\n");
+        s.main().grid.setCell(0, 0, "unsaved");
+        whenModal([discard](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            box->button(discard ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+        });
+        s.click("readKeyButton");
+        QCOMPARE(s.main().grid.cell(0, 0),
+                 discard ? QStringLiteral("read") : QStringLiteral("unsaved"));
+        QCOMPARE(s.editor.mainWindow->isModified(), !discard);
+    }
+
+    void ctrlSWritesTheSelectedKey() {
+        Session s;
+        s.selectKey(4);
+        QTest::keyClick(s.editor.mainWindow.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(fixtureBytesOf(s.file("keyStr5.txt")),
+                 fixtureBytes("default_keypad_written.cp932.txt"));
+    }
+
     void fileGoneBetweenTheTwoLooks() {
         Session s;
         s.main().grid.setCell(0, 0, "changed");
         int looks = 0;
         s.panel().fileExists = [&looks](const QString &) { return ++looks == 1; };
+        s.editor.mainWindow->markClean(); // the change above is not the question here
         s.click("readKeyButton");
         QCOMPARE(looks, 2);
         QCOMPARE(s.main().grid.cell(0, 0), QStringLiteral("7")); // the built-in keypad

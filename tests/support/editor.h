@@ -35,6 +35,7 @@ public:
     void stop() {
         if (!mainWindow)
             return;
+        mainWindow->markClean(); // tests that change the layout are not asked about it
         mainWindow->close();
         charPicker.reset();
         mainWindow.reset();
