@@ -49,14 +49,14 @@ KeyFilePanel::KeyFilePanel(LayoutModels &models, const Controls &controls,
         connect(button, &QPushButton::clicked, this,
                 [this, handler] { guarded([&] { (this->*handler)(); }); });
     };
-    on(controls_.readButton, &KeyFilePanel::readKeyFile);
-    on(controls_.writeButton, &KeyFilePanel::writeKeyFile);
+    on(controls_.readKeyButton, &KeyFilePanel::readKeyFile);
+    on(controls_.writeKeyButton, &KeyFilePanel::writeKeyFile);
     on(chooseFolderButton, &KeyFilePanel::chooseDataFolder);
     on(defaultFolderButton, &KeyFilePanel::useDefaultDataFolder);
 }
 
 QString KeyFilePanel::dataFolder() const {
-    return controls_.folderBox->text();
+    return controls_.dataFolderEdit->text();
 }
 
 QString KeyFilePanel::selectedKeyFile() const {
@@ -168,12 +168,12 @@ void KeyFilePanel::writeKeyFile() {
 void KeyFilePanel::chooseDataFolder() {
     if (!folderChooser->exec())
         return;
-    controls_.folderBox->setText(folderChooser->directory() + QDir::separator());
+    controls_.dataFolderEdit->setText(folderChooser->directory() + QDir::separator());
     refreshMarks();
 }
 
 void KeyFilePanel::useDefaultDataFolder() {
-    controls_.folderBox->setText(defaultDataFolder_);
+    controls_.dataFolderEdit->setText(defaultDataFolder_);
     refreshMarks();
 }
 

@@ -22,12 +22,12 @@ class KeyFilePanel : public QObject {
 
 public:
     struct Controls {
-        GridWidget *layoutGrid;   // layoutGrid of the main window
-        GridWidget *keyPanel;     // keyPanel
-        QPushButton *readButton;  // readKeyButton
-        QPushButton *writeButton; // writeKeyButton
-        QLineEdit *folderBox;     // dataFolderEdit: the data folder
-        QWidget *settingsPage;    // the "設定" page, for the folder buttons
+        GridWidget *layoutGrid;      // layoutGrid of the main window
+        GridWidget *keyPanel;        // keyPanel
+        QPushButton *readKeyButton;  // 読み込み
+        QPushButton *writeKeyButton; // 書込保存
+        QLineEdit *dataFolderEdit;   // the data folder
+        QWidget *settingsPage;       // the "設定" page, for the folder buttons
     };
 
     KeyFilePanel(LayoutModels &models, const Controls &controls, QString defaultDataFolder,
