@@ -6,7 +6,7 @@
 #include "layout_text.h"
 #include "support/editor.h"
 #include "support/error_boxes.h"
-#include "support/modal.h"
+#include "support/question.h"
 #include "system_colors.h"
 #include "text_file.h"
 
@@ -212,12 +212,7 @@ private slots:
         const QStringList during = written(s.editor.models->mainLayout);
         ErrorBoxes boxes;
         QString asked;
-        whenModal([&asked](QWidget *modal) {
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            QVERIFY(box);
-            asked = box->text();
-            box->button(QMessageBox::Ok)->click(); // 破棄: read all the same
-        });
+        answerQuestion("ok", &asked, QStringLiteral("破棄")); // read all the same
         s.click("readKeyButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(asked, QStringLiteral("変更が書き込まれていません。破棄してもいいですか"));

@@ -8,11 +8,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace padwright;
+
+namespace {
+
+// A copy of the real editor in a folder of its own, and an empty home folder.
+bool copyEditor(const QString &exe, const QString &home) {
+    return QDir().mkpath(QFileInfo(exe).path()) && QDir().mkpath(home) &&
+           QFile::copy(PW_EDITOR, exe);
+}
+
+} // namespace
 
 class EndToEndFirstStartTest : public QObject {
     Q_OBJECT
@@ -23,10 +34,8 @@ private slots:
         QTemporaryDir dir;
         const QString appFolder = dir.filePath("app");
         const QString home = dir.filePath("home");
-        QVERIFY(QDir().mkpath(appFolder));
-        QVERIFY(QDir().mkpath(home));
         const QString exe = appFolder + "/padwright";
-        QVERIFY(QFile::copy(PW_EDITOR, exe));
+        QVERIFY(copyEditor(exe, home));
 
         QProcess editor;
         startEditor(editor, exe, home);
@@ -69,10 +78,8 @@ private slots:
         QTemporaryDir dir;
         const QString appFolder = dir.filePath("app");
         const QString home = dir.filePath("home");
-        QVERIFY(QDir().mkpath(appFolder));
-        QVERIFY(QDir().mkpath(home));
         const QString exe = appFolder + "/padwright";
-        QVERIFY(QFile::copy(PW_EDITOR, exe));
+        QVERIFY(copyEditor(exe, home));
         QProcess editor;
         startEditor(editor, exe, home);
         QVERIFY(editor.waitForStarted());

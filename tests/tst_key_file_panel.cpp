@@ -10,6 +10,7 @@
 #include "support/error_boxes.h"
 #include "support/file_size_limit.h"
 #include "support/modal.h"
+#include "support/question.h"
 #include "system_colors.h"
 #include "test_support.h"
 #include "text_file.h"
@@ -212,22 +213,8 @@ private slots:
         s.main().grid.setCell(3, 0, "é€");
         s.main().grid.setCell(0, 1, "〜¥"); // JIS variants: written in code page 932
         QString asked;
-        whenModal([&](QWidget *modal) {
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            QVERIFY(box);
-            asked = box->text();
-            QCOMPARE(box->windowTitle(), QStringLiteral("確認"));
-            QCOMPARE(box->icon(), QMessageBox::NoIcon);
-            QCOMPARE(box->defaultButton(), box->button(QMessageBox::Cancel));
-            QCOMPARE(box->button(QMessageBox::Ok)->text(), QStringLiteral("UTF-8 で書き込む"));
-            QCOMPARE(box->button(QMessageBox::Cancel)->text(), QStringLiteral("キャンセル"));
-            if (answer == "cancel")
-                box->button(QMessageBox::Cancel)->click();
-            else if (answer == "utf8")
-                box->button(QMessageBox::Ok)->click();
-            else
-                QTest::keyClick(box, answer == "escape" ? Qt::Key_Escape : Qt::Key_Return);
-        });
+        answerQuestion(answer == "utf8" ? "ok" : answer, &asked,
+                       QStringLiteral("UTF-8 で書き込む"));
         s.click("writeKeyButton");
         QCOMPARE(asked, QStringLiteral("次の文字はこのファイルの文字コードで書けません: "
                                        "「é」(4列1行)、「€」(4列1行、2列3行)。"
@@ -311,22 +298,7 @@ private slots:
         Session s;
         s.main().grid.setCell(0, 0, "unsaved");
         QString asked;
-        whenModal([&](QWidget *modal) {
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            QVERIFY(box);
-            asked = box->text();
-            QCOMPARE(box->windowTitle(), QStringLiteral("確認"));
-            QCOMPARE(box->icon(), QMessageBox::NoIcon);
-            QCOMPARE(box->button(QMessageBox::Ok)->text(), QStringLiteral("破棄"));
-            QCOMPARE(box->defaultButton(), box->button(QMessageBox::Cancel));
-            QCOMPARE(box->escapeButton(), box->button(QMessageBox::Cancel));
-            if (answer == "discard")
-                box->button(QMessageBox::Ok)->click();
-            else if (answer == "cancel")
-                box->button(QMessageBox::Cancel)->click();
-            else
-                QTest::keyClick(box, answer == "escape" ? Qt::Key_Escape : Qt::Key_Return);
-        });
+        answerQuestion(answer == "discard" ? "ok" : answer, &asked, QStringLiteral("破棄"));
         s.click("closeButton");
         QCOMPARE(asked, QStringLiteral("変更が書き込まれていません。破棄してもいいですか"));
         QCOMPARE(s.editor.mainWindow->isVisible(), !closed);
@@ -343,11 +315,7 @@ private slots:
         Session s;
         writeBytes(s.file("keyStr1.txt"), "\x8f\x63,1,260,9\r\n\x89\xa1,1,520,9\r\nread\r\n");
         s.main().grid.setCell(0, 0, "unsaved");
-        whenModal([discard](QWidget *modal) {
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            QVERIFY(box);
-            box->button(discard ? QMessageBox::Ok : QMessageBox::Cancel)->click();
-        });
+        answerQuestion(discard ? "ok" : "cancel", nullptr, QStringLiteral("破棄"));
         s.click("readKeyButton");
         QCOMPARE(s.main().grid.cell(0, 0),
                  discard ? QStringLiteral("read") : QStringLiteral("unsaved"));
