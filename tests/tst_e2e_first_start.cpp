@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,11 +16,22 @@ using namespace padwright;
 
 namespace {
 
-// A copy of the real editor in a folder of its own, and an empty home folder.
-bool copyEditor(const QString &exe, const QString &home) {
-    return QDir().mkpath(QFileInfo(exe).path()) && QDir().mkpath(home) &&
-           QFile::copy(PW_EDITOR, exe);
-}
+// A copy of the real editor in a folder of its own with an empty home folder, started on the
+// X server; start() gives its main window's id once it shows, empty if it never does.
+struct FreshEditor {
+    QTemporaryDir dir;
+    const QString appFolder = dir.filePath("app");
+    const QString home = dir.filePath("home");
+    const QString exe = appFolder + "/padwright";
+    QProcess process;
+
+    QString start() {
+        if (!QDir().mkpath(appFolder) || !QDir().mkpath(home) || !QFile::copy(PW_EDITOR, exe))
+            return {};
+        startEditor(process, exe, home);
+        return process.waitForStarted() ? waitForMainWindow() : QString();
+    }
+};
 
 } // namespace
 
@@ -31,18 +41,13 @@ class EndToEndFirstStartTest : public QObject {
 private slots:
     void firstStartWritesTheSettingsFile() {
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
-        QTemporaryDir dir;
-        const QString appFolder = dir.filePath("app");
-        const QString home = dir.filePath("home");
-        const QString exe = appFolder + "/padwright";
-        QVERIFY(copyEditor(exe, home));
-
-        QProcess editor;
-        startEditor(editor, exe, home);
-        QVERIFY(editor.waitForStarted());
+        FreshEditor fresh;
+        QProcess &editor = fresh.process;
+        const QString &appFolder = fresh.appFolder;
+        const QString &home = fresh.home;
 
         // Wait for the main window, then press its close button as a user would.
-        const QString id = waitForMainWindow();
+        const QString id = fresh.start();
         QVERIFY(!id.isEmpty());
         clickAt(id, kCloseButton);
         editor.waitForFinished(20000); // it may have ended already
@@ -75,15 +80,9 @@ private slots:
     // A change, then 閉じる: キャンセル keeps the editor running, 破棄 ends it as before.
     void closingWithUnsavedChangesAsks() {
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
-        QTemporaryDir dir;
-        const QString appFolder = dir.filePath("app");
-        const QString home = dir.filePath("home");
-        const QString exe = appFolder + "/padwright";
-        QVERIFY(copyEditor(exe, home));
-        QProcess editor;
-        startEditor(editor, exe, home);
-        QVERIFY(editor.waitForStarted());
-        const QString id = waitForMainWindow();
+        FreshEditor fresh;
+        QProcess &editor = fresh.process;
+        const QString id = fresh.start();
         QVERIFY(!id.isEmpty());
 
         // Drag the grid's bottom-right corner (252 x 315 at 3,3) outwards: the sizes change.
@@ -124,9 +123,9 @@ private slots:
         xdo({"key", "space"});
         QVERIFY(editor.state() == QProcess::NotRunning || editor.waitForFinished(20000));
         QCOMPARE(editor.exitCode(), 0);
-        const QStringList settings = loadTextFile(appFolder + "/Pad_wrightPC.dat");
+        const QStringList settings = loadTextFile(fresh.appFolder + "/Pad_wrightPC.dat");
         QCOMPARE(settings.value(0), QStringLiteral("Ver1"));
-        QCOMPARE(settings.value(1), home + "/.wine/drive_c/Program Files/Orbisant/");
+        QCOMPARE(settings.value(1), fresh.home + "/.wine/drive_c/Program Files/Orbisant/");
     }
 };
 
