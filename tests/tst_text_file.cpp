@@ -143,12 +143,25 @@ private slots:
         QCOMPARE(loadTextFile(path), lines);
     }
 
+    // Replacing keeps the mode; where the folder refuses a temporary file, the file is written
+    // in place, with the same result.
+    void saveReplacesAndKeepsPermissions_data() {
+        QTest::addColumn<bool>("lockedFolder");
+        QTest::newRow("through a temporary file") << false;
+        QTest::newRow("in place in a read-only folder") << true;
+    }
     void saveReplacesAndKeepsPermissions() {
+        QFETCH(bool, lockedFolder);
+        if (lockedFolder && runningAsRoot())
+            QSKIP("permissions do not bind root");
         QTemporaryDir dir;
         const QString path = dir.filePath("key.txt");
         writeBytes(path, "old content that is longer than the new one\r\n");
         QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+        if (lockedFolder)
+            QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
         saveTextFile(path, {"a"});
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
         QCOMPARE(readBytes(path), QByteArray("a\r\n"));
         struct stat info {};
         QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0);
@@ -246,24 +259,6 @@ private slots:
         QVERIFY2(message.startsWith(QStringLiteral("ファイル \"%1\" を作成できません。").arg(path)),
                  qPrintable(message));
         QCOMPARE(readBytes(path), old);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
-    }
-
-    // Where the folder refuses a temporary file, the file is written in place.
-    void inPlaceWhereTheFolderRefusesATemporaryFile() {
-        if (runningAsRoot())
-            QSKIP("permissions do not bind root");
-        QTemporaryDir dir;
-        const QString path = dir.filePath("keyStr.txt");
-        writeBytes(path, "old content, longer than the new\r\n");
-        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
-        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
-        saveTextFile(path, {"new"});
-        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-        QCOMPARE(readBytes(path), QByteArray("new\r\n"));
-        struct stat info {};
-        QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0);
-        QCOMPARE(int(info.st_mode & 0777), 0640);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
