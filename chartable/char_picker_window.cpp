@@ -84,7 +84,10 @@ void CharPickerWindow::pickCharacter() {
     const GridModel &picker = models_.charTable.grid;
     const QString text = picker.cell(picker.col(), picker.row());
     GridModel &target = models_.mainLayout.grid;
-    target.setCell(target.col(), target.row(), text);
+    {
+        const HistoryStep step(models_.history);
+        target.setCell(target.col(), target.row(), text);
+    }
     accept();
 }
 

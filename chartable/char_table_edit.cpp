@@ -48,6 +48,8 @@ CharTableEditMode::CharTableEditMode(LayoutModels &models, QWidget *settingsPage
 }
 
 void CharTableEditMode::startCharTableEdit() {
+    // Whatever is pending belongs to the main layout's history, which the mode puts aside.
+    models_.history.commit();
     Layout &main = models_.mainLayout;
     Layout &table = models_.charTable;
     QStringList &saved = *hooks_.savedMainLayoutLines;

@@ -75,6 +75,7 @@ void KeyFilePanel::readKeyFile() {
     if (fileExists(path)) {
         if (confirmDiscard && !confirmDiscard())
             return;
+        const HistoryStep step(models_.history);
         // The file may have gone since the first look: then the built-in layout is read.
         const QStringList lines = fileExists(path) ? loadTextFile(path) : defaultLayoutLines();
         // Read into a copy: only a whole read replaces the layout, a bad line changes nothing.

@@ -192,4 +192,36 @@ void GridModel::assign(const GridModel &other) {
     emit selectionChanged();
 }
 
+void GridModel::setCellTexts(const std::vector<CellText> &cells) {
+    if (cells.empty())
+        return;
+    for (const CellText &cell : cells) {
+        if (cell.text.isEmpty())
+            texts_.remove(cell.key);
+        else
+            texts_.insert(cell.key, cell.text);
+    }
+    emit cellsChanged();
+}
+
+GridModel::Geometry GridModel::geometry() const {
+    return {colWidths_, rowHeights_, defaultColWidth_, defaultRowHeight_, width_, height_};
+}
+
+void GridModel::setGeometry(const Geometry &geometry) {
+    if (geometry.colWidths.empty() || geometry.rowHeights.empty())
+        throw gridIndexError();
+    const bool resized = geometry.width != width_ || geometry.height != height_;
+    colWidths_ = geometry.colWidths;
+    rowHeights_ = geometry.rowHeights;
+    defaultColWidth_ = geometry.defaultColWidth;
+    defaultRowHeight_ = geometry.defaultRowHeight;
+    width_ = geometry.width;
+    height_ = geometry.height;
+    clampSelection();
+    emit geometryChanged();
+    if (resized)
+        emit controlSizeChanged();
+}
+
 } // namespace padwright

@@ -31,6 +31,37 @@ class GridModel : public QObject {
 public:
     static constexpr int kGridLineWidth = 1;
 
+    // Cell texts by cellKey(col, row); a cell without an entry is empty.
+    using TextMap = QHash<quint64, QString>;
+    static quint64 cellKey(int col, int row) {
+        return (static_cast<quint64>(static_cast<quint32>(col)) << 32) | static_cast<quint32>(row);
+    }
+    // One cell's text as a change sets it: an empty text empties the cell.
+    struct CellText {
+        quint64 key;
+        QString text;
+    };
+
+    // Counts and sizes in one piece: the counts are the sizes' lengths.
+    struct Geometry {
+        std::vector<int> colWidths;
+        std::vector<int> rowHeights;
+        int defaultColWidth = 0;
+        int defaultRowHeight = 0;
+        int width = 0;
+        int height = 0;
+        friend bool operator==(const Geometry &, const Geometry &) = default;
+    };
+
+    // The selection by its two corners: the anchor and the current cell.
+    struct Selection {
+        int anchorCol = 0;
+        int anchorRow = 0;
+        int col = 0;
+        int row = 0;
+        friend bool operator==(const Selection &, const Selection &) = default;
+    };
+
     // The state a grid has before its first layout: 5 x 5 empty cells of 64 x 24 pixels.
     explicit GridModel(QObject *parent = nullptr);
 
@@ -38,6 +69,16 @@ public:
     int rowCount() const { return static_cast<int>(rowHeights_.size()); }
     // Takes every text, size and the selection of another grid, as one change.
     void assign(const GridModel &other);
+
+    const TextMap &texts() const { return texts_; }
+    // Sets many cells as one change (negative indices are never stored, so none are given).
+    void setCellTexts(const std::vector<CellText> &cells);
+    Geometry geometry() const;
+    // Takes the sizes as they are; a count below 1 is not a geometry this grid can have.
+    void setGeometry(const Geometry &geometry);
+    Selection selectionCorners() const {
+        return {anchorCol_, anchorRow_, currentCol_, currentRow_};
+    }
 
     void setColCount(int count); // raised to 1 when below
     void setRowCount(int count);
@@ -90,12 +131,9 @@ signals:
     void selectionChanged();
 
 private:
-    static quint64 cellKey(int col, int row) {
-        return (static_cast<quint64>(static_cast<quint32>(col)) << 32) | static_cast<quint32>(row);
-    }
     void clampSelection();
 
-    QHash<quint64, QString> texts_;
+    TextMap texts_;
     std::vector<int> colWidths_;
     std::vector<int> rowHeights_;
     int defaultColWidth_ = 64;

@@ -2,6 +2,7 @@
 
 #include "cell_attr.h"
 #include "grid_model.h"
+#include "layout_history.h"
 
 namespace padwright {
 
@@ -12,12 +13,14 @@ struct Layout {
     CellAttrTable attrs{};
 };
 
-// The process's two layouts and the main layout's attribute undo copy. All-zero at start; they
-// live for the whole run (the program makes one; tests make their own).
+// The process's two layouts, the main layout's attribute undo copy and the history of what the
+// main layout grid shows (the character table's own while the edit mode lends it the grid).
+// All-zero at start; they live for the whole run (the program makes one; tests make their own).
 struct LayoutModels {
     Layout mainLayout;
     CellAttrTable attrUndoSnapshot{};
     Layout charTable;
+    LayoutHistory history{mainLayout};
 };
 
 } // namespace padwright

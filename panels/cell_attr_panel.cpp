@@ -229,6 +229,7 @@ void CellAttrPanel::applySampleBold() {
 namespace {
 
 template <typename F> void setAndRepaint(LayoutModels &models, GridWidget *grid, F apply) {
+    const HistoryStep step(models.history);
     takeAttrUndoSnapshot(models.mainLayout.attrs, models.attrUndoSnapshot);
     apply();
     grid->viewport()->update();
@@ -292,6 +293,7 @@ void CellAttrPanel::useTableSize() {
 }
 
 void CellAttrPanel::undoAttrs() {
+    const HistoryStep step(models_.history);
     restoreAttrUndoSnapshot(models_.attrUndoSnapshot, models_.mainLayout.attrs);
     grid_->viewport()->update();
 }

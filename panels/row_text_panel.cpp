@@ -44,6 +44,7 @@ RowTextPanel::RowTextPanel(LayoutModels &models, GridWidget *layoutGrid, QWidget
 }
 
 void RowTextPanel::setRowText() {
+    const HistoryStep step(models_.history);
     takeAttrUndoSnapshot(models_.mainLayout.attrs, models_.attrUndoSnapshot);
     GridModel &grid = grid_->model();
     const int n = boxValue(rowNumberEdit);
@@ -57,6 +58,7 @@ void RowTextPanel::setRowText() {
 void RowTextPanel::undoRowText() {
     if (rowUndoText.isEmpty())
         return;
+    const HistoryStep step(models_.history);
     grid_->model().setRowText(rowUndoIndex, rowUndoText);
     rowUndoText.clear();
     undoRowTextButton->setEnabled(false);

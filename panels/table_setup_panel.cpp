@@ -83,6 +83,7 @@ void TableSetupPanel::makeTable() {
     for (const QLineEdit *count : {colCountEdit, rowCountEdit})
         if (const auto value = tryParseInteger(count->text()); value && *value > kMaxLayoutCount)
             throw gridIndexError();
+    const HistoryStep step(models_.history);
 
     GridModel &grid = grid_->model();
     Layout &main = models_.mainLayout;
@@ -115,6 +116,7 @@ void TableSetupPanel::makeTable() {
 }
 
 void TableSetupPanel::setSelectedColWidths() {
+    const HistoryStep step(models_.history);
     const int width = unitsToPixels(boxValue(selectedColWidthEdit));
     GridModel &grid = grid_->model();
     const GridRect sel = grid.selection();
@@ -124,6 +126,7 @@ void TableSetupPanel::setSelectedColWidths() {
 }
 
 void TableSetupPanel::setSelectedRowHeights() {
+    const HistoryStep step(models_.history);
     const int height = unitsToPixels(boxValue(selectedRowHeightEdit));
     GridModel &grid = grid_->model();
     const GridRect sel = grid.selection();
@@ -133,6 +136,12 @@ void TableSetupPanel::setSelectedRowHeights() {
 }
 
 void TableSetupPanel::showTableProps() {
+    showPropsInBoxes();
+    pages_->setCurrentIndex(0);
+    takeAttrUndoSnapshot(models_.mainLayout.attrs, models_.attrUndoSnapshot);
+}
+
+void TableSetupPanel::showPropsInBoxes() {
     const TableProps &p = models_.mainLayout.props;
     rowCountEdit->setText(integerText(p.rowCount));
     rowHeightEdit->setText(integerText(p.rowHeightUnits));
@@ -142,8 +151,6 @@ void TableSetupPanel::showTableProps() {
     colCountEdit->setText(integerText(p.colCount));
     colWidthEdit->setText(integerText(p.colWidthUnits));
     selectedColWidthEdit->setText(integerText(p.colWidthUnits));
-    pages_->setCurrentIndex(0);
-    takeAttrUndoSnapshot(models_.mainLayout.attrs, models_.attrUndoSnapshot);
 }
 
 void TableSetupPanel::refreshLayoutView() {

@@ -32,6 +32,8 @@ public:
 
     // The table's values into the boxes, the first page to the front, a new undo snapshot.
     void showTableProps();
+    // The table's values into the boxes alone.
+    void showPropsInBoxes();
     // showTableProps, then the grid fitted to its cells and repainted.
     void refreshLayoutView();
 

@@ -148,11 +148,26 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
     auto *save = new QShortcut(QKeySequence::Save, this);
     connect(save, &QShortcut::activated, this,
             [this] { guarded([this] { keyFilePanel->writeKeyFile(); }); });
-    // Whatever input changed, the title tells once it has been handled.
+    auto *undoKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
+    connect(undoKey, &QShortcut::activated, this, [this] { guarded([this] { undo(); }); });
+    auto *redoKeys = new QShortcut(this);
+    redoKeys->setKeys(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    connect(redoKeys, &QShortcut::activated, this, [this] { guarded([this] { redo(); }); });
+    connect(layoutGrid, &GridWidget::cellEdited, this,
+            [this] { guarded([this] { models_.history.commit(); }); });
+    // Whatever input changed, the title tells once it has been handled; a change no action
+    // committed becomes a step of its own then, rather than joining the next one.
     titleTimer_ = new QTimer(this);
     titleTimer_->setSingleShot(true);
     titleTimer_->setInterval(0);
-    connect(titleTimer_, &QTimer::timeout, this, [this] { guarded([this] { updateTitle(); }); });
+    connect(titleTimer_, &QTimer::timeout, this, [this] {
+        guarded([this] {
+            if (drag.mode == 0 && QApplication::mouseButtons() == Qt::NoButton)
+                models_.history.commit();
+            updateTitle();
+        });
+    });
     qApp->installEventFilter(this);
     guarded([this] { initialise(); });
 }
@@ -386,6 +401,8 @@ void MainWindow::movePointerOverLayoutGrid(Qt::MouseButtons, Qt::KeyboardModifie
 }
 
 void MainWindow::releaseLayoutGrid(Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+    // A whole drag, press to release, is one step.
+    const HistoryStep step(models_.history);
     drag.mode = 0;
     fitGridToCells(layoutGrid->model());
 }
@@ -426,8 +443,11 @@ void MainWindow::showEvent(QShowEvent *event) {
         move(frame.topLeft());
     }
     guarded([this] { restoreState(); });
-    // What start-up left, read in full or not, is where unsaved changes are counted from.
-    guarded([this] { markClean(); });
+    // What start-up left, read in full or not, is where unsaved changes and the history start.
+    guarded([this] {
+        markClean();
+        models_.history.reset();
+    });
 }
 
 void MainWindow::applySettingsFile(const QStringList &settings, QStringList &charTableText) {
@@ -567,12 +587,61 @@ void MainWindow::charTableEditChanged(bool editing) {
     if (editing) {
         mainCleanLines_ = std::exchange(cleanLines_, {});
         mainCleanKeyFile_ = std::exchange(cleanKeyFile_, {});
+        mainHistory_.emplace(std::move(models_.history));
+        models_.history = LayoutHistory(models_.mainLayout);
         markClean();
     } else {
         cleanLines_ = mainCleanLines_;
         cleanKeyFile_ = mainCleanKeyFile_;
+        if (mainHistory_) {
+            // The main layout was read back from its own text: its steps still apply.
+            models_.history = std::move(*mainHistory_);
+            mainHistory_.reset();
+            models_.history.rebase();
+        }
         updateTitle();
     }
+}
+
+void MainWindow::undo() {
+    if (!passToTextBox(false) && drag.mode == 0)
+        showHistoryMove(models_.history.undo());
+}
+
+void MainWindow::redo() {
+    if (!passToTextBox(true) && drag.mode == 0)
+        showHistoryMove(models_.history.redo());
+}
+
+void MainWindow::showHistoryMove(LayoutHistory::Move move) {
+    if (!move.moved)
+        return;
+    GridModel &grid = layoutGrid->model();
+    fitGridToCells(grid);
+    // Fitting is the view's business: what it adjusts is no step of its own.
+    models_.history.rebase();
+    if (move.tableChanged)
+        tableSetupPanel->showPropsInBoxes();
+    layoutGrid->viewport()->update();
+    updateTitle();
+}
+
+bool MainWindow::passToTextBox(bool redo) {
+    // A box being edited keeps its own undo; it takes Ctrl+Z itself, but not every redo key.
+    QWidget *focus = QApplication::focusWidget();
+    const auto step = [redo](auto *box) {
+        if (box->isReadOnly())
+            return false;
+        redo ? box->redo() : box->undo();
+        return true;
+    };
+    if (auto *line = qobject_cast<QLineEdit *>(focus))
+        return step(line);
+    if (auto *text = qobject_cast<QPlainTextEdit *>(focus))
+        return step(text);
+    if (auto *text = qobject_cast<QTextEdit *>(focus))
+        return step(text);
+    return false;
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {

@@ -8,6 +8,8 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <optional>
+
 class QLabel;
 class QTimer;
 class QLineEdit;
@@ -57,6 +59,11 @@ public:
     void markClean();
     // Asks before unsaved changes are thrown away; true when there are none or the user agrees.
     bool confirmDiscard();
+
+    // One step back or forward in the history of what the layout grid shows (Ctrl+Z; Ctrl+Y
+    // and Ctrl+Shift+Z), then the grid refitted and repainted as the change itself did.
+    void undo();
+    void redo();
 
     // The data folder: the text of dataFolderEdit.
     QString dataFolder() const;
@@ -131,11 +138,14 @@ private:
     void updateTitle();
     void keyFileDone(const QString &path);
     void charTableEditChanged(bool editing);
+    void showHistoryMove(LayoutHistory::Move move);
+    bool passToTextBox(bool redo);
 
     QStringList cleanLines_;     // the layout's text when it was last clean
     QString cleanKeyFile_;       // the name of the key file last read or written; empty before
     QStringList mainCleanLines_; // the main layout's while the character table is edited
     QString mainCleanKeyFile_;
+    std::optional<LayoutHistory> mainHistory_; // put aside while the character table is edited
     QTimer *titleTimer_ = nullptr; // refreshes the title once input has been handled
 
 public:

@@ -297,7 +297,10 @@ void GridWidget::closeEditor(bool keep) {
     editor_->hide();
     setSkippedCell(-1, -1);
     if (keep)
-        guarded([&] { model_->setCell(col, row, text); });
+        guarded([&] {
+            model_->setCell(col, row, text);
+            emit cellEdited(col, row);
+        });
     if (editorHadFocus)
         setFocus(Qt::OtherFocusReason);
 }

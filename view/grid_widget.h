@@ -58,6 +58,8 @@ public:
 signals:
     void clicked();       // a press on a cell released, or the current cell moved by key
     void doubleClicked(); // before the press of the second click is handled
+    // The in-place editor's text was stored in the cell.
+    void cellEdited(int col, int row);
     // After the grid's own handling; positions in unscrolled client pixels.
     void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
     void mouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint position);

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "cell_attr.h"
+#include "grid_model.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace padwright {
+
+struct Layout;
+
+// The undo and redo history of one layout. A step is whatever changed between two commits:
+// texts (inside the counts or not), attributes, counts and sizes, the table's properties. The
+// history keeps a copy of the layout as it was at the last commit and stores each step as the
+// difference from it, so a step that changes one cell holds one cell, and a whole-table change
+// holds runs of equal values. The selection is not a change, but each step restores the one it
+// started and ended with.
+class LayoutHistory {
+public:
+    // At least this many steps are always kept; beyond kStepBudgetBytes the oldest go first.
+    static constexpr int kMinSteps = 100;
+    static constexpr int kDefaultStepLimit = 1000;
+    static constexpr std::size_t kStepBudgetBytes = std::size_t{48} << 20;
+
+    explicit LayoutHistory(Layout &layout);
+    ~LayoutHistory();
+    LayoutHistory(LayoutHistory &&) noexcept;
+    LayoutHistory &operator=(LayoutHistory &&) noexcept;
+
+    // The layout as it is now is where the history starts: no steps.
+    void reset();
+    // The layout as it is now is where the next step starts; the steps stay (the layout was
+    // replaced by an equal one, e.g. read back from its own text).
+    void rebase();
+
+    // What changed since the last commit, reset, rebase, undo or redo becomes one step; false
+    // when nothing did. Steps that were undone cannot be redone after a new step.
+    bool commit();
+
+    // What an undo or redo did, for the view to refresh as the change itself did.
+    struct Move {
+        bool moved = false;        // there was a step to take
+        bool tableChanged = false; // the table's properties changed: the setup boxes show them
+    };
+    // Both commit what is pending first, so nothing done is lost.
+    Move undo();
+    Move redo();
+
+    int undoCount() const { return applied_; }
+    int redoCount() const;
+
+    // How many steps are kept at most (never below kMinSteps).
+    void setStepLimit(int limit);
+    // The memory the steps hold, in bytes (the copy of the last commit not counted).
+    std::size_t bytesHeld() const { return bytes_; }
+
+private:
+    struct Step;
+    struct Baseline {
+        GridModel::TextMap texts;
+        GridModel::Geometry geometry;
+        GridModel::Selection selection;
+        TableProps props;
+        std::unique_ptr<CellAttrTable> attrs;
+    };
+
+    void takeBaseline();
+    void apply(const Step &step, bool forward);
+    void trim();
+
+    Layout *layout_;
+    Baseline baseline_;
+    std::vector<Step> steps_; // oldest first
+    int applied_ = 0; // steps_[0, applied_) are done, the rest undone
+    int stepLimit_ = kDefaultStepLimit;
+    std::size_t bytes_ = 0;
+};
+
+// One user action as one step: commits when it goes out of scope, so an action stopped half-way
+// by an error is a step all the same.
+class HistoryStep {
+public:
+    explicit HistoryStep(LayoutHistory &history) : history_(history) {}
+    ~HistoryStep();
+    HistoryStep(const HistoryStep &) = delete;
+    HistoryStep &operator=(const HistoryStep &) = delete;
+
+private:
+    LayoutHistory &history_;
+};
+
+} // namespace padwright
