@@ -4,6 +4,7 @@
 #include "drag_resize.h"
 #include "grid_geometry.h"
 #include "grid_widget.h"
+#include "layout_history.h"
 #include "layout_text.h"
 #include "layouts.h"
 #include "system_colors.h"
@@ -15,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <memory>
 
 using namespace padwright;
@@ -96,6 +98,123 @@ void BM_GridWidget_DragStepAndRepaint(benchmark::State &state) {
     }
 }
 
+// An undo or redo as the main window does it: the step taken back or brought again, the grid
+// refitted, the history rebased, a repaint asked for (the paint itself is the repaint above).
+void undoOrRedo(LayoutHistory &history, GridWidget &widget, bool redo) {
+    redo ? history.redo() : history.undo();
+    fitGridToCells(widget.model());
+    history.rebase();
+    widget.viewport()->update();
+}
+
+// The step is every cell's background to one colour (the cell page's 設定 over the whole table).
+void BM_History_UndoRedoWholeTableColour(benchmark::State &state) {
+    const auto layout = colouredLayout();
+    GridWidget widget(&layout->grid);
+    paintWithAttributes(widget, *layout);
+    LayoutHistory history(*layout);
+    for (int c = 0; c < kCells; ++c)
+        for (int r = 0; r < kCells; ++r)
+            layout->attrs[c][r].backColor = 0x00FFFF;
+    history.commit();
+    bool redo = false;
+    for (auto _ : state) {
+        undoOrRedo(history, widget, redo);
+        redo = !redo;
+    }
+}
+
+// The step is a read that replaced every text, size and attribute.
+void BM_History_UndoRedoWholeLayoutRead(benchmark::State &state) {
+    const auto layout = colouredLayout();
+    GridWidget widget(&layout->grid);
+    paintWithAttributes(widget, *layout);
+    LayoutHistory history(*layout);
+    const auto other = colouredLayout();
+    for (int c = 0; c < kCells; ++c) {
+        for (int r = 0; r < kCells; ++r) {
+            other->grid.setCell(c, r, cellText(r, c) + QStringLiteral("x"));
+            other->attrs[c][r].backColor ^= 0xFFFFFF;
+        }
+        other->grid.setColWidth(c, kColWidth + 5);
+    }
+    layout->grid.assign(other->grid);
+    layout->attrs = other->attrs;
+    history.commit();
+    bool redo = false;
+    for (auto _ : state) {
+        undoOrRedo(history, widget, redo);
+        redo = !redo;
+    }
+}
+
+// 200 whole-table steps in turn: every background to a new colour, every font size (a new
+// table), every column and row size (a corner drag). Counters: megabytes the steps hold by the
+// history's own count and by the heap.
+void BM_History_200WholeTableSteps(benchmark::State &state) {
+    const auto layout = colouredLayout();
+    for (auto _ : state) {
+        const std::size_t heapBefore = mallinfo2().uordblks;
+        auto history = std::make_unique<LayoutHistory>(*layout);
+        for (int step = 0; step < 200; ++step) {
+            switch (step % 3) {
+            case 0:
+                for (int c = 0; c < kCells; ++c)
+                    for (int r = 0; r < kCells; ++r)
+                        layout->attrs[c][r].backColor = 0x010101 * step;
+                break;
+            case 1:
+                for (int c = 0; c < kCells; ++c)
+                    for (int r = 0; r < kCells; ++r)
+                        layout->attrs[c][r].fontSize = 8 + step % 60;
+                break;
+            default:
+                for (int c = 0; c < kCells; ++c)
+                    layout->grid.setColWidth(c, kColWidth + step % 20);
+                for (int r = 0; r < kCells; ++r)
+                    layout->grid.setRowHeight(r, kRowHeight + step % 10);
+                fitGridToCells(layout->grid);
+                break;
+            }
+            history->commit();
+        }
+        const double heapMB = double(mallinfo2().uordblks - heapBefore) / (1 << 20);
+        state.counters["heap_MB"] = heapMB;
+        state.counters["counted_MB"] = double(history->bytesHeld()) / (1 << 20);
+        state.counters["steps"] = history->undoCount();
+    }
+}
+
+// The heaviest kind: 200 reads, each replacing every text and attribute with different ones.
+// The history keeps its budget by letting the oldest steps go (never fewer than 100).
+void BM_History_200WholeLayoutReads(benchmark::State &state) {
+    const auto layout = colouredLayout();
+    std::array<std::unique_ptr<Layout>, 2> files{colouredLayout(), colouredLayout()};
+    for (int c = 0; c < kCells; ++c) {
+        for (int r = 0; r < kCells; ++r) {
+            files[1]->grid.setCell(c, r, cellText(r, c) + QStringLiteral("x"));
+            files[1]->attrs[c][r].backColor ^= 0xFFFFFF;
+            files[1]->attrs[c][r].fontColor ^= 0xFFFFFF;
+        }
+    }
+    for (auto _ : state) {
+        const std::size_t heapBefore = mallinfo2().uordblks;
+        auto history = std::make_unique<LayoutHistory>(*layout);
+        for (int step = 0; step < 200; ++step) {
+            const Layout &read = *files[static_cast<size_t>(1 - step % 2)];
+            // A fresh copy of each text, as a read makes them.
+            for (int c = 0; c < kCells; ++c)
+                for (int r = 0; r < kCells; ++r)
+                    layout->grid.setCell(c, r, QString(read.grid.cell(c, r).data()));
+            layout->attrs = read.attrs;
+            history->commit();
+        }
+        state.counters["heap_MB"] = double(mallinfo2().uordblks - heapBefore) / (1 << 20);
+        state.counters["counted_MB"] = double(history->bytesHeld()) / (1 << 20);
+        state.counters["steps"] = history->undoCount();
+    }
+}
+
 void BM_QTableWidget_FullRepaint(benchmark::State &state) {
     const auto layout = colouredLayout();
     QTableWidget table(kCells, kCells);
@@ -134,6 +253,10 @@ void BM_QTableWidget_FullRepaint(benchmark::State &state) {
 BENCHMARK(BM_GridWidget_FullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridWidget_DragStepAndRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTableWidget_FullRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_History_UndoRedoWholeTableColour)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_History_UndoRedoWholeLayoutRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_History_200WholeTableSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_History_200WholeLayoutReads)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -3,6 +3,8 @@
 #include "layouts.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <new>
 #include <optional>
 
@@ -10,20 +12,94 @@ namespace padwright {
 
 namespace {
 
-struct TextChange {
-    quint64 key;
-    QString before;
-    QString after;
+// The texts a step changed, before and after, each side's characters in one piece: a read that
+// replaces ten thousand texts costs a few allocations, not twenty thousand.
+class TextChanges {
+public:
+    bool empty() const { return keys_.empty(); }
+    std::size_t size() const { return keys_.size(); }
+    quint64 key(std::size_t i) const { return keys_[i]; }
+    QString before(std::size_t i) const { return piece(before_, beforeEnds_, i); }
+    QString after(std::size_t i) const { return piece(after_, afterEnds_, i); }
+
+    void add(quint64 key, const QString &before, const QString &after) {
+        keys_.push_back(key);
+        before_.append(before);
+        beforeEnds_.push_back(static_cast<quint32>(before_.size()));
+        after_.append(after);
+        afterEnds_.push_back(static_cast<quint32>(after_.size()));
+    }
+
+    void shrinkToFit() {
+        keys_.shrink_to_fit();
+        beforeEnds_.shrink_to_fit();
+        afterEnds_.shrink_to_fit();
+        before_.squeeze();
+        after_.squeeze();
+    }
+
+    std::size_t bytes() const {
+        return keys_.capacity() * sizeof(quint64) +
+               (beforeEnds_.capacity() + afterEnds_.capacity()) * sizeof(quint32) +
+               static_cast<std::size_t>(before_.capacity() + after_.capacity()) * sizeof(QChar);
+    }
+
+private:
+    static QString piece(const QString &pool, const std::vector<quint32> &ends, std::size_t i) {
+        const qsizetype start = i == 0 ? 0 : ends[i - 1];
+        return pool.mid(start, ends[i] - start);
+    }
+
+    std::vector<quint64> keys_;
+    QString before_;
+    QString after_;
+    std::vector<quint32> beforeEnds_;
+    std::vector<quint32> afterEnds_;
 };
 
-// Consecutive cells (column-major, kAttrTableSize to a column) that changed from one value to
-// one other value: a whole-table change of one colour is a run a column.
-struct AttrRun {
-    int start;
-    int length;
-    CellAttr before;
-    CellAttr after;
+// Consecutive cells (column-major, kAttrTableSize to a column) whose one field changed from one
+// value to one other value. Each field has runs of its own, so a whole table's background set
+// to one colour is a run a column even when the font colours differ from cell to cell.
+struct FieldRun {
+    std::uint16_t start;
+    std::uint16_t length;
+    std::int32_t before;
+    std::int32_t after;
 };
+static_assert(kAttrTableSize * kAttrTableSize <= 0xFFFF);
+
+enum AttrField { FontColorField, BackColorField, FontSizeField, BoldField, kAttrFields };
+using AttrRuns = std::array<std::vector<FieldRun>, kAttrFields>;
+
+std::int32_t fieldOf(const CellAttr &attr, int field) {
+    switch (field) {
+    case FontColorField:
+        return attr.fontColor;
+    case BackColorField:
+        return attr.backColor;
+    case FontSizeField:
+        return attr.fontSize;
+    default:
+        return attr.bold ? 1 : 0;
+    }
+}
+
+void setFieldOf(CellAttr &attr, int field, std::int32_t value) {
+    switch (field) {
+    case FontColorField:
+        attr.fontColor = value;
+        break;
+    case BackColorField:
+        attr.backColor = value;
+        break;
+    case FontSizeField:
+        attr.fontSize = value;
+        break;
+    default:
+        attr.bold = value != 0;
+        break;
+    }
+}
 
 struct GeometryChange {
     GridModel::Geometry before;
@@ -36,23 +112,22 @@ CellAttr &attrAt(CellAttrTable &table, int index) {
 }
 
 void diffTexts(const GridModel::TextMap &before, const GridModel::TextMap &after,
-               std::vector<TextChange> &changes) {
+               TextChanges &changes) {
     if (before.isSharedWith(after))
         return;
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
         const auto old = before.constFind(it.key());
         if (old == before.cend())
-            changes.push_back({it.key(), QString(), it.value()});
+            changes.add(it.key(), QString(), it.value());
         else if (*old != it.value())
-            changes.push_back({it.key(), *old, it.value()});
+            changes.add(it.key(), *old, it.value());
     }
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         if (!after.contains(it.key()))
-            changes.push_back({it.key(), it.value(), QString()});
+            changes.add(it.key(), it.value(), QString());
 }
 
-void diffAttrs(const CellAttrTable &before, const CellAttrTable &after,
-               std::vector<AttrRun> &runs) {
+void diffAttrs(const CellAttrTable &before, const CellAttrTable &after, AttrRuns &runs) {
     for (int c = 0; c < kAttrTableSize; ++c) {
         const auto &oldColumn = before[static_cast<size_t>(c)];
         const auto &newColumn = after[static_cast<size_t>(c)];
@@ -63,50 +138,62 @@ void diffAttrs(const CellAttrTable &before, const CellAttrTable &after,
             const CellAttr &now = newColumn[static_cast<size_t>(r)];
             if (was == now)
                 continue;
-            const int index = c * kAttrTableSize + r;
-            if (!runs.empty()) {
-                AttrRun &last = runs.back();
-                if (last.start + last.length == index && last.before == was && last.after == now) {
-                    ++last.length;
+            const auto index = static_cast<std::uint16_t>(c * kAttrTableSize + r);
+            for (int field = 0; field < kAttrFields; ++field) {
+                const std::int32_t from = fieldOf(was, field);
+                const std::int32_t to = fieldOf(now, field);
+                if (from == to)
                     continue;
+                std::vector<FieldRun> &list = runs[static_cast<size_t>(field)];
+                if (!list.empty()) {
+                    FieldRun &last = list.back();
+                    if (last.start + last.length == index && last.before == from &&
+                        last.after == to) {
+                        ++last.length;
+                        continue;
+                    }
                 }
+                list.push_back({index, 1, from, to});
             }
-            runs.push_back({index, 1, was, now});
         }
     }
 }
 
-std::size_t textBytes(const QString &text) {
-    // The characters and the allocation's header; a text shared with the grid counts in full.
-    return text.isEmpty() ? 0 : static_cast<std::size_t>(text.capacity()) * 2 + 32;
+// The control's own size follows the cells when the view fits it: alone it is no change.
+bool sameCellSizes(const GridModel::Geometry &a, const GridModel::Geometry &b) {
+    return a.colWidths == b.colWidths && a.rowHeights == b.rowHeights &&
+           a.defaultColWidth == b.defaultColWidth && a.defaultRowHeight == b.defaultRowHeight;
 }
 
 } // namespace
 
 struct LayoutHistory::Step {
-    std::vector<TextChange> texts;
-    std::vector<AttrRun> attrs;
+    TextChanges texts;
+    AttrRuns attrs;
     std::optional<GeometryChange> geometry;
     TableProps propsBefore{};
     TableProps propsAfter{};
     GridModel::Selection selectionBefore;
     GridModel::Selection selectionAfter;
 
+    bool changesAttrs() const {
+        return std::any_of(attrs.begin(), attrs.end(),
+                           [](const auto &runs) { return !runs.empty(); });
+    }
+
     bool empty() const {
-        return texts.empty() && attrs.empty() && !geometry && propsBefore == propsAfter;
+        return texts.empty() && !changesAttrs() && !geometry && propsBefore == propsAfter;
     }
 
     std::size_t bytes() const {
-        std::size_t total = sizeof(Step) + texts.capacity() * sizeof(TextChange) +
-                            attrs.capacity() * sizeof(AttrRun);
-        for (const TextChange &change : texts)
-            total += textBytes(change.before) + textBytes(change.after);
+        std::size_t total = sizeof(Step) + texts.bytes();
+        for (const auto &runs : attrs)
+            total += runs.capacity() * sizeof(FieldRun);
         if (geometry)
-            total += (geometry->before.colWidths.capacity() +
-                      geometry->before.rowHeights.capacity() +
-                      geometry->after.colWidths.capacity() +
-                      geometry->after.rowHeights.capacity()) *
-                     sizeof(int);
+            total +=
+                (geometry->before.colWidths.capacity() + geometry->before.rowHeights.capacity() +
+                 geometry->after.colWidths.capacity() + geometry->after.rowHeights.capacity()) *
+                sizeof(int);
         return total;
     }
 };
@@ -150,7 +237,7 @@ bool LayoutHistory::commit() {
     diffTexts(baseline_.texts, grid.texts(), step.texts);
     diffAttrs(*baseline_.attrs, layout_->attrs, step.attrs);
     GridModel::Geometry geometry = grid.geometry();
-    if (geometry != baseline_.geometry)
+    if (!sameCellSizes(geometry, baseline_.geometry))
         step.geometry = GeometryChange{baseline_.geometry, geometry};
     step.propsBefore = baseline_.props;
     step.propsAfter = layout_->props;
@@ -162,7 +249,7 @@ bool LayoutHistory::commit() {
     baseline_.geometry = std::move(geometry);
     baseline_.selection = step.selectionAfter;
     baseline_.props = layout_->props;
-    if (!step.attrs.empty())
+    if (step.changesAttrs())
         *baseline_.attrs = layout_->attrs;
     if (step.empty())
         return false;
@@ -170,8 +257,9 @@ bool LayoutHistory::commit() {
     for (auto it = steps_.begin() + applied_; it != steps_.end(); ++it)
         bytes_ -= it->bytes();
     steps_.erase(steps_.begin() + applied_, steps_.end());
-    step.texts.shrink_to_fit();
-    step.attrs.shrink_to_fit();
+    step.texts.shrinkToFit();
+    for (auto &runs : step.attrs)
+        runs.shrink_to_fit();
     bytes_ += step.bytes();
     steps_.push_back(std::move(step));
     ++applied_;
@@ -186,7 +274,8 @@ void LayoutHistory::trim() {
     // Only done steps go, from the oldest on; undone ones stay redoable.
     while (drop < static_cast<std::size_t>(applied_) &&
            (kept - drop > static_cast<std::size_t>(stepLimit_) ||
-            (bytes_ - freed > kStepBudgetBytes && kept - drop > static_cast<std::size_t>(kMinSteps)))) {
+            (bytes_ - freed > kStepBudgetBytes &&
+             kept - drop > static_cast<std::size_t>(kMinSteps)))) {
         freed += steps_[drop].bytes();
         ++drop;
     }
@@ -209,14 +298,17 @@ void LayoutHistory::apply(const Step &step, bool forward) {
     if (!step.texts.empty()) {
         std::vector<GridModel::CellText> cells;
         cells.reserve(step.texts.size());
-        for (const TextChange &change : step.texts)
-            cells.push_back({change.key, forward ? change.after : change.before});
+        for (std::size_t i = 0; i < step.texts.size(); ++i)
+            cells.push_back(
+                {step.texts.key(i), forward ? step.texts.after(i) : step.texts.before(i)});
         grid.setCellTexts(cells);
     }
-    for (const AttrRun &run : step.attrs) {
-        const CellAttr &value = forward ? run.after : run.before;
-        for (int i = run.start; i < run.start + run.length; ++i)
-            attrAt(layout_->attrs, i) = value;
+    for (int field = 0; field < kAttrFields; ++field) {
+        for (const FieldRun &run : step.attrs[static_cast<size_t>(field)]) {
+            const std::int32_t value = forward ? run.after : run.before;
+            for (int i = run.start; i < run.start + run.length; ++i)
+                setFieldOf(attrAt(layout_->attrs, i), field, value);
+        }
     }
     layout_->props = forward ? step.propsAfter : step.propsBefore;
     const GridModel::Selection &selection = forward ? step.selectionAfter : step.selectionBefore;

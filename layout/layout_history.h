@@ -73,7 +73,7 @@ private:
     Layout *layout_;
     Baseline baseline_;
     std::vector<Step> steps_; // oldest first
-    int applied_ = 0; // steps_[0, applied_) are done, the rest undone
+    int applied_ = 0;         // steps_[0, applied_) are done, the rest undone
     int stepLimit_ = kDefaultStepLimit;
     std::size_t bytes_ = 0;
 };

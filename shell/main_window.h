@@ -146,7 +146,7 @@ private:
     QStringList mainCleanLines_; // the main layout's while the character table is edited
     QString mainCleanKeyFile_;
     std::optional<LayoutHistory> mainHistory_; // put aside while the character table is edited
-    QTimer *titleTimer_ = nullptr; // refreshes the title once input has been handled
+    QTimer *titleTimer_ = nullptr;             // refreshes the title once input has been handled
 
 public:
     DragState drag; // the drag in progress on the layout grid and the sizes saved at its press
