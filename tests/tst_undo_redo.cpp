@@ -5,6 +5,7 @@
 #include "grid_widget.h"
 #include "layout_text.h"
 #include "support/editor.h"
+#include "support/error_boxes.h"
 #include "support/modal.h"
 #include "support/question.h"
 #include "system_colors.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -209,6 +211,27 @@ private slots:
             s.undo();
         QCOMPARE(s.text(), start);
         QCOMPARE(s.title(), "keyStr1.txt* — " + kPlainTitle);
+    }
+
+    // A read that fails leaves the history as it was: the next Ctrl+Z undoes the change before.
+    void aFailedReadIsNoStep() {
+        Session s;
+        const QStringList start = s.text();
+        QFile bad(s.editor.paths().defaultDataFolder + "keyStr1.txt");
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("\x8f\x63,2,260,9\r\n");
+        bad.close();
+        s.colourTopLeftCells();
+        const int steps = s.editor.models->history.undoCount();
+        ErrorBoxes boxes;
+        answerQuestion("ok");
+        s.click("readKeyButton");
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(s.editor.models->history.undoCount(), steps);
+        QCOMPARE(s.editor.models->history.redoCount(), 0);
+        s.grid()->setFocus();
+        s.undo();
+        QCOMPARE(s.text(), start);
     }
 
     void aHundredAndTwentyStepsBack() {
