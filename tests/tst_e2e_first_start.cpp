@@ -99,6 +99,13 @@ private slots:
         QTest::qWait(300);
         QVERIFY2(runCommand("xdotool", {"getwindowname", id}).endsWith(u'*'),
                  qPrintable(runCommand("xdotool", {"getwindowname", id})));
+        // The whole drag is one step: Ctrl+Z takes it back, Ctrl+Y brings it again.
+        xdo({"windowactivate", "--sync", id});
+        xdo({"key", "ctrl+z"});
+        QTRY_VERIFY2(!runCommand("xdotool", {"getwindowname", id}).endsWith(u'*'),
+                     qPrintable(runCommand("xdotool", {"getwindowname", id})));
+        xdo({"key", "ctrl+y"});
+        QTRY_VERIFY(runCommand("xdotool", {"getwindowname", id}).endsWith(u'*'));
 
         const auto question = [] {
             return runCommand("timeout", {"10", "xdotool", "search", "--sync", "--onlyvisible",
