@@ -176,19 +176,12 @@ void GridModel::assign(const GridModel &other) {
     if (&other == this)
         return;
     texts_ = other.texts_;
-    colWidths_ = other.colWidths_;
-    rowHeights_ = other.rowHeights_;
-    defaultColWidth_ = other.defaultColWidth_;
-    defaultRowHeight_ = other.defaultRowHeight_;
-    width_ = other.width_;
-    height_ = other.height_;
+    setGeometry(other.geometry());
     currentCol_ = other.currentCol_;
     currentRow_ = other.currentRow_;
     anchorCol_ = other.anchorCol_;
     anchorRow_ = other.anchorRow_;
-    emit geometryChanged();
     emit cellsChanged();
-    emit controlSizeChanged();
     emit selectionChanged();
 }
 
