@@ -8,6 +8,8 @@
 
 using namespace padwright;
 
+Q_DECLARE_METATYPE(padwright::GridRect)
+
 namespace {
 
 // A shown 4 x 3 grid of 40 x 20 cells.
@@ -152,6 +154,57 @@ private slots:
         QCOMPARE(g.grid->model().col(), col);
         QCOMPARE(g.grid->model().row(), row);
         QCOMPARE(clicked.count(), clicks ? 1 : 0);
+    }
+
+    // Shift and the keys stretch the selection from a fixed current cell: each key moves the
+    // far corner from where the last one left it. Keys are written R L U D Home End PgUp PgDn,
+    // a lower-case letter without Shift; Ctrl+ before Home/End.
+    void shiftKeysStretchTheSelection_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<GridRect>("selection");
+        QTest::addColumn<QPoint>("current");
+        // From (1, 1) of a 4 x 3 grid.
+        QTest::newRow("Shift+Right twice") << "R R" << GridRect{1, 1, 3, 1} << QPoint(1, 1);
+        QTest::newRow("and back once") << "R R L" << GridRect{1, 1, 2, 1} << QPoint(1, 1);
+        QTest::newRow("across the current cell") << "L R R" << GridRect{1, 1, 2, 1} << QPoint(1, 1);
+        QTest::newRow("stops at the edge") << "R R R R" << GridRect{1, 1, 3, 1} << QPoint(1, 1);
+        QTest::newRow("down and left") << "D L" << GridRect{0, 1, 1, 2} << QPoint(1, 1);
+        QTest::newRow("up, up") << "U U" << GridRect{1, 0, 1, 1} << QPoint(1, 1);
+        QTest::newRow("End") << "End" << GridRect{1, 1, 3, 1} << QPoint(1, 1);
+        QTest::newRow("Home after Down") << "D Home" << GridRect{0, 1, 1, 2} << QPoint(1, 1);
+        QTest::newRow("Ctrl+End") << "Ctrl+End" << GridRect{1, 1, 3, 2} << QPoint(1, 1);
+        QTest::newRow("Ctrl+Home") << "Ctrl+Home" << GridRect{0, 0, 1, 1} << QPoint(1, 1);
+        QTest::newRow("PgDn") << "PgDn" << GridRect{1, 1, 1, 2} << QPoint(1, 1);
+        QTest::newRow("PgUp") << "PgUp" << GridRect{1, 0, 1, 1} << QPoint(1, 1);
+        QTest::newRow("a key without Shift starts anew")
+            << "R R d" << GridRect{1, 2, 1, 2} << QPoint(1, 2);
+    }
+    void shiftKeysStretchTheSelection() {
+        QFETCH(QString, keys);
+        QFETCH(GridRect, selection);
+        QFETCH(QPoint, current);
+        ShownGrid g;
+        g.grid->setRangeSelect(true);
+        g.grid->setFocus();
+        g.grid->model().setCurrentCell(1, 1);
+        const QHash<QString, Qt::Key> names = {
+            {"r", Qt::Key_Right},     {"l", Qt::Key_Left},        {"u", Qt::Key_Up},
+            {"d", Qt::Key_Down},      {"home", Qt::Key_Home},     {"end", Qt::Key_End},
+            {"pgup", Qt::Key_PageUp}, {"pgdn", Qt::Key_PageDown},
+        };
+        for (QString key : keys.split(u' ')) {
+            Qt::KeyboardModifiers modifiers;
+            if (key.startsWith(u"Ctrl+")) {
+                modifiers |= Qt::ControlModifier;
+                key.remove(0, 5);
+            }
+            if (key.front().isUpper())
+                modifiers |= Qt::ShiftModifier;
+            QVERIFY2(names.contains(key.toLower()), qPrintable(key));
+            QTest::keyClick(g.grid, names.value(key.toLower()), modifiers);
+        }
+        QCOMPARE(g.grid->model().selection(), selection);
+        QCOMPARE(QPoint(g.grid->model().col(), g.grid->model().row()), current);
     }
 
     void keyTowardAnEdgeDoesNotClick() {

@@ -229,7 +229,7 @@ int GridWidget::pageRows() const {
 void GridWidget::moveCurrentTo(int col, int row, Qt::KeyboardModifiers modifiers) {
     col = std::clamp(col, 0, model_->colCount() - 1);
     row = std::clamp(row, 0, model_->rowCount() - 1);
-    if (rangeSelect_ && !editing_ && (modifiers & Qt::ShiftModifier)) {
+    if (stretches(modifiers)) {
         // Shift stretches the selection's far corner; the current cell stays.
         model_->extendSelectionTo(col, row);
         scrollToCell(col, row);
@@ -244,8 +244,22 @@ void GridWidget::moveCurrentTo(int col, int row, Qt::KeyboardModifiers modifiers
     emit clicked();
 }
 
+bool GridWidget::stretches(Qt::KeyboardModifiers modifiers) const {
+    return rangeSelect_ && !editing_ && (modifiers & Qt::ShiftModifier);
+}
+
+QPoint GridWidget::keyOrigin(Qt::KeyboardModifiers modifiers) const {
+    // With Shift the keys move the selection's far corner, the current cell stays.
+    if (stretches(modifiers)) {
+        const GridModel::Selection corners = model_->selectionCorners();
+        return {corners.anchorCol, corners.anchorRow};
+    }
+    return {model_->col(), model_->row()};
+}
+
 void GridWidget::moveCurrentBy(int dCol, int dRow, Qt::KeyboardModifiers modifiers) {
-    moveCurrentTo(model_->col() + dCol, model_->row() + dRow, modifiers);
+    const QPoint from = keyOrigin(modifiers);
+    moveCurrentTo(from.x() + dCol, from.y() + dRow, modifiers);
 }
 
 void GridWidget::setEditing(bool on) {
@@ -370,10 +384,11 @@ void GridWidget::keyPressEvent(QKeyEvent *event) {
         moveCurrentBy(0, pageRows(), mods);
         break;
     case Qt::Key_Home:
-        moveCurrentTo(0, ctrl ? 0 : model_->row(), mods);
+        moveCurrentTo(0, ctrl ? 0 : keyOrigin(mods).y(), mods);
         break;
     case Qt::Key_End:
-        moveCurrentTo(model_->colCount() - 1, ctrl ? model_->rowCount() - 1 : model_->row(), mods);
+        moveCurrentTo(model_->colCount() - 1, ctrl ? model_->rowCount() - 1 : keyOrigin(mods).y(),
+                      mods);
         break;
     default:
         QAbstractScrollArea::keyPressEvent(event);

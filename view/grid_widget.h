@@ -90,6 +90,8 @@ private:
     void closeEditor(bool keep);
     void applyControlSize();
     void updateScrollRanges();
+    bool stretches(Qt::KeyboardModifiers modifiers) const;   // a key that stretches the selection
+    QPoint keyOrigin(Qt::KeyboardModifiers modifiers) const; // where a key's move starts
     void moveCurrentBy(int dCol, int dRow, Qt::KeyboardModifiers modifiers);
     void moveCurrentTo(int col, int row, Qt::KeyboardModifiers modifiers);
     int pageRows() const;
