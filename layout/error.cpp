@@ -31,6 +31,10 @@ Error gridIndexError() {
     return Error(QStringLiteral("グリッドインデックスが範囲を超えています"));
 }
 
+Error tableCountLimitError() {
+    return Error(QStringLiteral("列数と行数は 1 から 100 までです"));
+}
+
 Error fileOpenError(const QString &path, const QString &systemText) {
     return Error(QStringLiteral("ファイル %1 は開けません。 %2 ").arg(path, systemText));
 }

@@ -42,6 +42,8 @@ QString quotedField(QStringView text);
 [[nodiscard]] Error listIndexError(int index);
 // "グリッドインデックスが範囲を超えています"
 [[nodiscard]] Error gridIndexError();
+// "列数と行数は 1 から 100 までです": a new table's counts past what a layout can hold
+[[nodiscard]] Error tableCountLimitError();
 // "ファイル %s は開けません。 %s "
 [[nodiscard]] Error fileOpenError(const QString &path, const QString &systemText);
 // "ファイル "%s" を作成できません。%s"

@@ -135,7 +135,6 @@ CellAttrPanel::CellAttrPanel(LayoutModels &models, GridWidget *layoutGrid, QWidg
     sampleSizeEdit =
         placeEdit(page, "sampleSizeEdit", QStringLiteral("8"), QRect(172, 168, 44, 22));
     sampleSizeStepper = placeStepper(sampleSizeEdit, "sampleSizeStepper", 8, 72, 1, 8);
-    lastSizeText_ = sampleSizeEdit->text();
 
     // 文字 強調
     placeLabel(page, QStringLiteral("文字\n強調"), QPoint(4, 202));
@@ -174,6 +173,8 @@ CellAttrPanel::CellAttrPanel(LayoutModels &models, GridWidget *layoutGrid, QWidg
             [this] { guarded([this] { pickBackColor(); }); });
     connect(sampleSizeEdit, &QLineEdit::textChanged, this,
             [this] { guarded([this] { followSizeBox(); }); });
+    connect(sampleSizeEdit, &QLineEdit::editingFinished, this,
+            [this] { guarded([this] { commitSizeBox(); }); });
 }
 
 void CellAttrPanel::showSample() {
@@ -238,6 +239,7 @@ template <typename F> void setAndRepaint(LayoutModels &models, GridWidget *grid,
 } // namespace
 
 void CellAttrPanel::setAllAttrs() {
+    commitSizeBox();
     setAndRepaint(models_, grid_, [this] {
         applySampleFontColor();
         applySampleBackColor();
@@ -253,6 +255,7 @@ void CellAttrPanel::setBackColor() {
     setAndRepaint(models_, grid_, [this] { applySampleBackColor(); });
 }
 void CellAttrPanel::setSize() {
+    commitSizeBox();
     setAndRepaint(models_, grid_, [this] { applySampleSize(); });
 }
 void CellAttrPanel::setBold() {
@@ -334,9 +337,15 @@ void CellAttrPanel::pickBackColor() {
 }
 
 void CellAttrPanel::followSizeBox() {
-    if (sampleSizeEdit->text() == lastSizeText_)
+    // While the box is typed in, only whole numbers show; what is half-typed waits.
+    const auto size = tryParseInteger(sampleSizeEdit->text());
+    if (!size || *size == sampleFontSize_)
         return;
-    lastSizeText_ = sampleSizeEdit->text();
+    sampleFontSize_ = *size;
+    showSample();
+}
+
+void CellAttrPanel::commitSizeBox() {
     sampleFontSize_ = parseInteger(sampleSizeEdit->text());
     showSample();
 }

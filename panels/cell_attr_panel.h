@@ -54,7 +54,8 @@ public:
     void chooseBackColor();               // background from the colour dialog
     void pickFontColor();                 // font colour from the palette
     void pickBackColor();                 // background from the palette
-    void followSizeBox();                 // the sample's size follows the size box
+    void followSizeBox();                 // the sample's size follows the size box as typed
+    void commitSizeBox();                 // the size box checked: Enter, leaving it, a 設定
     void toggleBold(QPushButton *sender); // emphasis toggle (also tableBoldButton's)
 
     // The colour dialog's colour, what it opens on.
@@ -96,7 +97,6 @@ private:
     int sampleFontSize_ = 10; // the window's font, Tahoma 13 pixels
     bool sampleBold_ = false;
     QColor dialogColor_;
-    QString lastSizeText_;
 };
 
 } // namespace padwright

@@ -82,7 +82,7 @@ void TableSetupPanel::makeTable() {
     // Counts above 100 would reach past the attribute table: refused before anything changes.
     for (const QLineEdit *count : {colCountEdit, rowCountEdit})
         if (const auto value = tryParseInteger(count->text()); value && *value > kMaxLayoutCount)
-            throw gridIndexError();
+            throw tableCountLimitError();
     const HistoryStep step(models_.history);
 
     GridModel &grid = grid_->model();

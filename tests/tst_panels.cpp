@@ -153,13 +153,42 @@ private slots:
         QCOMPARE(s.attrs()[0][0].bold, false);
     }
 
-    void sizeBoxThatIsNotAnInteger() {
+    // Retyping the size shows each whole number as it comes and says nothing of what is half
+    // typed; the box is checked when it is committed.
+    void sizeBoxIsCheckedWhenCommitted() {
         Session s;
         ErrorBoxes boxes;
-        s.type("sampleSizeEdit", "");
+        QLineEdit *box = s.edit("sampleSizeEdit");
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, "2");
+        QCOMPARE(s.attrPanel().sampleFontSize(), 2);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, "-");
+        QTest::keyClicks(box, "28");
+        QCOMPARE(s.attrPanel().sampleFontSize(), -28);
+        QTest::keyClick(box, Qt::Key_Home);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::qWait(20);
+        QCOMPARE(boxes.boxes.size(), 0);
+        QCOMPARE(s.attrPanel().sampleFontSize(), 28);
+
+        // Enter with a box that is not a number says so and keeps the sample.
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClicks(box, "x");
+        QTest::keyClick(box, Qt::Key_Return);
         QTRY_COMPARE(boxes.boxes.size(), 1);
-        QCOMPARE(boxes.boxes[0].text, QStringLiteral("'''' は整数ではありません."));
-        QCOMPARE(s.attrPanel().sampleFontSize(), 20);
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("''28x'' は整数ではありません."));
+        QCOMPARE(s.attrPanel().sampleFontSize(), 28);
+        // So does a 設定 that uses it, before anything changes.
+        s.type("sampleSizeEdit", "");
+        const QStringList before = s.written();
+        s.button("setSizeButton")->click();
+        QTRY_COMPARE(boxes.boxes.size(), 2);
+        QCOMPARE(boxes.boxes[1].text, QStringLiteral("'''' は整数ではありません."));
+        QCOMPARE(s.written(), before);
+
         s.type("sampleSizeEdit", "36");
         QCOMPARE(s.attrPanel().sampleFontSize(), 36);
         // The up-down steps from the box and writes plain digits.
@@ -377,7 +406,7 @@ private slots:
         ErrorBoxes boxes;
         s.click("makeTableButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
-        QCOMPARE(boxes.boxes[0].text, QStringLiteral("グリッドインデックスが範囲を超えています."));
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("列数と行数は 1 から 100 までです."));
         QCOMPARE(s.grid().rowCount(), 5);
         QCOMPARE(s.main().props.rowCount, 5);
     }
