@@ -443,6 +443,12 @@ void MainWindow::showEvent(QShowEvent *event) {
         move(frame.topLeft());
     }
     guarded([this] { restoreState(); });
+    // Both grids show whole from the start, as after a read, whatever start-up got through.
+    guarded([this] {
+        fitGridToCells(models_.mainLayout.grid);
+        fitGridToCells(models_.charTable.grid);
+        layoutGrid->viewport()->update();
+    });
     // What start-up left, read in full or not, is where unsaved changes and the history start.
     guarded([this] {
         markClean();

@@ -202,7 +202,7 @@ private slots:
         Editor editor(dir.path());
         GridWidget *grid = startOnTestScreen(editor);
         GridModel &model = editor.models->mainLayout.grid;
-        QCOMPARE(grid->size(), QSize(252, 315)); // as the reader left it, not fitted
+        QCOMPARE(grid->size(), QSize(251, 313)); // fitted at start
         const QPoint edge(colEdgePos(model, 3) - 2, 100);
         QTest::mouseMove(grid->viewport(), edge);
         QCOMPARE(grid->pointerShape(), Qt::SizeHorCursor);
@@ -211,7 +211,7 @@ private slots:
         QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, edge);
         QCOMPARE(model.colWidths(), std::vector<int>(4, 61));
         QCOMPARE(editor.mainWindow->drag.mode, 0);
-        QCOMPARE(grid->size(), QSize(251, 313)); // fitted at the release
+        QCOMPARE(grid->size(), QSize(251, 313)); // fitted again at the release
     }
 
     void dragOfSelectedColumnsAcrossTwoColumns() {

@@ -1,6 +1,7 @@
 // Start-up, the settings file and shutdown, through the real windows.
 #include "char_picker_window.h"
 #include "error_box.h"
+#include "grid_geometry.h"
 #include "grid_widget.h"
 #include "key_files.h"
 #include "layout_printing.h"
@@ -82,8 +83,10 @@ private slots:
             QCOMPARE(layout->attrs[1][4].backColor, 0xDDDDDD);
         }
         QVERIFY(editor.models->attrUndoSnapshot == editor.models->mainLayout.attrs);
-        // Neither grid is fitted at start: each keeps the size the reader gave it.
-        QCOMPARE(editor.find<GridWidget>("layoutGrid")->size(), QSize(252, 315));
+        // Both grids are fitted to their cells at start.
+        QCOMPARE(editor.find<GridWidget>("layoutGrid")->size(), QSize(251, 313));
+        QCOMPARE(editor.models->charTable.grid.width(), 251);
+        QCOMPARE(editor.models->charTable.grid.height(), 313);
         QCOMPARE(editor.find<GridWidget>("layoutGrid")->pos(), QPoint(3, 3));
 
         auto *keys = editor.find<GridWidget>("keyPanel");
@@ -167,6 +170,10 @@ private slots:
         QCOMPARE(editor.models->mainLayout.props, (TableProps{1, 2, 260, 520, 9, false}));
         QCOMPARE(editor.models->mainLayout.grid.rowText(0), QStringLiteral("a,b"));
         QCOMPARE(editor.models->charTable.props.rowCount, 5);
+        // Shown whole from the start: two columns of 40 and a row of 20 pixels, with their lines.
+        QCOMPARE(editor.find<GridWidget>("layoutGrid")->size(), QSize(85, 24));
+        QCOMPARE(editor.find<GridWidget>("layoutGrid")->size(),
+                 gridExtent(editor.models->mainLayout.grid));
     }
 
     // A settings file that is too short or has a bad count: what was applied stays, neither
@@ -220,7 +227,8 @@ private slots:
         QCOMPARE(editor.models->mainLayout.props, TableProps{});
         QCOMPARE(editor.models->mainLayout.grid.cell(0, 0), QString());
         QCOMPARE(editor.models->mainLayout.attrs[0][0], (CellAttr{0, 0xFFFFFF, 18, false}));
-        QCOMPARE(editor.find<GridWidget>("layoutGrid")->size(), QSize(366, 230));
+        // The empty design grid (5 x 5 cells of 64 x 24) is fitted all the same.
+        QCOMPARE(editor.find<GridWidget>("layoutGrid")->size(), QSize(328, 128));
 
         // The file that could not be read is kept beside the new one.
         const QByteArray oldBytes = fixtureBytesOf(editor.paths().settingsFile);
