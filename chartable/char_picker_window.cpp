@@ -8,6 +8,7 @@
 
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 
 namespace padwright {
 
@@ -42,12 +43,46 @@ CharPickerWindow::CharPickerWindow(LayoutModels &models, QWidget *parent)
     connect(charGrid, &GridWidget::clicked, this, [this] { guarded([this] { pickCharacter(); }); });
 }
 
+QSize CharPickerWindow::frameSize() const {
+    // Until the window manager has framed the window (the first showing), its frame will be
+    // the main window's.
+    const QSize own = frameGeometry().size() - geometry().size();
+    if (!own.isNull() || !parentWidget())
+        return own;
+    const QWidget *main = parentWidget()->window();
+    return main->frameGeometry().size() - main->geometry().size();
+}
+
+void CharPickerWindow::sizeToGrid() {
+    // Outer sizes include the frame and caption.
+    const QSize frame = frameSize();
+    const QSize outer(charGrid->width() + cancelButton->width() + 35, charGrid->height() + 50);
+    sizedWithFrame_ = frame;
+    resize(outer - frame);
+}
+
+void CharPickerWindow::followFrame() {
+    // A frame other than the one the window was sized with (the main window has none, this
+    // one has): sized again once the event is handled.
+    if (!isVisible() || frameGeometry().size() - geometry().size() == sizedWithFrame_)
+        return;
+    sizedWithFrame_ = frameGeometry().size() - geometry().size();
+    QTimer::singleShot(0, this, [this] { guarded([this] { sizeToGrid(); }); });
+}
+
+void CharPickerWindow::moveEvent(QMoveEvent *event) {
+    QDialog::moveEvent(event);
+    followFrame();
+}
+
+void CharPickerWindow::resizeEvent(QResizeEvent *event) {
+    QDialog::resizeEvent(event);
+    followFrame();
+}
+
 void CharPickerWindow::fitToTable() {
     fitGridToCells(models_.charTable.grid);
-    // Outer sizes include the frame and caption, as far as the window system has told them.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    const QSize outer(charGrid->width() + cancelButton->width() + 35, charGrid->height() + 50);
-    resize(outer - frame);
+    sizeToGrid();
     if (refit_)
         QMetaObject::invokeMethod(this, "accept", Qt::QueuedConnection);
 }

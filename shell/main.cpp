@@ -1,4 +1,5 @@
 #include "char_picker_window.h"
+#include "desktop.h"
 #include "error_box.h"
 #include "layouts.h"
 #include "main_window.h"
@@ -16,6 +17,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("padwright"));
     setApplicationTitle(QStringLiteral("Pad_wrightPC"));
+    setUpDesktop();
     installPaletteSystemColors();
 
     const auto models = std::make_unique<LayoutModels>();

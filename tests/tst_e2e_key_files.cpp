@@ -27,7 +27,7 @@ QPoint keyCell(int index) {
 }
 const QPoint kWrite(822, 31);
 const QPoint kRead(822, 71);
-const QPoint kSettingsTab(783, 189);
+const QPoint kSettingsTab(751, 188); // the third tab, "設定", in the one face of every locale
 const QPoint kDefaultFolder(826, 383);
 
 QByteArray normalised(const QStringList &lines) {

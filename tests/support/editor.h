@@ -3,6 +3,7 @@
 // One run of the editor over folders of its own, created, shown and destroyed in the program's
 // order (the picker first, which writes the settings file).
 #include "char_picker_window.h"
+#include "desktop.h"
 #include "error_box.h"
 #include "layouts.h"
 #include "main_window.h"
@@ -23,6 +24,7 @@ public:
 
     void start() {
         setApplicationTitle(QStringLiteral("Pad_wrightPC"));
+        setUpDesktop(); // as the program does
         models = std::make_unique<LayoutModels>();
         mainWindow = std::make_unique<MainWindow>(*models, paths_);
         charPicker = std::make_unique<CharPickerWindow>(*models, mainWindow.get());
