@@ -134,6 +134,8 @@ bool FolderChooser::exec() {
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly, !(options & IncludeFiles));
         dialog.setOption(QFileDialog::ReadOnly, bool(options & NoNewFolderButton));
+        // Hidden folders are listed: data lives in them.
+        dialog.setFilter(dialog.filter() | QDir::Hidden);
         const QString root = folderFor(rootDir, rootSpecialFolder);
         dialog.setSidebarUrls({QUrl::fromLocalFile(root)});
         dialog.setDirectory(initDir.isEmpty() && initSpecialFolder == NoSpecialFolder

@@ -167,6 +167,13 @@ void KeyFilePanel::writeKeyFile() {
 }
 
 void KeyFilePanel::chooseDataFolder() {
+    // The dialog opens where the data is, or as near to it as exists (the default folder lives
+    // under a hidden one in the home folder).
+    QString start = QDir::cleanPath(dataFolder());
+    while (!start.isEmpty() && !QFileInfo(start).isDir() && start != QDir::rootPath())
+        start = QFileInfo(start).path();
+    folderChooser->initDir = QFileInfo(start).isDir() ? start : QString();
+    folderChooser->initSpecialFolder = NoSpecialFolder;
     if (!folderChooser->exec())
         return;
     controls_.dataFolderEdit->setText(folderChooser->directory() + QDir::separator());

@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QListView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -429,6 +430,44 @@ private slots:
         QCOMPARE(keyFileExists[11], !root);
         QCOMPARE(s.panel().folderChooser->folderName(),
                  root ? QStringLiteral("/") : QStringLiteral("keys"));
+    }
+
+    // The chooser opens at the data folder, or the nearest folder above it that exists, and
+    // lists hidden folders.
+    void folderChooserStartsAtTheDataFolder_data() {
+        QTest::addColumn<QString>("dataFolder"); // under the session's folder
+        QTest::addColumn<QString>("opensAt");
+        QTest::newRow("the data folder") << "/Orbisant/" << "/Orbisant";
+        QTest::newRow("a folder that is gone") << "/Orbisant/gone/deeper/" << "/Orbisant";
+        QTest::newRow("inside a hidden folder") << "/.wine/drive_c/" << "/.wine/drive_c";
+    }
+    void folderChooserStartsAtTheDataFolder() {
+        QFETCH(QString, dataFolder);
+        QFETCH(QString, opensAt);
+        Session s;
+        QVERIFY(QDir().mkpath(s.dir.path() + "/.wine/drive_c/Program Files"));
+        s.editor.find<QLineEdit>("dataFolderEdit")->setText(s.dir.path() + dataFolder);
+        QString shown;
+        bool hiddenListed = false;
+        whenModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            QVERIFY(dialog);
+            shown = dialog->directory().absolutePath();
+            // The folder above the data folder shows ".wine" in its list.
+            dialog->setDirectory(s.dir.path());
+            auto *list = dialog->findChild<QListView *>(QStringLiteral("listView"));
+            QVERIFY(list);
+            for (int tries = 0; tries < 100 && !hiddenListed; ++tries) {
+                QTest::qWait(20);
+                const QModelIndex root = list->rootIndex();
+                for (int row = 0; row < list->model()->rowCount(root); ++row)
+                    hiddenListed |= list->model()->index(row, 0, root).data() == ".wine";
+            }
+            dialog->reject();
+        });
+        s.click("chooseFolderButton");
+        QCOMPARE(shown, s.dir.path() + opensAt);
+        QVERIFY(hiddenListed);
     }
 
     void dialogReopensWhereItWasClosed() {
