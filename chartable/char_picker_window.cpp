@@ -8,7 +8,6 @@
 
 #include <QPushButton>
 #include <QStyle>
-#include <QTimer>
 
 namespace padwright {
 
@@ -53,36 +52,11 @@ QSize CharPickerWindow::frameSize() const {
     return main->frameGeometry().size() - main->geometry().size();
 }
 
-void CharPickerWindow::sizeToGrid() {
-    // Outer sizes include the frame and caption.
-    const QSize frame = frameSize();
-    const QSize outer(charGrid->width() + cancelButton->width() + 35, charGrid->height() + 50);
-    sizedWithFrame_ = frame;
-    resize(outer - frame);
-}
-
-void CharPickerWindow::followFrame() {
-    // A frame other than the one the window was sized with (the main window has none, this
-    // one has): sized again once the event is handled.
-    if (!isVisible() || frameGeometry().size() - geometry().size() == sizedWithFrame_)
-        return;
-    sizedWithFrame_ = frameGeometry().size() - geometry().size();
-    QTimer::singleShot(0, this, [this] { guarded([this] { sizeToGrid(); }); });
-}
-
-void CharPickerWindow::moveEvent(QMoveEvent *event) {
-    QDialog::moveEvent(event);
-    followFrame();
-}
-
-void CharPickerWindow::resizeEvent(QResizeEvent *event) {
-    QDialog::resizeEvent(event);
-    followFrame();
-}
-
 void CharPickerWindow::fitToTable() {
     fitGridToCells(models_.charTable.grid);
-    sizeToGrid();
+    // Outer sizes include the frame and caption.
+    const QSize outer(charGrid->width() + cancelButton->width() + 35, charGrid->height() + 50);
+    resize(outer - frameSize());
     if (refit_)
         QMetaObject::invokeMethod(this, "accept", Qt::QueuedConnection);
 }

@@ -37,23 +37,16 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // The frame the window has, or will have once shown.
     QSize frameSize() const;
-    // The outer size from the grid, less the frame.
-    void sizeToGrid();
-    // The frame became known after the size was set (the first showing): set it again.
-    void followFrame();
 
     LayoutModels &models_;
     std::function<void()> destroyHandler_;
     bool refit_ = false;
     bool placed_ = false;
     QPoint lastPosition_;
-    QSize sizedWithFrame_; // the frame the window was last sized with
 };
 
 } // namespace padwright

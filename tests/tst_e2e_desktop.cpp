@@ -1,0 +1,153 @@
+// The real executable on a desktop with a window manager (openbox, started here on the X server
+// of xvfb-run): the character picker's size on its first showing, Qt's own dialogs in Japanese,
+// and no Qt settings file left in the user's configuration.
+#include "support/x_session.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A window manager for the test's lifetime.
+struct WindowManager {
+    QProcess process;
+    WindowManager() {
+        process.start(QStringLiteral("openbox"), {});
+        process.waitForStarted();
+        QTest::qWait(1000);
+    }
+    ~WindowManager() {
+        process.terminate();
+        process.waitForFinished(5000);
+    }
+};
+
+// The editor from a folder of its own with an empty home folder.
+struct Editor {
+    QTemporaryDir dir;
+    const QString appFolder = dir.filePath("app");
+    const QString home = dir.filePath("home");
+    QProcess process;
+    QString window;
+
+    bool start() {
+        if (!QDir().mkpath(appFolder) || !QDir().mkpath(home) ||
+            !QFile::copy(PW_EDITOR, appFolder + "/padwright"))
+            return false;
+        startEditor(process, appFolder + "/padwright", home);
+        if (!process.waitForStarted())
+            return false;
+        window = waitForMainWindow();
+        runCommand("xdotool", {"windowactivate", "--sync", window});
+        return !window.isEmpty();
+    }
+    bool close() {
+        clickAt(window, kCloseButton);
+        return process.state() == QProcess::NotRunning || process.waitForFinished(20000);
+    }
+};
+
+// The window with this exact title once it shows (10 s at most); empty if none.
+QString waitForWindow(const QString &title) {
+    return runCommand("timeout", {"10", "xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                  "^" + QRegularExpression::escape(title) + "$"})
+        .split(u'\n')
+        .first();
+}
+
+// The active window's title, once a new window has had a moment to come up.
+QString activeWindowTitle() {
+    QTest::qWait(1000);
+    return runCommand("xdotool", {"getactivewindow", "getwindowname"});
+}
+
+// A window's client size as the X server has it.
+QString clientSize(const QString &window) {
+    const QString geometry = runCommand("xdotool", {"getwindowgeometry", window});
+    return QRegularExpression(QStringLiteral("Geometry: (\\d+x\\d+)")).match(geometry).captured(1);
+}
+
+void pressKey(const QString &window, const QString &key) {
+    runCommand("xdotool", {"windowactivate", "--sync", window});
+    runCommand("xdotool", {"key", key});
+    QTest::qWait(500);
+}
+
+// Client points of the main window, in the editor's one face.
+const QPoint kLayoutCell(40, 40);        // the layout grid's first cell
+const QPoint kCellTab(649, 188);         // "セル設定"
+const QPoint kSettingsTab(751, 188);     // "設定"
+const QPoint kChooseFolder(775, 381);    // "選択" of the data folder
+const QPoint kChooseFontColor(685, 301); // "選択" of the font colour
+
+} // namespace
+
+class EndToEndDesktopTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
+        QVERIFY2(!QStandardPaths::findExecutable("openbox").isEmpty(), "needs openbox");
+    }
+
+    // The window manager frames the picker after its first size was set: the first showing
+    // must be as large as every later one.
+    void pickerHasItsSizeOnTheFirstShowing() {
+        WindowManager manager;
+        Editor editor;
+        QVERIFY(editor.start());
+        QStringList sizes;
+        for (int showing = 0; showing < 2; ++showing) {
+            runCommand("xdotool",
+                       {"mousemove", "--window", editor.window, QString::number(kLayoutCell.x()),
+                        QString::number(kLayoutCell.y())});
+            runCommand("xdotool", {"click", "--repeat", "2", "--delay", "80", "1"});
+            const QString picker = waitForWindow(QStringLiteral("文字選択"));
+            QVERIFY2(!picker.isEmpty(), "no picker");
+            QTest::qWait(1000);
+            sizes << clientSize(picker);
+            pressKey(picker, "Escape");
+        }
+        QVERIFY(!sizes[0].isEmpty());
+        QCOMPARE(sizes[0], sizes[1]);
+        QVERIFY(editor.close());
+    }
+
+    // Qt's folder and colour dialogs speak Japanese under C.UTF-8 and leave no QtProject.conf.
+    void qtDialogsInJapaneseAndNoQtSettings() {
+        QCOMPARE(qgetenv("LC_ALL"), QByteArray("C.UTF-8"));
+        WindowManager manager;
+        Editor editor;
+        QVERIFY(editor.start());
+
+        clickAt(editor.window, kSettingsTab);
+        clickAt(editor.window, kChooseFolder);
+        const QString folderTitle = activeWindowTitle();
+        pressKey(runCommand("xdotool", {"getactivewindow"}), "Return"); // choose what it shows
+        clickAt(editor.window, kCellTab);
+        clickAt(editor.window, kChooseFontColor);
+        const QString colourTitle = activeWindowTitle();
+        pressKey(runCommand("xdotool", {"getactivewindow"}), "Escape");
+        QVERIFY(editor.close());
+        QCOMPARE(editor.process.exitCode(), 0);
+
+        QCOMPARE(folderTitle, QStringLiteral("ディレクトリの検索")); // "Find Directory"
+        QCOMPARE(colourTitle, QStringLiteral("色を選択"));           // "Select Color"
+        QStringList qtFiles;
+        QDirIterator files(editor.dir.path(), {"QtProject*"}, QDir::Files | QDir::Hidden,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext())
+            qtFiles << files.next();
+        QCOMPARE(qtFiles, QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(EndToEndDesktopTest)
+#include "tst_e2e_desktop.moc"
