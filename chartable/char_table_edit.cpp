@@ -18,7 +18,7 @@ CharTableEditMode::CharTableEditMode(LayoutModels &models, QWidget *settingsPage
                                      QObject *parent)
     : QObject(parent), models_(models), hooks_(std::move(hooks)) {
     auto *frame = new QFrame(settingsPage);
-    frame->setObjectName(QStringLiteral("GroupBox3"));
+    frame->setObjectName(QStringLiteral("charTableFrame"));
     frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
     frame->setGeometry(12, 248, 217, 116);
     frame->lower();

@@ -5,12 +5,15 @@
 #include "error_box.h"
 #include "grid_geometry.h"
 #include "grid_widget.h"
+#include "hints.h"
 #include "integer_syntax.h"
 #include "panel_controls.h"
 #include "stepper.h"
 #include "system_colors.h"
 
 #include <QColorDialog>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPushButton>
 
 namespace padwright {
@@ -88,6 +91,18 @@ CellAttrPanel::CellAttrPanel(LayoutModels &models, GridWidget *layoutGrid, QWidg
     sampleEdit = placeEdit(page, "sampleEdit", QStringLiteral("見本"), QRect(44, 28, 190, 32));
     sampleEdit->setReadOnly(true);
     sampleEdit->setAlignment(Qt::AlignCenter);
+    // Beside the sample when it is shown smaller than it will be: its true size.
+    sampleScaleLabel = new QLabel(page);
+    sampleScaleLabel->setObjectName(QStringLiteral("sampleScaleLabel"));
+    sampleScaleLabel->setGeometry(2, 28, 41, 32);
+    sampleScaleLabel->setAlignment(Qt::AlignCenter);
+    QFont small = sampleScaleLabel->font();
+    small.setPixelSize(10);
+    sampleScaleLabel->setFont(small);
+    setHint(
+        sampleScaleLabel,
+        QStringLiteral("見本が枠に入らない大きさは縮小して表示し、実際の大きさをここに示します。"));
+    sampleScaleLabel->hide();
 
     // 文字色
     placeLabel(page, QStringLiteral("文字色"), QPoint(4, 70));
@@ -183,11 +198,33 @@ void CellAttrPanel::showSample() {
     palette.setColor(QPalette::Base, toQColor(sampleBackColor_));
     sampleEdit->setPalette(palette);
     QFont font = sampleEdit->font();
-    const int pixels = pointsToPixels(sampleFontSize_);
-    if (pixels > 0)
-        font.setPixelSize(pixels);
     font.setBold(sampleBold_);
+    const int pixels = pointsToPixels(sampleFontSize_);
+    int shown = pixels;
+    if (pixels > 0) {
+        // A size the box cannot hold is shown scaled down to fit, its true size beside it.
+        const QSize room = sampleEdit->size() - QSize(10, 4); // inside the frame
+        const auto fits = [&](int size) {
+            // The glyphs themselves must fit; the line's spacing above and below may not.
+            font.setPixelSize(size);
+            const QFontMetrics metrics(font);
+            return metrics.tightBoundingRect(sampleEdit->text()).height() <= room.height() &&
+                   metrics.horizontalAdvance(sampleEdit->text()) <= room.width();
+        };
+        if (!fits(pixels)) {
+            int low = 1; // the largest size known to fit (or the least there is)
+            int high = pixels;
+            while (high - low > 1) {
+                const int middle = (low + high) / 2;
+                (fits(middle) ? low : high) = middle;
+            }
+            shown = low;
+        }
+        font.setPixelSize(shown);
+    }
     sampleEdit->setFont(font);
+    sampleScaleLabel->setVisible(shown < pixels);
+    sampleScaleLabel->setText(QStringLiteral("縮小\n%1pt").arg(sampleFontSize_));
 }
 
 void CellAttrPanel::setSampleFontColor(Color color) {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QStringList>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -62,6 +63,7 @@ public:
     QColor colorDialogColor() const { return dialogColor_; }
 
     QLineEdit *sampleEdit;              // sample "見本"
+    QLabel *sampleScaleLabel;           // the true size, when the sample is shown smaller
     QLineEdit *fontColorSwatch;         // font colour swatch
     QLineEdit *backColorSwatch;         // background swatch
     QLineEdit *sampleSizeEdit;          // sample size

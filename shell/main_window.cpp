@@ -184,7 +184,7 @@ void MainWindow::buildFrame() {
     setFont(tahoma(13));
 
     auto *central = new QWidget(this);
-    central->setObjectName(QStringLiteral("ClientArea"));
+    central->setObjectName(QStringLiteral("clientArea"));
     setCentralWidget(central);
     auto *column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 // The editing panels through the real widgets of the main window.
 #include "cell_attr_panel.h"
+#include "cell_painter.h"
 #include "color_text.h"
 #include "grid_widget.h"
 #include "layout_printing.h"
@@ -13,6 +14,8 @@
 
 #include <QColorDialog>
 #include <QDir>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -198,6 +201,34 @@ private slots:
         s.type("sampleSizeEdit", "72");
         QTest::mouseClick(up, Qt::LeftButton);
         QCOMPARE(s.edit("sampleSizeEdit")->text(), QStringLiteral("72"));
+    }
+
+    // The sample shows whole at every size the stepper allows; when it has to be made smaller
+    // than it will be, its true size is said beside it.
+    void sampleShowsWholeAtEverySize_data() {
+        QTest::addColumn<int>("points");
+        QTest::addColumn<bool>("scaled");
+        QTest::newRow("8") << 8 << false;
+        QTest::newRow("20") << 20 << false;
+        QTest::newRow("28") << 28 << true;
+        QTest::newRow("72") << 72 << true;
+    }
+    void sampleShowsWholeAtEverySize() {
+        QFETCH(int, points);
+        QFETCH(bool, scaled);
+        Session s;
+        s.type("sampleSizeEdit", QString::number(points));
+        QLineEdit *sample = s.edit("sampleEdit");
+        const QFontMetrics metrics(sample->font());
+        const QRect ink = metrics.tightBoundingRect(sample->text());
+        QVERIFY2(ink.height() < sample->height() &&
+                     metrics.horizontalAdvance(sample->text()) < sample->width(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(ink.width()).arg(ink.height())));
+        QCOMPARE(sample->font().pixelSize() < pointsToPixels(points), scaled);
+        auto *trueSize = s.editor.find<QLabel>("sampleScaleLabel");
+        QCOMPARE(trueSize->isVisible(), scaled);
+        if (scaled)
+            QCOMPARE(trueSize->text(), QStringLiteral("縮小\n%1pt").arg(points));
     }
 
     void colourDialog() {

@@ -1,5 +1,6 @@
 // Start-up, the settings file and shutdown, through the real windows.
 #include "char_picker_window.h"
+#include "desktop.h"
 #include "error_box.h"
 #include "grid_geometry.h"
 #include "grid_widget.h"
@@ -15,8 +16,11 @@
 #include "test_support.h"
 #include "text_file.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -355,6 +359,24 @@ private slots:
         QVERIFY(boxes.boxes[1].text.startsWith(
             QStringLiteral("ファイル \"%1\" を作成できません。").arg(editor.paths().settingsFile)));
         QVERIFY(QFileInfo(editor.paths().settingsFile).isDir());
+    }
+
+    // One Japanese face for the program's own texts and Qt's, so that what is placed side by
+    // side fits under any locale: the data folder's label ends before 選択, the edit mode's
+    // heading inside its frame.
+    void oneFaceAndTextsThatFit() {
+        QTemporaryDir dir;
+        Editor editor(dir.path());
+        editor.start();
+        QCOMPARE(QFontInfo(editor.mainWindow->font()).family(), japaneseFace());
+        QCOMPARE(QFontInfo(QApplication::font()).family(), japaneseFace());
+        auto *label = editor.find<QLabel>("dataFolderLabel");
+        QVERIFY2(label->x() + label->sizeHint().width() <=
+                     editor.find<QWidget>("chooseFolderButton")->x(),
+                 qPrintable(QString::number(label->sizeHint().width())));
+        auto *heading = editor.find<QLabel>("charTableHeading");
+        const QRect frame = editor.find<QWidget>("charTableFrame")->geometry();
+        QVERIFY(frame.contains(QRect(heading->pos(), heading->sizeHint())));
     }
 
     void resizingKeepsTheToolPanelWidth() {
