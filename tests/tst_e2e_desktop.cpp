@@ -61,12 +61,6 @@ QString waitForWindow(const QString &title) {
         .first();
 }
 
-// The active window's title, once a new window has had a moment to come up.
-QString activeWindowTitle() {
-    QTest::qWait(1000);
-    return runCommand("xdotool", {"getactivewindow", "getwindowname"});
-}
-
 // A window's client size as the X server has it.
 QString clientSize(const QString &window) {
     const QString geometry = runCommand("xdotool", {"getwindowgeometry", window});
@@ -129,17 +123,16 @@ private slots:
 
         clickAt(editor.window, kSettingsTab);
         clickAt(editor.window, kChooseFolder);
-        const QString folderTitle = activeWindowTitle();
-        pressKey(runCommand("xdotool", {"getactivewindow"}), "Return"); // choose what it shows
+        const QString folderDialog = waitForWindow(QStringLiteral("ディレクトリの検索"));
+        QVERIFY2(!folderDialog.isEmpty(), "no folder dialog titled ディレクトリの検索");
+        pressKey(folderDialog, "Return"); // choose the folder it shows
         clickAt(editor.window, kCellTab);
         clickAt(editor.window, kChooseFontColor);
-        const QString colourTitle = activeWindowTitle();
-        pressKey(runCommand("xdotool", {"getactivewindow"}), "Escape");
+        const QString colourDialog = waitForWindow(QStringLiteral("色を選択"));
+        QVERIFY2(!colourDialog.isEmpty(), "no colour dialog titled 色を選択");
+        pressKey(colourDialog, "Escape");
         QVERIFY(editor.close());
         QCOMPARE(editor.process.exitCode(), 0);
-
-        QCOMPARE(folderTitle, QStringLiteral("ディレクトリの検索")); // "Find Directory"
-        QCOMPARE(colourTitle, QStringLiteral("色を選択"));           // "Select Color"
         QStringList qtFiles;
         QDirIterator files(editor.dir.path(), {"QtProject*"}, QDir::Files | QDir::Hidden,
                            QDirIterator::Subdirectories);
