@@ -27,12 +27,27 @@ QString keyFileName(const QString &dataFolder, int index) {
     }
 }
 
+QString asDataFolder(const QString &folder) {
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+bool keyFilePresent(const QString &dataFolder, int index) {
+    const QFileInfo info(keyFileName(dataFolder, index));
+    return info.exists() && !info.isDir();
+}
+
+QStringList presentKeyFiles(const QString &folder) {
+    const QString dataFolder = asDataFolder(folder);
+    QStringList files;
+    for (int i = 0; i < kKeyCount; ++i)
+        if (keyFilePresent(dataFolder, i))
+            files << keyFileName(dataFolder, i);
+    return files;
+}
+
 void refreshKeyFileMarks(const QString &dataFolder) {
-    for (int i = 0; i < kKeyCount; ++i) {
-        // A folder by that name is no key file.
-        const QFileInfo info(keyFileName(dataFolder, i));
-        keyFileExists[static_cast<size_t>(i)] = info.exists() && !info.isDir();
-    }
+    for (int i = 0; i < kKeyCount; ++i)
+        keyFileExists[static_cast<size_t>(i)] = keyFilePresent(dataFolder, i);
 }
 
 } // namespace padwright

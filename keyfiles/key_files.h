@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -19,6 +20,15 @@ constexpr int keyIndex(int col, int row) {
 // The key file of a key: the data folder followed by keyStr1.txt ... keyStr9.txt, keyStr0.txt,
 // keyNum.txt or keyStr.txt, by plain concatenation.
 QString keyFileName(const QString &dataFolder, int index);
+
+// A folder's path as a data folder: with the separator keyFileName expects at its end.
+QString asDataFolder(const QString &folder);
+
+// Whether a key's file is there; a folder by that name is no key file.
+bool keyFilePresent(const QString &dataFolder, int index);
+
+// The key files present in a folder, in the key panel's order.
+QStringList presentKeyFiles(const QString &folder);
 
 // Whether each key's file existed at the last refresh.
 extern std::array<bool, kKeyCount> keyFileExists;

@@ -1,8 +1,8 @@
 #include "desktop.h"
 
+#include "fonts.h"
+
 #include <QApplication>
-#include <QFont>
-#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QSettings>
 #include <QTranslator>
@@ -11,9 +11,6 @@ namespace padwright {
 
 namespace {
 
-// The face the program's windows were drawn for and name.
-const char *const kAskedFace = "Tahoma";
-
 void loadQtTranslations() {
     auto *translator = new QTranslator(qApp);
     if (translator->load(QStringLiteral("qtbase_ja"),
@@ -21,17 +18,6 @@ void loadQtTranslations() {
         QApplication::installTranslator(translator);
     else
         delete translator;
-}
-
-void useOneFace() {
-    const QString face = japaneseFace();
-    if (!QFontDatabase::hasFamily(face))
-        return; // the desktop's own fallback is all there is
-    QFont::insertSubstitution(QString::fromLatin1(kAskedFace), face);
-    // Windows that name no face (Qt's dialogs, message boxes) take the application's.
-    QFont font = QApplication::font();
-    font.setFamilies({face});
-    QApplication::setFont(font);
 }
 
 void keepQtSettingsOut() {
@@ -45,17 +31,13 @@ void keepQtSettingsOut() {
 
 } // namespace
 
-QString japaneseFace() {
-    return QStringLiteral("Noto Sans CJK JP");
-}
-
 void setUpDesktop() {
     static bool done = false;
     if (done)
         return;
     done = true;
     loadQtTranslations();
-    useOneFace();
+    useJapaneseFace();
     keepQtSettingsOut();
 }
 

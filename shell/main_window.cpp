@@ -221,7 +221,7 @@ void MainWindow::buildFrame() {
     Layout &main = models_.mainLayout;
     layoutGrid = new GridWidget(&main.grid, client);
     layoutGrid->setObjectName(QStringLiteral("layoutGrid"));
-    layoutGrid->setFont(tahoma(20));
+    layoutGrid->setFont(layoutGridFont());
     layoutGrid->setRangeSelect(true);
     layoutGrid->setDrawCellHandler(
         [&main](QPainter &canvas, int col, int row, QRect rect, CellState state) {

@@ -1,6 +1,7 @@
 // Start-up, the settings file and shutdown, through the real windows.
 #include "char_picker_window.h"
 #include "desktop.h"
+#include "fonts.h"
 #include "error_box.h"
 #include "grid_geometry.h"
 #include "grid_widget.h"

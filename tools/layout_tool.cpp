@@ -3,8 +3,12 @@
 #include "cell_painter.h"
 #include "code_page_932.h"
 #include "error.h"
+#include "fonts.h"
 #include "grid_geometry.h"
 #include "grid_paint.h"
+#include "key_files.h"
+#include "keypad_pictures.h"
+#include "layout_checks.h"
 #include "layout_text.h"
 #include "layouts.h"
 #include "system_colors.h"
@@ -15,6 +19,7 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
+#include <array>
 #include <memory>
 
 namespace padwright {
@@ -30,15 +35,29 @@ constexpr int kMaxImageSide = 16384;
 constexpr qint64 kMaxImagePixels = 64 * 1024 * 1024;
 
 const char *const kUsageText =
-    "Usage: padwright-layout check FILE...\n"
+    "Usage: padwright-layout check FILE|FOLDER...\n"
+    "       padwright-layout lint FILE|FOLDER...\n"
     "       padwright-layout format [--utf8] IN OUT\n"
     "       padwright-layout render FILE OUT.png\n"
+    "       padwright-layout sheet FOLDER OUT.png\n"
     "       padwright-layout --help\n"
     "\n"
     "Checks and normalises soft-key layout files (keyStr1.txt ... keyStr.txt).\n"
+    "A FOLDER stands for the twelve key files of a data folder, in the key panel's order\n"
+    "(keyStr1.txt ... keyStr9.txt, keyStr0.txt, keyNum.txt, keyStr.txt); absent ones are skipped.\n"
     "\n"
-    "  check FILE...   read each file as the editor does and print one line per file:\n"
+    "  check FILE|FOLDER...\n"
+    "                  read each file as the editor does and print one line per file:\n"
     "                  \"FILE: ok, R rows, C columns\" or \"FILE: line N: MESSAGE\".\n"
+    "  lint FILE|FOLDER...\n"
+    "                  print what the host would show wrong, one line per cell, in cell order:\n"
+    "                  \"FILE: cell C,R: text clipped (needs W\u00d7H px, cell w\u00d7h px)\" when "
+    "a\n"
+    "                  text does not fit its cell's text area (the cell less 3 pixels on the\n"
+    "                  right) at its size and emphasis, \"FILE: cell C,R: low contrast 1.8:1\n"
+    "                  (#RRGGBB on #RRGGBB)\" when its colours contrast less than 3:1 (WCAG 2).\n"
+    "                  Nothing is printed for a good file; a file that does not read gets its\n"
+    "                  check line.\n"
     "  format [--utf8] IN OUT\n"
     "                  read IN and write it to OUT exactly as the editor writes a key file\n"
     "                  (code page 932, CR LF); OUT is replaced only when IN reads cleanly.\n"
@@ -49,8 +68,12 @@ const char *const kUsageText =
     "                  paint the layout as the editor shows it (nothing selected) into a PNG\n"
     "                  of the grid's full size (at most 16384 pixels a side and 64 Mi pixels);\n"
     "                  no display is needed.\n"
+    "  sheet FOLDER OUT.png\n"
+    "                  every present keypad of the folder on one picture, in the key panel's\n"
+    "                  3 x 4 order, each under its key's name.\n"
     "\n"
-    "Exit status: 0 when every file is good, 1 when any is not, 2 on a usage error.\n";
+    "Exit status: 0 when every file is good, 1 when any is not (or has findings, for lint),\n"
+    "2 on a usage error.\n";
 
 QString failureLine(const QString &file, const Error &error) {
     if (error.line() > 0)
@@ -69,7 +92,28 @@ bool readLayoutFile(const QString &file, Layout &layout, QTextStream &out) {
     }
 }
 
-int check(const QStringList &files, QTextStream &out) {
+// The files the arguments name: a folder stands for its present key files, in the key panel's
+// order. False (with a line) when a folder holds none.
+bool expandFolders(const QStringList &arguments, QStringList &files, QTextStream &out) {
+    for (const QString &argument : arguments) {
+        if (!QFileInfo(argument).isDir()) {
+            files << argument;
+            continue;
+        }
+        const QStringList present = presentKeyFiles(argument);
+        if (present.isEmpty()) {
+            out << QStringLiteral("%1: キーファイルがありません").arg(argument) << '\n';
+            return false;
+        }
+        files << present;
+    }
+    return true;
+}
+
+int check(const QStringList &arguments, QTextStream &out) {
+    QStringList files;
+    if (!expandFolders(arguments, files, out))
+        return kFailed;
     int status = kOk;
     for (const QString &file : files) {
         auto layout = std::make_unique<Layout>();
@@ -113,44 +157,115 @@ int format(const QString &in, const QString &outFile, bool utf8, QTextStream &ou
     return kOk;
 }
 
-int render(const QString &in, const QString &outFile, QTextStream &out) {
-    auto layout = std::make_unique<Layout>();
-    if (!readLayoutFile(in, *layout, out))
-        return kFailed;
+// Fonts and colours as the editor paints them.
+void prepareToPaint() {
     installPaletteSystemColors();
-    const Layout &l = *layout;
-    const QSize size = gridExtent(l.grid);
-    if (size.width() > kMaxImageSide || size.height() > kMaxImageSide ||
-        qint64(size.width()) * size.height() > kMaxImagePixels) {
-        out << QStringLiteral("%1: 画像が大きすぎます (%2×%3 ピクセル、一辺 %4・合わせて %5 "
-                              "ピクセルまで)")
-                   .arg(in)
-                   .arg(size.width())
-                   .arg(size.height())
-                   .arg(kMaxImageSide)
-                   .arg(kMaxImagePixels)
-            << '\n';
+    useJapaneseFace();
+}
+
+int lint(const QStringList &arguments, QTextStream &out) {
+    QStringList files;
+    if (!expandFolders(arguments, files, out))
         return kFailed;
+    prepareToPaint();
+    const QFont font = layoutGridFont();
+    int status = kOk;
+    for (const QString &file : files) {
+        auto layout = std::make_unique<Layout>();
+        if (!readLayoutFile(file, *layout, out)) {
+            status = kFailed;
+            continue;
+        }
+        for (const CellFinding &finding :
+             checkLayout(layout->grid, layout->props, layout->attrs, font)) {
+            out << file << QStringLiteral(": ") << findingLine(finding) << '\n';
+            status = kFailed;
+        }
     }
-    const QImage image = renderGridImage(
-        l.grid, size, QGuiApplication::font(),
-        [&l](QPainter &canvas, int col, int row, QRect rect, CellState state) {
-            drawAttributedCell(canvas, l.grid, col, row, rect, state, l.props, l.attrs);
-        });
+    return status;
+}
+
+// A picture of a size a viewer can open; otherwise a line about it.
+bool pictureSizeAllowed(const QString &in, const QSize &size, QTextStream &out) {
+    if (size.width() <= kMaxImageSide && size.height() <= kMaxImageSide &&
+        qint64(size.width()) * size.height() <= kMaxImagePixels)
+        return true;
+    out << QStringLiteral("%1: 画像が大きすぎます (%2×%3 ピクセル、一辺 %4・合わせて %5 "
+                          "ピクセルまで)")
+               .arg(in)
+               .arg(size.width())
+               .arg(size.height())
+               .arg(kMaxImageSide)
+               .arg(kMaxImagePixels)
+        << '\n';
+    return false;
+}
+
+QImage renderLayout(const Layout &l) {
+    return renderGridImage(l.grid, gridExtent(l.grid), layoutGridFont(),
+                           [&l](QPainter &canvas, int col, int row, QRect rect, CellState state) {
+                               drawAttributedCell(canvas, l.grid, col, row, rect, state, l.props,
+                                                  l.attrs);
+                           });
+}
+
+bool savePicture(const QImage &image, const QString &outFile, QTextStream &out) {
     QSaveFile file(outFile);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
         out << failureLine(outFile, fileCreateError(QFileInfo(outFile).absoluteFilePath(),
                                                     file.errorString()))
             << '\n';
+        return false;
+    }
+    return true;
+}
+
+int render(const QString &in, const QString &outFile, QTextStream &out) {
+    auto layout = std::make_unique<Layout>();
+    if (!readLayoutFile(in, *layout, out))
+        return kFailed;
+    prepareToPaint();
+    if (!pictureSizeAllowed(in, gridExtent(layout->grid), out))
+        return kFailed;
+    return savePicture(renderLayout(*layout), outFile, out) ? kOk : kFailed;
+}
+
+int sheet(const QString &folder, const QString &outFile, QTextStream &out) {
+    if (!QFileInfo(folder).isDir()) {
+        out << QStringLiteral("%1: フォルダーではありません").arg(folder) << '\n';
         return kFailed;
     }
-    return kOk;
+    prepareToPaint();
+    std::vector<QImage> keypads(kKeyCount);
+    const QString dataFolder = asDataFolder(folder);
+    int present = 0;
+    for (int i = 0; i < kKeyCount; ++i) {
+        if (!keyFilePresent(dataFolder, i))
+            continue;
+        const QString file = keyFileName(dataFolder, i);
+        auto layout = std::make_unique<Layout>();
+        if (!readLayoutFile(file, *layout, out) ||
+            !pictureSizeAllowed(file, gridExtent(layout->grid), out))
+            return kFailed;
+        keypads[static_cast<size_t>(i)] = renderLayout(*layout);
+        ++present;
+    }
+    if (present == 0) {
+        out << QStringLiteral("%1: キーファイルがありません").arg(folder) << '\n';
+        return kFailed;
+    }
+    const QImage picture =
+        contactSheet(keypads, QStringList(keyNames.begin(), keyNames.end()), layoutGridFont());
+    if (!pictureSizeAllowed(folder, picture.size(), out))
+        return kFailed;
+    return savePicture(picture, outFile, out) ? kOk : kFailed;
 }
 
 } // namespace
 
 bool layoutToolNeedsGui(const QStringList &arguments) {
-    return !arguments.isEmpty() && arguments[0] == u"render";
+    return !arguments.isEmpty() &&
+           (arguments[0] == u"render" || arguments[0] == u"lint" || arguments[0] == u"sheet");
 }
 
 int runLayoutTool(const QStringList &arguments, QTextStream &out, QTextStream &err) {
@@ -160,6 +275,10 @@ int runLayoutTool(const QStringList &arguments, QTextStream &out, QTextStream &e
     }
     if (arguments.size() >= 2 && arguments[0] == u"check")
         return check(arguments.mid(1), out);
+    if (arguments.size() >= 2 && arguments[0] == u"lint")
+        return lint(arguments.mid(1), out);
+    if (arguments.size() == 3 && arguments[0] == u"sheet")
+        return sheet(arguments[1], arguments[2], out);
     if (!arguments.isEmpty() && arguments[0] == u"format") {
         QStringList files = arguments.mid(1);
         const bool utf8 = files.removeAll(QStringLiteral("--utf8")) > 0;

@@ -63,24 +63,44 @@ void drawCellText(QPainter &canvas, const QRect &rect, const QString &text) {
     canvas.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text);
 }
 
+CellAttr paintedCellAttr(const CellAttrTable &attrs, int col, int row) {
+    return isInAttrTable(col, row) ? attrs[static_cast<size_t>(col)][static_cast<size_t>(row)]
+                                   : CellAttr{kBlack, kWhite, 0, false};
+}
+
+int cellTextPixelSize(const CellAttr &attr, const TableProps &props) {
+    const int points = attr.fontSize != 0 ? attr.fontSize : props.fontSize;
+    return points != 0 ? pointsToPixels(points) : 0;
+}
+
+bool cellTextBold(const CellAttr &attr, const TableProps &props) {
+    return attr.bold || props.bold;
+}
+
+QFont cellTextFont(const QFont &gridFont, const CellAttr &attr, const TableProps &props) {
+    QFont font = gridFont;
+    if (const int pixels = cellTextPixelSize(attr, props); pixels > 0)
+        font.setPixelSize(pixels);
+    font.setBold(cellTextBold(attr, props));
+    return font;
+}
+
+QRect cellTextRect(const QRect &cell) {
+    return cell.adjusted(0, 0, -3, 0);
+}
+
 void drawAttributedCell(QPainter &canvas, const GridModel &grid, int col, int row, QRect rect,
                         CellState state, const TableProps &props, const CellAttrTable &attrs) {
-    // Cells beyond the attribute table (never made by this editor) look like reset cells.
-    const CellAttr a = isInAttrTable(col, row)
-                           ? attrs[static_cast<size_t>(col)][static_cast<size_t>(row)]
-                           : CellAttr{kBlack, kWhite, 0, false};
-
-    const int points = a.fontSize != 0 ? a.fontSize : props.fontSize;
-    setCanvasFont(canvas, points != 0 ? pointsToPixels(points) : canvas.font().pixelSize(),
-                  a.bold || props.bold);
+    const CellAttr a = paintedCellAttr(attrs, col, row);
+    const int pixels = cellTextPixelSize(a, props);
+    setCanvasFont(canvas, pixels != 0 ? pixels : canvas.font().pixelSize(), cellTextBold(a, props));
 
     const QColor back = toQColor(a.backColor);
     canvas.fillRect(rect, back);
     if (state.selected)
         drawOutline(canvas, rect, 5, toQColor(kSelectionFrameColor));
     canvas.setPen(toQColor(a.fontColor));
-    rect.setRight(rect.right() - 3);
-    drawCellText(canvas, rect, grid.cell(col, row));
+    drawCellText(canvas, cellTextRect(rect), grid.cell(col, row));
 }
 
 void drawKeyOrPaletteCell(QPainter &canvas, const GridWidget &sender, int col, int row, QRect rect,

@@ -41,6 +41,18 @@ void drawOutline(QPainter &canvas, const QRect &rect, int penWidth, const QColor
 // One line, centred both ways, clipped to the rectangle; line breaks do not break it.
 void drawCellText(QPainter &canvas, const QRect &rect, const QString &text);
 
+// The attributes a layout cell is painted with: cells beyond the attribute table (never made by
+// this editor) look like reset cells.
+CellAttr paintedCellAttr(const CellAttrTable &attrs, int col, int row);
+// The pixel size of a cell's text: its own size, else the table's; 0 when neither is set (the
+// canvas font's size then stays).
+int cellTextPixelSize(const CellAttr &attr, const TableProps &props);
+bool cellTextBold(const CellAttr &attr, const TableProps &props);
+// The font a cell's text is drawn in, from the grid's font.
+QFont cellTextFont(const QFont &gridFont, const CellAttr &attr, const TableProps &props);
+// Where a cell's text is centred and clipped: the cell less a 3-pixel margin on its right.
+QRect cellTextRect(const QRect &cell);
+
 // Paints one cell of a layout grid from the layout's attributes. Sets only the size, the
 // emphasis and the colour of the canvas font, never its face.
 void drawAttributedCell(QPainter &canvas, const GridModel &grid, int col, int row, QRect rect,

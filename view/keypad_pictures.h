@@ -1,0 +1,24 @@
+#pragma once
+
+#include "grid_paint.h"
+
+#include <QFont>
+#include <QImage>
+#include <QStringList>
+
+#include <vector>
+
+namespace padwright {
+
+// A grid painted as renderGridImage does, scaled down to fit `box` (never enlarged): the
+// thumbnail of a keypad. A null image for an empty box.
+QImage renderGridThumbnail(const GridModel &grid, const QSize &box, const QFont &canvasFont,
+                           const DrawCellHandler &drawCell);
+
+// The keypads of a data folder on one picture, three to a row in the key panel's order, each
+// under its key's name in `font`; a null image is an absent keypad, whose place keeps its name
+// in grey. Every place is as large as the largest keypad.
+QImage contactSheet(const std::vector<QImage> &keypads, const QStringList &names,
+                    const QFont &font);
+
+} // namespace padwright
