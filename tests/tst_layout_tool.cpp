@@ -1,10 +1,12 @@
 #include "layout_tool.h"
 #include "test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,6 +66,22 @@ ToolRun execute(const QStringList &arguments, const QString &stdoutFile = {}) {
 }
 
 const QByteArray kOneByTwoHeader = "\x8f\x63,1,260,9\r\n\x89\xa1,2,260,9\r\n";
+
+// A data folder of three keypads: the default one as keyStr1.txt, a small one with a
+// clipped text and a yellow-on-white key as keyNum.txt, and a broken keyStr0.txt.
+struct DataFolder {
+    QTemporaryDir dir;
+    QString folder = dir.path() + "/data";
+    QString file(const char *name) const { return folder + "/" + name; }
+    DataFolder() {
+        QDir().mkpath(folder);
+        QFile::copy(fixturePath("default_keypad_written.cp932.txt"), file("keyStr1.txt"));
+        writeBytes(file("keyNum.txt"), kOneByTwoHeader +
+                                           "ABCDEFGHIJKLMNOP,ok\r\n\x95\xb6\x8e\x9a\x90\x46\r\n"
+                                           "2,1,&H00FFFF\r\n");
+        writeBytes(file("keyStr0.txt"), "\x8f\x63,5,800,20\r\n");
+    }
+};
 
 } // namespace
 
@@ -139,6 +157,8 @@ private slots:
         QTest::newRow("help") << QStringList{"--help"} << 0;
         QTest::newRow("nothing") << QStringList{} << 2;
         QTest::newRow("check without files") << QStringList{"check"} << 2;
+        QTest::newRow("lint without files") << QStringList{"lint"} << 2;
+        QTest::newRow("sheet without a picture") << QStringList{"sheet", "a"} << 2;
         QTest::newRow("format one file") << QStringList{"format", "a"} << 2;
         QTest::newRow("unknown") << QStringList{"frobnicate", "a"} << 2;
     }
@@ -334,6 +354,93 @@ private slots:
     }
 
     // The installed executable, end to end.
+    void lintTellsEachFinding() {
+        DataFolder data;
+        ToolRun run = execute({"lint", data.file("keyNum.txt")});
+        QCOMPARE(run.status, 1);
+        const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(
+                                        data.file("keyNum.txt") +
+                                        ": cell 1,1: text clipped \\(needs \\d+×\\d+ px, cell "
+                                        "17×20 px\\)"))
+                     .match(lines[0])
+                     .hasMatch(),
+                 qPrintable(lines[0]));
+        QCOMPARE(lines[1],
+                 data.file("keyNum.txt") + ": cell 2,1: low contrast 1.0:1 (#FFFF00 on #FFFFFF)");
+
+        run = execute({"lint", data.file("keyStr1.txt")}); // the default keypad is clean
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QString());
+        run = execute({"lint", data.file("keyStr0.txt"), data.file("keyStr1.txt")});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out, data.file("keyStr0.txt") +
+                              ": line 2: リストのインデックスが範囲を超えています (1)\n");
+    }
+
+    // A folder stands for its present key files, in the key panel's order.
+    void foldersOnTheCommandLine() {
+        DataFolder data;
+        ToolRun run = execute({"check", data.folder});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out.split(u'\n', Qt::SkipEmptyParts),
+                 (QStringList{data.file("keyStr1.txt") + ": ok, 5 rows, 4 columns",
+                              data.file("keyStr0.txt") +
+                                  ": line 2: リストのインデックスが範囲を超えています (1)",
+                              data.file("keyNum.txt") + ": ok, 1 rows, 2 columns"}));
+        run = execute({"lint", data.folder});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out.count(u'\n'), 3); // keyStr0's line, keyNum's two findings
+        QVERIFY(run.out.startsWith(data.file("keyStr0.txt") + ": line 2"));
+
+        const QString empty = data.dir.path() + "/empty";
+        QDir().mkpath(empty);
+        run = execute({"check", empty});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out, empty + ": キーファイルがありません\n");
+    }
+
+    void sheetDrawsEveryPresentKeypad() {
+        DataFolder data;
+        QFile::remove(data.file("keyStr0.txt"));
+        const QString png = data.dir.path() + "/sheet.png";
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("DISPLAY");
+        QProcess tool;
+        tool.setProcessEnvironment(env);
+        tool.start(PW_LAYOUT_TOOL, {"sheet", data.folder, png});
+        QVERIFY(tool.waitForFinished(10000));
+        QCOMPARE(tool.exitCode(), 0);
+        const QImage sheet(png);
+        // Three places a row, four rows, each as large as the default keypad (251 x 313) under
+        // a band for its name, with 16 pixels around.
+        QVERIFY2(sheet.width() >= 3 * 251 + 4 * 16 && sheet.height() >= 4 * 313 + 5 * 16,
+                 qPrintable(QStringLiteral("%1x%2").arg(sheet.width()).arg(sheet.height())));
+        const int placeWidth = (sheet.width() - 16) / 3;
+        const int placeHeight = (sheet.height() - 16) / 4;
+        const auto darkPixels = [&](int index) {
+            int dark = 0;
+            const QRect place((index % 3) * placeWidth + 16, (index / 3) * placeHeight + 16,
+                              placeWidth - 16, placeHeight - 16);
+            for (int y = place.top(); y <= place.bottom(); ++y)
+                for (int x = place.left(); x <= place.right(); ++x)
+                    dark += qGray(sheet.pixel(x, y)) < 128;
+            return dark;
+        };
+        // keyStr1 (place 0) and keyNum (place 10) are drawn; an absent key's place holds only
+        // its name, in grey.
+        QVERIFY(darkPixels(0) > 1000);
+        QVERIFY(darkPixels(10) > 100);
+        QCOMPARE(darkPixels(4), 0);
+        QCOMPARE(darkPixels(11), 0);
+
+        tool.start(PW_LAYOUT_TOOL, {"sheet", data.file("keyStr1.txt"), png});
+        QVERIFY(tool.waitForFinished(10000));
+        QCOMPARE(tool.exitCode(), 1);
+    }
+
     void executableFormatsAFile() {
         QTemporaryDir dir;
         const QString out = dir.filePath("keyStr1.txt");
