@@ -67,6 +67,8 @@ QString KeyFilePanel::selectedKeyFile() const {
 void KeyFilePanel::refreshMarks() {
     refreshKeyFileMarks(dataFolder());
     controls_.keyPanel->viewport()->update();
+    if (keyFilesChanged)
+        keyFilesChanged();
 }
 
 void KeyFilePanel::readKeyFile() {

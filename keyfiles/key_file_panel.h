@@ -46,6 +46,8 @@ public:
     std::function<bool()> confirmDiscard;
     // Told the path of every key file read or written in full.
     std::function<void(const QString &path)> keyFileDone;
+    // Told whenever the key files may have changed: a write, a read, another data folder.
+    std::function<void()> keyFilesChanged;
 
     // Whether a key file is there. Replaceable so tests can make a file vanish between the two
     // looks of a read.

@@ -14,6 +14,7 @@
 #include "integer_syntax.h"
 #include "key_file_panel.h"
 #include "key_files.h"
+#include "keypad_overview.h"
 #include "layout_tables.h"
 #include "layout_text.h"
 #include "memo_lines.h"
@@ -145,6 +146,20 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
         paths_.defaultDataFolder, [this] { showTableProps(); }, this);
     keyFilePanel->confirmDiscard = [this] { return confirmDiscard(); };
     keyFilePanel->keyFileDone = [this](const QString &path) { keyFileDone(path); };
+    keyFilePanel->keyFilesChanged = [this] {
+        keypadOverview->setDataFolder(dataFolder());
+        keypadOverview->refreshWhenShown();
+    };
+    connect(keypadOverview, &KeypadOverview::keyClicked, this,
+            [this](int index) { guarded([&] { selectKey(index); }); });
+    connect(keypadOverview, &KeypadOverview::keyDoubleClicked, this, [this](int index) {
+        guarded([&] {
+            selectKey(index);
+            keyFilePanel->readKeyFile();
+        });
+    });
+    connect(keypadOverview, &KeypadOverview::markersToggled, this,
+            [this](bool on) { guarded([&] { setProblemMarkers(on); }); });
     auto *save = new QShortcut(QKeySequence::Save, this);
     connect(save, &QShortcut::activated, this,
             [this] { guarded([this] { keyFilePanel->writeKeyFile(); }); });
@@ -224,8 +239,10 @@ void MainWindow::buildFrame() {
     layoutGrid->setFont(layoutGridFont());
     layoutGrid->setRangeSelect(true);
     layoutGrid->setDrawCellHandler(
-        [&main](QPainter &canvas, int col, int row, QRect rect, CellState state) {
+        [this, &main](QPainter &canvas, int col, int row, QRect rect, CellState state) {
             drawAttributedCell(canvas, main.grid, col, row, rect, state, main.props, main.attrs);
+            if (markersOn_ && isMarked(col, row))
+                drawFindingMarker(canvas, rect);
         });
     setHint(layoutGrid,
             QStringLiteral("マウスの形が変わった場所でマウスダウン移動で表の拡大縮小が出来ます、"
@@ -292,6 +309,12 @@ void MainWindow::buildToolPanel() {
     tablePage = page("tablePage", QStringLiteral("表設定"));
     settingsPage = page("設定", QStringLiteral("設定"));
     helpPage = page("helpPage", QStringLiteral("Help"));
+    keypadsPage = page("keypadsPage", QStringLiteral("一覧"));
+    auto *fill = new QVBoxLayout(keypadsPage);
+    fill->setContentsMargins(0, 0, 0, 0);
+    keypadOverview = new KeypadOverview(keypadsPage);
+    keypadOverview->setObjectName(QStringLiteral("keypadOverview"));
+    fill->addWidget(keypadOverview);
     toolPages->setCurrentIndex(0);
 
     dataFolderLabel = new QLabel(QStringLiteral("データフォルダー名"), settingsPage);
@@ -387,6 +410,13 @@ void MainWindow::trackPointer() {
     rowTextPanel->rowTextEdit->setText(grid.rowText(cell.row));
     rowTextPanel->rowNumberEdit->setText(integerText(cell.row + 1));
     statusBar->setPanelText(1, QStringLiteral("%1列%2行").arg(cell.col + 1).arg(cell.row + 1));
+    // Over a marked cell the status bar says what was found there.
+    if (markersOn_ && isMarked(cell.col, cell.row)) {
+        statusBar->setPanelText(2, findingsAt(cell.col, cell.row));
+        showingFinding_ = true;
+    } else if (std::exchange(showingFinding_, false)) {
+        showHintInStatusBar(hintOf(layoutGrid));
+    }
     layoutGrid->setPointerShape(pointerShapeAt(grid, at.x(), at.y(), cell.col, cell.row));
 }
 
@@ -409,6 +439,7 @@ void MainWindow::releaseLayoutGrid(Qt::MouseButton, Qt::KeyboardModifiers, QPoin
 
 void MainWindow::initialise() {
     dataFolderEdit->setText(paths_.defaultDataFolder);
+    keypadOverview->setDataFolder(paths_.defaultDataFolder);
     savedMainLayoutLines.clear();
     resetCellAttrs(models_.mainLayout.attrs);
     // The section keywords are a constant table of the layout reader.
@@ -462,6 +493,7 @@ void MainWindow::applySettingsFile(const QStringList &settings, QStringList &cha
     const auto apply = [&] {
         if (data.folderRead) {
             dataFolderEdit->setText(data.dataFolder);
+            keypadOverview->setDataFolder(data.dataFolder);
             refreshKeyFileMarks(dataFolder());
             keyPanel->viewport()->update();
         }
@@ -552,13 +584,55 @@ bool MainWindow::isModified() const {
     return layoutText() != cleanLines_;
 }
 
+void MainWindow::selectKey(int index) {
+    keyPanel->model().setCurrentCell(index % 3, index / 3);
+    keyPanel->viewport()->update();
+}
+
+void MainWindow::setProblemMarkers(bool on) {
+    markersOn_ = on;
+    checkedLines_.clear(); // checked afresh when turned on
+    if (on)
+        refreshFindings(layoutText());
+    layoutGrid->viewport()->update();
+}
+
+void MainWindow::refreshFindings(const QStringList &lines) {
+    // The layout's text holds all that the checks look at: the same text, the same findings.
+    if (!markersOn_ || lines == checkedLines_)
+        return;
+    checkedLines_ = lines;
+    const Layout &main = models_.mainLayout;
+    findings_ = checkLayout(main.grid, main.props, main.attrs, layoutGrid->font());
+    markedRows_ = main.grid.rowCount();
+    marked_.assign(static_cast<size_t>(main.grid.colCount()) * markedRows_, false);
+    for (const CellFinding &finding : findings_)
+        marked_[static_cast<size_t>(finding.col - 1) * markedRows_ + (finding.row - 1)] = true;
+    layoutGrid->viewport()->update();
+}
+
+bool MainWindow::isMarked(int col, int row) const {
+    const size_t index = static_cast<size_t>(col) * markedRows_ + row;
+    return row < markedRows_ && index < marked_.size() && marked_[index];
+}
+
+QString MainWindow::findingsAt(int col, int row) const {
+    QStringList hints;
+    for (const CellFinding &finding : findings_)
+        if (finding.col == col + 1 && finding.row == row + 1)
+            hints << findingHint(finding);
+    return hints.join(QStringLiteral("、"));
+}
+
 void MainWindow::markClean() {
     cleanLines_ = layoutText();
     updateTitle();
 }
 
 void MainWindow::updateTitle() {
-    const bool modified = isModified();
+    const QStringList lines = layoutText();
+    refreshFindings(lines);
+    const bool modified = lines != cleanLines_;
     QString title = kWindowTitle;
     if (!cleanKeyFile_.isEmpty())
         title = cleanKeyFile_ + (modified ? QStringLiteral("*") : QString()) +

@@ -2,6 +2,7 @@
 
 #include "drag_resize.h"
 #include "hints.h"
+#include "layout_checks.h"
 #include "layouts.h"
 #include "shell_paths.h"
 
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QTimer;
@@ -25,6 +27,7 @@ class BackgroundScale;
 class CellAttrPanel;
 class CharTableEditMode;
 class KeyFilePanel;
+class KeypadOverview;
 class GridWidget;
 class RowTextPanel;
 class TableSetupPanel;
@@ -65,6 +68,12 @@ public:
     void undo();
     void redo();
 
+    // Problem markers: each cell of the layout grid with a finding of the layout checks gets a
+    // red triangle while they are on; the hover help over it says what was found.
+    void setProblemMarkers(bool on);
+    bool problemMarkers() const { return markersOn_; }
+    const std::vector<CellFinding> &findings() const { return findings_; }
+
     // The data folder: the text of dataFolderEdit.
     QString dataFolder() const;
 
@@ -92,6 +101,8 @@ public:
     QWidget *tablePage;               // "表設定"
     QWidget *settingsPage;            // "設定"
     QWidget *helpPage;                // "Help"
+    QWidget *keypadsPage;             // "一覧"
+    KeypadOverview *keypadOverview;   // the twelve keys of the data folder, the marker switch
     QLabel *dataFolderLabel;          // "データフォルダー名"
     QLineEdit *dataFolderEdit;        // the data folder, read-only
     QTabWidget *helpPages;            // overview, memo, history
@@ -136,6 +147,10 @@ private:
 
     QStringList layoutText() const;
     void updateTitle();
+    void refreshFindings(const QStringList &lines);
+    bool isMarked(int col, int row) const;
+    QString findingsAt(int col, int row) const;
+    void selectKey(int index);
     void keyFileDone(const QString &path);
     void charTableEditChanged(bool editing);
     void showHistoryMove(LayoutHistory::Move move);
@@ -146,6 +161,13 @@ private:
     QStringList mainCleanLines_; // the main layout's while the character table is edited
     QString mainCleanKeyFile_;
     std::optional<LayoutHistory> mainHistory_; // put aside while the character table is edited
+
+    bool markersOn_ = false;
+    std::vector<CellFinding> findings_; // of the layout whose text is checkedLines_
+    std::vector<bool> marked_;          // column-major flags of the cells with findings
+    int markedRows_ = 0;
+    QStringList checkedLines_;
+    bool showingFinding_ = false; // the status bar tells a finding instead of the grid's hint
     QTimer *titleTimer_ = nullptr;             // refreshes the title once input has been handled
 
 public:

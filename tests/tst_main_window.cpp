@@ -102,9 +102,10 @@ private slots:
         QVERIFY(editor.find<QTextEdit>("historyText")->isReadOnly());
         QVERIFY(!editor.find<QTextEdit>("overviewText")->isReadOnly());
         auto *main = editor.find<QTabWidget>("toolPages");
-        QCOMPARE(main->count(), 4);
+        QCOMPARE(main->count(), 5);
         QCOMPARE(main->tabText(0), QStringLiteral("セル設定"));
         QCOMPARE(main->tabText(3), QStringLiteral("Help"));
+        QCOMPARE(main->tabText(4), QStringLiteral("一覧"));
     }
 
     void closeButtonClosesTheWindow() {

@@ -103,6 +103,16 @@ void drawAttributedCell(QPainter &canvas, const GridModel &grid, int col, int ro
     drawCellText(canvas, cellTextRect(rect), grid.cell(col, row));
 }
 
+void drawFindingMarker(QPainter &canvas, const QRect &cell) {
+    // Rows of a right triangle, 7 pixels along each side, filled from the corner: plain
+    // rectangles paint faster than a polygon, for grids with many marked cells.
+    const int side = std::min({7, cell.width(), cell.height()});
+    const QColor color = toQColor(kFindingMarkerColor);
+    for (int row = 0; row < side; ++row)
+        canvas.fillRect(QRect(cell.right() - (side - 1 - row), cell.top() + row, side - row, 1),
+                        color);
+}
+
 void drawKeyOrPaletteCell(QPainter &canvas, const GridWidget &sender, int col, int row, QRect rect,
                           CellState state, const KeyFileMarks &keyFileExists) {
     setCanvasFont(canvas,

@@ -58,6 +58,10 @@ QRect cellTextRect(const QRect &cell);
 void drawAttributedCell(QPainter &canvas, const GridModel &grid, int col, int row, QRect rect,
                         CellState state, const TableProps &props, const CellAttrTable &attrs);
 
+// The problem marker: a small red triangle in the cell's top-right corner.
+constexpr Color kFindingMarkerColor = 0x0000E0;
+void drawFindingMarker(QPainter &canvas, const QRect &cell);
+
 // Paints one cell of the key panel or of a palette; the grids are told apart by their names
 // ("fontColorPalette" and "backColorPalette" are the palettes).
 void drawKeyOrPaletteCell(QPainter &canvas, const GridWidget &sender, int col, int row, QRect rect,

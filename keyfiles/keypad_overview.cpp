@@ -1,0 +1,154 @@
+#include "keypad_overview.h"
+
+#include "cell_painter.h"
+#include "error.h"
+#include "error_box.h"
+#include "fonts.h"
+#include "hints.h"
+#include "keypad_pictures.h"
+#include "layout_checks.h"
+#include "layout_text.h"
+#include "layouts.h"
+#include "text_file.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace padwright {
+
+namespace {
+
+constexpr int kNameBand = 16;
+
+} // namespace
+
+KeypadPicture keypadPicture(const QString &dataFolder, int index, const QSize &box) {
+    KeypadPicture picture;
+    picture.present = keyFilePresent(dataFolder, index);
+    if (!picture.present)
+        return picture;
+    auto layout = std::make_unique<Layout>();
+    try {
+        readLayout(layout->grid, layout->props, layout->attrs,
+                   loadTextFile(keyFileName(dataFolder, index)));
+    } catch (const Error &) {
+        return picture; // shown as a key whose file does not read
+    }
+    picture.readable = true;
+    const QFont font = layoutGridFont();
+    const Layout &l = *layout;
+    picture.thumbnail = renderGridThumbnail(
+        l.grid, box, font, [&l](QPainter &canvas, int col, int row, QRect rect, CellState state) {
+            drawAttributedCell(canvas, l.grid, col, row, rect, state, l.props, l.attrs);
+        });
+    picture.findings = static_cast<int>(checkLayout(l.grid, l.props, l.attrs, font).size());
+    return picture;
+}
+
+KeypadThumbnail::KeypadThumbnail(int index, QWidget *parent) : QWidget(parent), index_(index) {
+    setObjectName(QStringLiteral("keypadThumbnail%1").arg(index));
+    setFixedSize(kPictureBox.width() + 6, kPictureBox.height() + kNameBand + 6);
+    setHint(this, QStringLiteral("クリックでキーを選び、ダブルクリックで読み込みます。"));
+}
+
+void KeypadThumbnail::setPicture(KeypadPicture picture) {
+    picture_ = std::move(picture);
+    update();
+}
+
+void KeypadThumbnail::paintEvent(QPaintEvent *) {
+    QPainter canvas(this);
+    const QRect name(3, 1, width() - 6, kNameBand);
+    canvas.setPen(picture_.present ? palette().color(QPalette::WindowText)
+                                   : palette().color(QPalette::Disabled, QPalette::WindowText));
+    canvas.drawText(name, Qt::AlignLeft | Qt::AlignVCenter, keyNames[static_cast<size_t>(index_)]);
+    if (picture_.present && (!picture_.readable || picture_.findings > 0)) {
+        canvas.setPen(QColor(0xCC, 0x00, 0x00));
+        canvas.drawText(name, Qt::AlignRight | Qt::AlignVCenter,
+                        picture_.readable ? QStringLiteral("%1件").arg(picture_.findings)
+                                          : QStringLiteral("読めません"));
+    }
+    const QRect box(3, kNameBand + 2, kPictureBox.width(), kPictureBox.height());
+    if (!picture_.thumbnail.isNull()) {
+        QRect image(QPoint(0, 0), picture_.thumbnail.size());
+        image.moveCenter(box.center());
+        canvas.drawImage(image.topLeft(), picture_.thumbnail);
+    } else {
+        canvas.setPen(QPen(palette().color(QPalette::Mid), 1, Qt::DashLine));
+        canvas.drawRect(box.adjusted(0, 0, -1, -1));
+    }
+}
+
+void KeypadThumbnail::mousePressEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton)
+        emit clicked(index_);
+}
+
+void KeypadThumbnail::mouseDoubleClickEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked(index_);
+}
+
+KeypadOverview::KeypadOverview(QWidget *parent) : QWidget(parent) {
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(6, 6, 6, 6);
+    markProblemCellsBox = new QCheckBox(QStringLiteral("問題のあるセルに印を付ける"), this);
+    markProblemCellsBox->setObjectName(QStringLiteral("markProblemCellsBox"));
+    setHint(markProblemCellsBox,
+            QStringLiteral("文字がはみ出すセル、文字色と背景色の差が小さいセルの右上に赤い印を"
+                           "付けます。"));
+    column->addWidget(markProblemCellsBox);
+
+    thumbnailScroll = new QScrollArea(this);
+    thumbnailScroll->setObjectName(QStringLiteral("thumbnailScroll"));
+    thumbnailScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *sheet = new QWidget;
+    auto *grid = new QGridLayout(sheet);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setSpacing(4);
+    for (int i = 0; i < kKeyCount; ++i) {
+        auto *thumbnail = new KeypadThumbnail(i, sheet);
+        thumbnails[static_cast<size_t>(i)] = thumbnail;
+        grid->addWidget(thumbnail, i / 2, i % 2);
+        connect(thumbnail, &KeypadThumbnail::clicked, this, &KeypadOverview::keyClicked);
+        connect(thumbnail, &KeypadThumbnail::doubleClicked, this,
+                &KeypadOverview::keyDoubleClicked);
+    }
+    thumbnailScroll->setWidget(sheet);
+    column->addWidget(thumbnailScroll, 1);
+
+    connect(markProblemCellsBox, &QCheckBox::toggled, this, &KeypadOverview::markersToggled);
+}
+
+void KeypadOverview::setDataFolder(const QString &folder) {
+    dataFolder_ = folder;
+}
+
+bool KeypadOverview::markersOn() const {
+    return markProblemCellsBox->isChecked();
+}
+
+void KeypadOverview::refresh() {
+    for (int i = 0; i < kKeyCount; ++i)
+        thumbnails[static_cast<size_t>(i)]->setPicture(
+            keypadPicture(dataFolder_, i, KeypadThumbnail::kPictureBox));
+}
+
+void KeypadOverview::refreshWhenShown() {
+    if (isVisible())
+        refresh();
+}
+
+void KeypadOverview::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    // Brought to the front: the files may have changed outside the editor too.
+    guarded([this] { refresh(); });
+}
+
+} // namespace padwright

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "key_files.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QScrollArea;
+
+namespace padwright {
+
+// One key of a data folder as the overview shows it.
+struct KeypadPicture {
+    bool present = false;  // the key's file is there
+    bool readable = false; // and reads as a layout
+    QImage thumbnail;      // the keypad drawn by the cell painter, fitted into the box asked for
+    int findings = 0;      // what the layout checks found
+};
+
+// Reads a key's file and draws it to fit `box`, in the layout grid's font.
+KeypadPicture keypadPicture(const QString &dataFolder, int index, const QSize &box);
+
+// One key's place on the overview: its name, the count of findings, the thumbnail or, for an
+// absent key, an empty frame.
+class KeypadThumbnail : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr QSize kPictureBox{100, 76};
+
+    KeypadThumbnail(int index, QWidget *parent = nullptr);
+    void setPicture(KeypadPicture picture);
+    const KeypadPicture &picture() const { return picture_; }
+
+signals:
+    void clicked(int index);
+    void doubleClicked(int index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    int index_;
+    KeypadPicture picture_;
+};
+
+// The "一覧" page: the twelve keys of the data folder two to a row, in the key panel's order,
+// and the switch for the problem markers of the layout grid. Draws the keys again each time it
+// comes to the front, and on refresh(); a refresh asked for while it is hidden waits for that.
+class KeypadOverview : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit KeypadOverview(QWidget *parent = nullptr);
+
+    void setDataFolder(const QString &folder);
+    void refresh();             // reads and draws the twelve keys now
+    void refreshWhenShown();    // now if shown; a hidden page draws when it comes to the front
+    bool markersOn() const;
+
+    QCheckBox *markProblemCellsBox;                        // "問題のあるセルに印を付ける"
+    QScrollArea *thumbnailScroll;                          // the keys, two to a row
+    std::array<KeypadThumbnail *, kKeyCount> thumbnails{}; // in the key panel's order
+
+signals:
+    void keyClicked(int index);
+    void keyDoubleClicked(int index);
+    void markersToggled(bool on);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QString dataFolder_;
+};
+
+} // namespace padwright
