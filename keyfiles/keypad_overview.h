@@ -61,12 +61,12 @@ public:
     explicit KeypadOverview(QWidget *parent = nullptr);
 
     void setDataFolder(const QString &folder);
-    void refresh();             // reads and draws the twelve keys now
-    void refreshWhenShown();    // now if shown; a hidden page draws when it comes to the front
+    void refresh();          // reads and draws the twelve keys now
+    void refreshWhenShown(); // now if shown; a hidden page draws when it comes to the front
     bool markersOn() const;
 
-    QCheckBox *markProblemCellsBox;                        // "問題のあるセルに印を付ける"
-    QScrollArea *thumbnailScroll;                          // the keys, two to a row
+    QCheckBox *markProblemCellsBox; // "問題のあるセルに印を付ける"
+    QScrollArea *thumbnailScroll;   // the keys, two to a row
     std::array<KeypadThumbnail *, kKeyCount> thumbnails{}; // in the key panel's order
 
 signals:

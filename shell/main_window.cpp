@@ -415,7 +415,7 @@ void MainWindow::trackPointer() {
         statusBar->setPanelText(2, findingsAt(cell.col, cell.row));
         showingFinding_ = true;
     } else if (std::exchange(showingFinding_, false)) {
-        showHintInStatusBar(hintOf(layoutGrid));
+        statusBar->setPanelText(2, longHint(hintOf(layoutGrid)));
     }
     layoutGrid->setPointerShape(pointerShapeAt(grid, at.x(), at.y(), cell.col, cell.row));
 }
@@ -752,6 +752,10 @@ QString MainWindow::settingsBackupFile() const {
 }
 
 void MainWindow::showHintInStatusBar(const QString &hint) {
+    // Over a marked cell the finding stays, even when the grid's hint arrives after it.
+    if (showingFinding_ && hint == hintOf(layoutGrid))
+        return;
+    showingFinding_ = false;
     statusBar->setPanelText(2, longHint(hint));
 }
 

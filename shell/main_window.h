@@ -167,8 +167,8 @@ private:
     std::vector<bool> marked_;          // column-major flags of the cells with findings
     int markedRows_ = 0;
     QStringList checkedLines_;
-    bool showingFinding_ = false; // the status bar tells a finding instead of the grid's hint
-    QTimer *titleTimer_ = nullptr;             // refreshes the title once input has been handled
+    bool showingFinding_ = false;  // the status bar tells a finding instead of the grid's hint
+    QTimer *titleTimer_ = nullptr; // refreshes the title once input has been handled
 
 public:
     DragState drag; // the drag in progress on the layout grid and the sizes saved at its press

@@ -1,0 +1,187 @@
+// The 一覧 page and the problem markers, through the main window.
+#include "cell_painter.h"
+#include "grid_widget.h"
+#include "key_file_panel.h"
+#include "keypad_overview.h"
+#include "layout_text.h"
+#include "status_bar.h"
+#include "support/editor.h"
+#include "support/modal.h"
+#include "support/question.h"
+#include "system_colors.h"
+#include "text_file.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace padwright;
+
+namespace {
+
+// A small keypad with one text too wide for its cell (1,1) and one yellow on white (2,1).
+const QStringList kFaultyKeypad = {QStringLiteral("縦,1,260,9"), QStringLiteral("横,2,260,9"),
+                                   QStringLiteral("ABCDEFGHIJKLMNOP,ok"), QStringLiteral("文字色"),
+                                   QStringLiteral("2,1,&H00FFFF")};
+const QStringList kCleanKeypad = {QStringLiteral("縦,1,390,12"), QStringLiteral("横,2,520,12"),
+                                  QStringLiteral("a,b")};
+
+struct Session {
+    QTemporaryDir dir;
+    Editor editor{dir.path()};
+    QString folder;
+
+    Session() {
+        folder = editor.paths().defaultDataFolder;
+        QDir().mkpath(folder);
+        saveTextFile(folder + "keyStr1.txt", kCleanKeypad);
+        saveTextFile(folder + "keyNum.txt", kFaultyKeypad);
+        editor.start();
+        editor.mainWindow->move(0, 0); // real pointer positions for hovering
+    }
+    KeypadOverview &overview() { return *editor.mainWindow->keypadOverview; }
+    KeypadThumbnail *thumbnail(int index) { return overview().thumbnails[size_t(index)]; }
+    void showOverview() {
+        editor.find<QTabWidget>("toolPages")->setCurrentWidget(editor.mainWindow->keypadsPage);
+        QVERIFY(overview().isVisible());
+    }
+    void clickThumbnail(int index) {
+        QTest::mouseClick(thumbnail(index), Qt::LeftButton, {}, QPoint(20, 40));
+    }
+    void doubleClickThumbnail(int index) {
+        QTest::mouseDClick(thumbnail(index), Qt::LeftButton, {}, QPoint(20, 40));
+        // The double click leaves the button down in QTest's own account: let it go.
+        QTest::mouseRelease(thumbnail(index), Qt::LeftButton, {}, QPoint(20, 40));
+    }
+    QStringList written() {
+        QStringList lines;
+        const Layout &main = editor.models->mainLayout;
+        writeLayout(main.grid, main.props, main.attrs, lines);
+        return lines;
+    }
+    GridWidget *grid() { return editor.find<GridWidget>("layoutGrid"); }
+};
+
+} // namespace
+
+class KeypadOverviewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { installPaletteSystemColors(); }
+
+    void thumbnailsOfTheDataFolder() {
+        Session s;
+        s.showOverview();
+        const KeypadPicture &clean = s.thumbnail(0)->picture();
+        QVERIFY(clean.present && clean.readable);
+        QCOMPARE(clean.findings, 0);
+        QVERIFY(!clean.thumbnail.isNull());
+        QVERIFY(clean.thumbnail.width() <= KeypadThumbnail::kPictureBox.width());
+        QVERIFY(clean.thumbnail.height() <= KeypadThumbnail::kPictureBox.height());
+        QCOMPARE(s.thumbnail(10)->picture().findings, 2); // keyNum.txt
+        QVERIFY(!s.thumbnail(2)->picture().present);
+        QVERIFY(s.thumbnail(2)->picture().thumbnail.isNull());
+    }
+
+    // A write, another data folder and the page coming to the front all draw the keys again.
+    void thumbnailsRefresh() {
+        Session s;
+        s.showOverview();
+        s.clickThumbnail(2); // selects key "3" on the key panel
+        QCOMPARE(s.editor.find<GridWidget>("keyPanel")->model().col(), 2);
+        QCOMPARE(s.editor.find<GridWidget>("keyPanel")->model().row(), 0);
+        QTest::mouseClick(s.editor.find<QPushButton>("writeKeyButton"), Qt::LeftButton);
+        QVERIFY(QFile::exists(s.folder + "keyStr3.txt"));
+        QVERIFY(s.thumbnail(2)->picture().present);
+        QVERIFY(!s.thumbnail(2)->picture().thumbnail.isNull());
+
+        // Changed behind the editor's back: seen when the page comes to the front again.
+        saveTextFile(s.folder + "keyStr1.txt", kFaultyKeypad);
+        QCOMPARE(s.thumbnail(0)->picture().findings, 0);
+        s.editor.find<QTabWidget>("toolPages")->setCurrentIndex(0);
+        s.showOverview();
+        QCOMPARE(s.thumbnail(0)->picture().findings, 2);
+
+        const QString other = s.dir.path() + "/other";
+        QDir().mkpath(other);
+        saveTextFile(other + "/keyStr5.txt", kCleanKeypad);
+        whenModal([other](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            QVERIFY(dialog);
+            dialog->setDirectory(other);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        s.editor.mainWindow->keyFilePanel->chooseDataFolder();
+        QVERIFY(s.thumbnail(4)->picture().present);
+        QVERIFY(!s.thumbnail(0)->picture().present);
+    }
+
+    // A double click reads the key, asking first about unsaved changes.
+    void doubleClickReads() {
+        Session s;
+        s.showOverview();
+        s.editor.models->mainLayout.grid.setCell(0, 0, QStringLiteral("changed"));
+        const QStringList changed = s.written();
+        QString asked;
+        answerQuestion("cancel", &asked);
+        s.doubleClickThumbnail(10);
+        QCOMPARE(asked, QStringLiteral("変更が書き込まれていません。破棄してもいいですか"));
+        QCOMPARE(s.written(), changed);
+        QCOMPARE(s.editor.find<GridWidget>("keyPanel")->model().col(), 1); // "Num" selected
+
+        answerQuestion("ok");
+        s.doubleClickThumbnail(10);
+        QCOMPARE(s.editor.models->mainLayout.grid.rowText(0),
+                 QStringLiteral("ABCDEFGHIJKLMNOP,ok"));
+    }
+
+    void markersFollowTheLayout() {
+        Session s;
+        s.showOverview();
+        answerQuestion("ok");
+        s.doubleClickThumbnail(10);
+        MainWindow &window = *s.editor.mainWindow;
+        QVERIFY(!window.problemMarkers());
+        auto *box = s.editor.find<QCheckBox>("markProblemCellsBox");
+        QCOMPARE(box->text(), QStringLiteral("問題のあるセルに印を付ける"));
+        QVERIFY(!box->isChecked());
+
+        const auto markerAt = [&](int col, int row) {
+            const QImage image = s.grid()->viewport()->grab().toImage();
+            const QRect cell = s.grid()->visualCellRect(col, row);
+            return image.pixelColor(cell.right() - 1, cell.top() + 1) ==
+                   toQColor(kFindingMarkerColor);
+        };
+        QVERIFY(!markerAt(0, 0));
+        box->click();
+        QVERIFY(window.problemMarkers());
+        QCOMPARE(window.findings().size(), size_t(2));
+        QVERIFY(markerAt(0, 0));
+        QVERIFY(markerAt(1, 0));
+
+        // Over a marked cell the status bar says what was found.
+        QTest::mouseMove(s.grid()->viewport(), s.grid()->visualCellRect(1, 0).center());
+        QTRY_COMPARE(s.editor.find<StatusBar>("statusBar")->panelText(2),
+                     QStringLiteral("文字色と背景色の差が小さく読みにくい (1.0:1)"));
+
+        // The yellow text made black: its marker goes once the change is handled.
+        s.editor.models->mainLayout.attrs[1][0].fontColor = 0x000000;
+        QTest::mouseClick(s.grid()->viewport(), Qt::LeftButton, {},
+                          s.grid()->visualCellRect(1, 0).center());
+        QTRY_COMPARE(window.findings().size(), size_t(1));
+        QTRY_VERIFY(!markerAt(1, 0));
+        QVERIFY(markerAt(0, 0));
+
+        box->click();
+        QVERIFY(!markerAt(0, 0));
+    }
+};
+
+QTEST_MAIN(KeypadOverviewTest)
+#include "tst_keypad_overview.moc"
