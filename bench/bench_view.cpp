@@ -2,17 +2,24 @@
 // the same texts and colours through its default delegate at the same size, in the same run.
 #include "cell_painter.h"
 #include "drag_resize.h"
+#include "fonts.h"
 #include "grid_geometry.h"
+#include "grid_paint.h"
 #include "grid_widget.h"
+#include "key_files.h"
+#include "keypad_overview.h"
+#include "layout_checks.h"
 #include "layout_history.h"
 #include "layout_text.h"
 #include "layouts.h"
 #include "system_colors.h"
+#include "text_file.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -215,6 +222,77 @@ void BM_History_200WholeLayoutReads(benchmark::State &state) {
     }
 }
 
+// The checks of the same layout: every cell measured at its size, every pair of colours.
+void BM_Checks_WholeLayout(benchmark::State &state) {
+    const auto layout = colouredLayout();
+    const QFont font = layoutGridFont();
+    std::size_t findings = 0;
+    for (auto _ : state) {
+        findings = checkLayout(layout->grid, layout->props, layout->attrs, font).size();
+        benchmark::DoNotOptimize(findings);
+    }
+    state.counters["findings"] = double(findings);
+}
+
+// A full repaint with a problem marker in every cell, as the main window paints them.
+void BM_GridWidget_FullRepaintWithMarkers(benchmark::State &state) {
+    const auto layout = colouredLayout();
+    GridWidget widget(&layout->grid);
+    const Layout &l = *layout;
+    std::vector<bool> marked(static_cast<size_t>(kCells * kCells), true);
+    widget.setDrawCellHandler(
+        [&l, &marked](QPainter &canvas, int col, int row, QRect rect, CellState cellState) {
+            drawAttributedCell(canvas, l.grid, col, row, rect, cellState, l.props, l.attrs);
+            if (marked[static_cast<size_t>(col * kCells + row)])
+                drawFindingMarker(canvas, rect);
+        });
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        widget.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+// The 一覧 page's work for twelve 100 x 100 key files (read, checked, drawn as thumbnails),
+// next to what the picture tool does for one (read, drawn at full size).
+struct KeyFolder {
+    QTemporaryDir dir;
+    QString folder = dir.path() + u'/';
+    KeyFolder() {
+        const auto layout = colouredLayout();
+        QStringList lines;
+        writeLayout(layout->grid, layout->props, layout->attrs, lines);
+        for (int i = 0; i < kKeyCount; ++i)
+            saveTextFile(keyFileName(folder, i), lines);
+    }
+};
+
+void BM_Overview_TwelveKeypads(benchmark::State &state) {
+    KeyFolder files;
+    for (auto _ : state) {
+        for (int i = 0; i < kKeyCount; ++i)
+            benchmark::DoNotOptimize(
+                keypadPicture(files.folder, i, KeypadThumbnail::kPictureBox).findings);
+    }
+}
+
+void BM_Render_OneKeypad(benchmark::State &state) {
+    KeyFolder files;
+    const QFont font = layoutGridFont();
+    for (auto _ : state) {
+        auto layout = std::make_unique<Layout>();
+        readLayout(layout->grid, layout->props, layout->attrs,
+                   loadTextFile(keyFileName(files.folder, 0)));
+        const Layout &l = *layout;
+        const QImage image = renderGridImage(
+            l.grid, gridExtent(l.grid), font,
+            [&l](QPainter &canvas, int col, int row, QRect rect, CellState cellState) {
+                drawAttributedCell(canvas, l.grid, col, row, rect, cellState, l.props, l.attrs);
+            });
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 void BM_QTableWidget_FullRepaint(benchmark::State &state) {
     const auto layout = colouredLayout();
     QTableWidget table(kCells, kCells);
@@ -253,6 +331,10 @@ void BM_QTableWidget_FullRepaint(benchmark::State &state) {
 BENCHMARK(BM_GridWidget_FullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridWidget_DragStepAndRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTableWidget_FullRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Checks_WholeLayout)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridWidget_FullRepaintWithMarkers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Overview_TwelveKeypads)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Render_OneKeypad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_History_UndoRedoWholeTableColour)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_History_UndoRedoWholeLayoutRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_History_200WholeTableSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -263,6 +345,7 @@ int main(int argc, char **argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     installPaletteSystemColors();
+    useJapaneseFace(); // the faces the editor paints in
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
