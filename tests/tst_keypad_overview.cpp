@@ -144,8 +144,7 @@ private slots:
     void markersFollowTheLayout() {
         Session s;
         s.showOverview();
-        answerQuestion("ok");
-        s.doubleClickThumbnail(10);
+        s.doubleClickThumbnail(10); // nothing changed yet: read without a question
         MainWindow &window = *s.editor.mainWindow;
         QVERIFY(!window.problemMarkers());
         auto *box = s.editor.find<QCheckBox>("markProblemCellsBox");
