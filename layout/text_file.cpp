@@ -144,8 +144,10 @@ void writeInPlace(const QByteArray &nativePath, const QByteArray &bytes,
         ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd.get()) == 0)
         return;
     const int error = errno;
-    if (writeAll(fd.get(), old.constData(), old.size(), 0))
-        (void)::ftruncate(fd.get(), static_cast<off_t>(old.size()));
+    // Best effort: the first failure is the one the user is told about.
+    if (writeAll(fd.get(), old.constData(), old.size(), 0)) {
+        [[maybe_unused]] const int restored = ::ftruncate(fd.get(), static_cast<off_t>(old.size()));
+    }
     (void)::fsync(fd.get());
     throw fail(error);
 }
