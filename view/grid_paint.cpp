@@ -95,13 +95,11 @@ void paintGrid(QPainter &canvas, const GridModel &grid, const QRect &area,
     }
 }
 
-QImage renderGridImage(const GridModel &grid, const QSize &size, const QFont &canvasFont,
-                       const DrawCellHandler &drawCell) {
-    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    image.fill(toQColor(kWindowColor));
-    QPainter canvas(&image);
+void paintGridPicture(QPainter &canvas, const GridModel &grid, const QSize &size,
+                      const QFont &canvasFont, const DrawCellHandler &drawCell) {
     // The control's 1-pixel border, then the client area inside it.
-    canvas.setPen(QPen(toQColor(kWindowTextColor), 1));
+    canvas.save();
+    canvas.setPen(QPen(toQColor(kWindowTextColor), 0));
     canvas.drawRect(QRect(QPoint(0, 0), size).adjusted(0, 0, -1, -1));
     canvas.setClipRect(QRect(QPoint(1, 1), size - QSize(2, 2)));
     canvas.translate(1, 1);
@@ -109,6 +107,15 @@ QImage renderGridImage(const GridModel &grid, const QSize &size, const QFont &ca
     GridPaintSettings settings;
     settings.showSelection = false;
     paintGrid(canvas, grid, QRect(QPoint(0, 0), size), settings, drawCell);
+    canvas.restore();
+}
+
+QImage renderGridImage(const GridModel &grid, const QSize &size, const QFont &canvasFont,
+                       const DrawCellHandler &drawCell) {
+    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    image.fill(toQColor(kWindowColor));
+    QPainter canvas(&image);
+    paintGridPicture(canvas, grid, size, canvasFont, drawCell);
     return image;
 }
 

@@ -31,6 +31,11 @@ struct GridPaintSettings {
 void paintGrid(QPainter &canvas, const GridModel &grid, const QRect &area,
                const GridPaintSettings &settings, const DrawCellHandler &drawCell);
 
+// A whole grid control of that outer size (its 1-pixel border included), nothing selected,
+// painted onto the canvas as it is transformed.
+void paintGridPicture(QPainter &canvas, const GridModel &grid, const QSize &size,
+                      const QFont &canvasFont, const DrawCellHandler &drawCell);
+
 // A whole grid control as an image of its outer size (the 1-pixel border included), nothing
 // selected, painted with the handler. Used to turn key files into pictures.
 QImage renderGridImage(const GridModel &grid, const QSize &size, const QFont &canvasFont,

@@ -31,15 +31,7 @@ QImage renderGridThumbnail(const GridModel &grid, const QSize &box, const QFont 
     image.fill(toQColor(kWindowColor));
     QPainter canvas(&image);
     canvas.scale(scale, scale);
-    // The control's 1-pixel border, then the client area inside it, as renderGridImage draws.
-    canvas.setPen(QPen(toQColor(kWindowTextColor), 0));
-    canvas.drawRect(QRect(QPoint(0, 0), full).adjusted(0, 0, -1, -1));
-    canvas.setClipRect(QRect(QPoint(1, 1), full - QSize(2, 2)));
-    canvas.translate(1, 1);
-    canvas.setFont(canvasFont);
-    GridPaintSettings settings;
-    settings.showSelection = false;
-    paintGrid(canvas, grid, QRect(QPoint(0, 0), full), settings, drawCell);
+    paintGridPicture(canvas, grid, full, canvasFont, drawCell);
     return image;
 }
 
