@@ -31,14 +31,7 @@ private slots:
         const QString home = dir.filePath("home");
         const QString config = dir.filePath("config");
         QVERIFY(QDir().mkpath(home));
-        QProcess editor;
-        startEditor(editor, prefix + "/bin/padwright", home, config);
-        QVERIFY(editor.waitForStarted());
-        const QString id = waitForMainWindow();
-        QVERIFY(!id.isEmpty());
-        clickAt(id, kCloseButton);
-        editor.waitForFinished(20000);
-        QCOMPARE(editor.state(), QProcess::NotRunning);
+        QCOMPARE(startAndClose(prefix + "/bin/padwright", home, config), 0);
 
         QVERIFY(!QFile::exists(prefix + "/bin/Pad_wrightPC.dat"));
         const QString settings = config + "/padwright/Pad_wrightPC.dat";

@@ -103,15 +103,7 @@ private slots:
 
         const QString home = dir.filePath("home");
         QVERIFY(QDir().mkpath(home));
-        QProcess editor;
-        startEditor(editor, root + "/usr/bin/padwright", home); // configuration in ~/.config
-        QVERIFY(editor.waitForStarted());
-        const QString id = waitForMainWindow();
-        QVERIFY(!id.isEmpty());
-        clickAt(id, kCloseButton);
-        editor.waitForFinished(20000);
-        QCOMPARE(editor.state(), QProcess::NotRunning);
-        QCOMPARE(editor.exitCode(), 0);
+        QCOMPARE(startAndClose(root + "/usr/bin/padwright", home), 0); // configuration in ~/.config
         const QString settings = home + "/.config/padwright/Pad_wrightPC.dat";
         QVERIFY(QFile::exists(settings));
         QCOMPARE(loadTextFile(settings).first(), QStringLiteral("Ver1"));

@@ -49,3 +49,20 @@ inline void clickAt(const QString &window, QPoint at) {
 // The close button "閉じる(&C)" at 175,134 (90 x 36) of the 273-pixel tool panel on the right of
 // the 875-pixel-wide client area.
 inline const QPoint kCloseButton(822, 152);
+
+// Starts the editor with its own home (and configuration) folder, waits for its window and
+// closes it with its close button; its exit code, or -1 when it never showed or did not end.
+inline int startAndClose(const QString &executable, const QString &home,
+                         const QString &configHome = QString()) {
+    QProcess editor;
+    startEditor(editor, executable, home, configHome);
+    if (!editor.waitForStarted())
+        return -1;
+    const QString id = waitForMainWindow();
+    if (id.isEmpty())
+        return -1;
+    clickAt(id, kCloseButton);
+    if (editor.state() != QProcess::NotRunning && !editor.waitForFinished(20000))
+        return -1;
+    return editor.exitStatus() == QProcess::NormalExit ? editor.exitCode() : -1;
+}
