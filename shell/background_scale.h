@@ -5,13 +5,16 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <climits>
+
 namespace padwright {
 
 // The scale behind the layout grid: lines every 10 pixels from the grid's top-left corner to
 // the ends of the area, aqua every 50 pixels and 2 pixels wide every 100, each pixel of a line
-// the inverse of (pen colour XOR what was there).
+// the inverse of (pen colour XOR what was there). Paints the part of the area within exposed.
 void paintBackgroundScale(QPainter &canvas, const QSize &area, const QPoint &gridTopLeft,
-                          const QColor &background);
+                          const QColor &background,
+                          const QRect &exposed = QRect(0, 0, INT_MAX / 2, INT_MAX / 2));
 
 // backgroundScale: fills the scroll area's client area and paints the scale around the grid that
 // lies above it.

@@ -38,6 +38,30 @@ QImage scale(int width, int height, QPoint grid = QPoint(0, 0)) {
     return image;
 }
 
+// The scale as raster operations draw it, one line after another: what the scale must look like.
+QImage xorScale(QSize area, QPoint grid, QColor background, QImage::Format format) {
+    QImage image(area, format);
+    QPainter canvas(&image);
+    canvas.fillRect(image.rect(), background);
+    canvas.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    const auto pen = [](int i) {
+        return QColor(i % 5 == 0 ? qRgb(0, 0xFF, 0xFF) : qRgb(0xAA, 0xFF, 0xFF));
+    };
+    for (int i = 0; i <= area.width() / 10; ++i) {
+        const int width = i % 10 == 0 ? 2 : 1;
+        canvas.fillRect(
+            QRect(grid.x() + 10 * i - (width - 1), grid.y(), width, area.height() - grid.y()),
+            pen(i));
+    }
+    for (int j = 0; j <= area.height() / 10; ++j) {
+        const int width = j % 10 == 0 ? 2 : 1;
+        canvas.fillRect(
+            QRect(grid.x(), grid.y() + 10 * j - (width - 1), area.width() - grid.x(), width),
+            pen(j));
+    }
+    return image;
+}
+
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -163,6 +187,58 @@ private slots:
         QCOMPARE(image.pixel(13, 13), background);
         // Different colours crossing do not cancel.
         QVERIFY(image.pixel(53, 13) != background);
+    }
+
+    // Painted with plain fills, the scale is pixel for pixel what the raster operations draw,
+    // wherever the grid lies and whichever part of the area is exposed.
+    void scaleMatchesRasterOperations_data() {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<QPoint>("grid");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QRect>("exposed");
+        const QRect all(0, 0, 10000, 10000);
+        QTest::newRow("start-up") << QSize(600, 593) << QPoint(3, 3) << QColor(0xF0, 0xF0, 0xF0)
+                                  << all;
+        QTest::newRow("grid at the corner")
+            << QSize(95, 40) << QPoint(0, 0) << QColor(Qt::white) << all;
+        QTest::newRow("grid above and left")
+            << QSize(333, 257) << QPoint(-7, -13) << QColor(0x12, 0x34, 0x56) << all;
+        QTest::newRow("grid right of the area")
+            << QSize(200, 150) << QPoint(230, 20) << QColor(Qt::black) << all;
+        QTest::newRow("grid below the area")
+            << QSize(200, 150) << QPoint(20, 170) << QColor(0xFF, 0xFF, 0xAA) << all;
+        QTest::newRow("exposed part") << QSize(640, 480) << QPoint(3, 3) << QColor(0xF0, 0xF0, 0xF0)
+                                      << QRect(97, 1, 203, 311);
+        QTest::newRow("exposed across the grid's corner")
+            << QSize(300, 300) << QPoint(55, 61) << QColor(0x80, 0x80, 0x00)
+            << QRect(40, 50, 30, 30);
+    }
+    void scaleMatchesRasterOperations() {
+        QFETCH(QSize, area);
+        QFETCH(QPoint, grid);
+        QFETCH(QColor, background);
+        QFETCH(QRect, exposed);
+        for (const QImage::Format format :
+             {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+            const QImage expected = xorScale(area, grid, background, format);
+            QImage image(area, format);
+            image.fill(Qt::magenta); // outside the exposed part nothing is painted
+            {
+                QPainter canvas(&image);
+                paintBackgroundScale(canvas, area, grid, background, exposed);
+            }
+            for (int y = 0; y < area.height(); ++y)
+                for (int x = 0; x < area.width(); ++x) {
+                    const QRgb want =
+                        exposed.contains(x, y) ? expected.pixel(x, y) : QColor(Qt::magenta).rgb();
+                    if (image.pixel(x, y) != want)
+                        QFAIL(qPrintable(QStringLiteral("pixel (%1, %2): %3, not %4")
+                                             .arg(x)
+                                             .arg(y)
+                                             .arg(image.pixel(x, y), 8, 16)
+                                             .arg(want, 8, 16)));
+                }
+        }
     }
 
     void scaleLiesAroundTheGrid() {
