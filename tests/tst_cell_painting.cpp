@@ -1,5 +1,6 @@
 // The painters and the grid widget as a person sees them: pixels of grab().
 #include "cell_painter.h"
+#include "fonts.h"
 #include "grid_geometry.h"
 #include "grid_widget.h"
 #include "key_files.h"
@@ -9,6 +10,8 @@
 #include "system_colors.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QTest>
 
 #include <memory>
@@ -71,6 +74,39 @@ class CellPaintingTest : public QObject {
 
 private slots:
     void initTestCase() { installPaletteSystemColors(); }
+
+    // A font N pixels high is the largest size up to N whose line fits in N (1 if none does),
+    // found by measuring every size, whatever face and whatever order the heights come in.
+    void fontOfHeightIsTheLargestSizeThatFits() {
+        QStringList families = {japaneseFace(), QStringLiteral("Tahoma")};
+        // Every installed face: among them faces whose line does not grow with every size step,
+        // where a size that fits exactly may still not be the largest.
+        for (const QString &family : QFontDatabase::families())
+            if (!family.contains(QStringLiteral("CJK")))
+                families << family;
+        for (const QString &family : families) {
+            const auto lineAt = [&](int size) {
+                QFont font(QFont::substitute(family));
+                font.setStyleStrategy(QFont::PreferNoShaping);
+                font.setPixelSize(size);
+                return QFontMetrics(font).height();
+            };
+            for (const int height : {13, 20, 15, 1, 40, 7, 29, 14}) {
+                int expected = 1;
+                for (int size = 1; size <= height; ++size)
+                    if (lineAt(size) <= height)
+                        expected = size;
+                const QFont font = fontOfHeight(family, height);
+                QVERIFY2(font.pixelSize() == expected,
+                         qPrintable(QStringLiteral("%1, %2 pixels high: size %3, not %4")
+                                        .arg(family)
+                                        .arg(height)
+                                        .arg(font.pixelSize())
+                                        .arg(expected)));
+                QCOMPARE(font.styleStrategy() & QFont::PreferNoShaping, QFont::PreferNoShaping);
+            }
+        }
+    }
 
     void sizeZeroFollowsTheTable() {
         LayoutView view(hTable());

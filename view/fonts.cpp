@@ -19,9 +19,17 @@ QHash<QPair<QString, int>, QFont> &fontsOfHeight() {
     return fonts;
 }
 
-bool fits(QFont font, int size, int height) {
+// Line height over pixel size, by face, as last measured: it makes the next first guess right.
+// Before any measurement, a Japanese face's, the face the program uses.
+QHash<QString, double> &lineRatios() {
+    static QHash<QString, double> ratios;
+    return ratios;
+}
+constexpr double kFirstLineRatio = 1.45;
+
+int lineAt(QFont font, int size) {
     font.setPixelSize(size);
-    return QFontMetrics(font).height() <= height;
+    return QFontMetrics(font).height();
 }
 
 } // namespace
@@ -30,19 +38,30 @@ QFont fontOfHeight(const QString &family, int height) {
     const QPair<QString, int> key(family, height);
     if (const auto known = fontsOfHeight().constFind(key); known != fontsOfHeight().cend())
         return *known;
-    QFont font(family);
+    QFont font(QFont::substitute(family));
     // Neither Japanese nor Latin key texts need the face's shaping rules, which cost as much
     // as drawing the glyphs in a large Japanese face.
     font.setStyleStrategy(QFont::PreferNoShaping);
-    // The largest size whose line fits: the line grows with the size at the face's own ratio,
-    // so one measurement gives a first guess, and a step or two finds the size.
-    font.setPixelSize(height);
-    const int line = QFontMetrics(font).height();
-    int size = line > height ? std::max(1, height * height / line) : height;
-    while (size > 1 && !fits(font, size, height))
-        --size;
-    while (size < height && fits(font, size + 1, height))
-        ++size;
+    // The largest size up to the height whose line fits (1 if none does). The line grows with
+    // the size at about the face's own ratio, so the guess is usually that size, and one more
+    // measurement, of the next size, proves it the largest.
+    double &ratio =
+        lineRatios().insert(family, lineRatios().value(family, kFirstLineRatio)).value();
+    int size = std::clamp(static_cast<int>((height + 0.5) / ratio), 1, std::max(1, height));
+    int line = lineAt(font, size);
+    if (line > height) {
+        while (size > 1 && line > height)
+            line = lineAt(font, --size);
+    } else {
+        while (size < height) {
+            const int next = lineAt(font, size + 1);
+            if (next > height)
+                break;
+            ++size;
+            line = next;
+        }
+    }
+    ratio = static_cast<double>(std::max(line, 1)) / size;
     font.setPixelSize(size);
     fontsOfHeight().insert(key, font);
     return font;
@@ -57,7 +76,9 @@ QString japaneseFace() {
 }
 
 void useJapaneseFace() {
-    fontsOfHeight().clear(); // measured in the faces used so far
+    // Measured in the faces used so far.
+    fontsOfHeight().clear();
+    lineRatios().clear();
     const QString face = japaneseFace();
     if (!QFontDatabase::hasFamily(face))
         return; // the desktop's own fallback is all there is
