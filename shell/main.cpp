@@ -4,6 +4,7 @@
 #include "layouts.h"
 #include "main_window.h"
 #include "shell_paths.h"
+#include "start_up_helper.h"
 #include "system_colors.h"
 
 #include <QApplication>
@@ -12,11 +13,13 @@
 
 int main(int argc, char **argv) {
     using namespace padwright;
+    StartUpHelper helper; // first: it works while the rest starts
     // The window is laid out in pixels, as the files' sizes are.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("padwright"));
     setApplicationTitle(QStringLiteral("Pad_wrightPC"));
+    helper.waitForFonts();
     setUpDesktop();
     installPaletteSystemColors();
 
