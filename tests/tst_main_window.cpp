@@ -1,6 +1,7 @@
 // The main window's frame: hover help in the status bar and the background scale.
 #include "background_scale.h"
 #include "grid_widget.h"
+#include "program_icon.h"
 #include "status_bar.h"
 #include "support/editor.h"
 #include "system_colors.h"
@@ -239,6 +240,16 @@ private slots:
                                              .arg(want, 8, 16)));
                 }
         }
+    }
+
+    // The window's icon offers the five sizes the desktop picks from, each the drawing itself.
+    void programIconSizes() {
+        const QIcon icon = programIcon();
+        QCOMPARE(icon.availableSizes(),
+                 QList<QSize>({{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}}));
+        for (const int side : {16, 48, 128})
+            QCOMPARE(icon.pixmap(side, side).toImage().convertToFormat(QImage::Format_ARGB32),
+                     programIconImage(side).convertToFormat(QImage::Format_ARGB32));
     }
 
     void scaleLiesAroundTheGrid() {
