@@ -36,12 +36,6 @@ KeyFilePanel::KeyFilePanel(LayoutModels &models, const Controls &controls,
                            QObject *parent)
     : QObject(parent), fileExists(&isFile), models_(models), controls_(controls),
       defaultDataFolder_(std::move(defaultDataFolder)), showTableProps_(std::move(showTableProps)) {
-    chooseFolderButton = placeButton(controls_.settingsPage, "chooseFolderButton",
-                                     QStringLiteral("選択"), QRect(134, 168, 41, 25),
-                                     QStringLiteral("データの格納してあるフォルダ－名の選択"));
-    defaultFolderButton = placeButton(controls_.settingsPage, "defaultFolderButton",
-                                      QStringLiteral("既定"), QRect(185, 168, 41, 25),
-                                      QStringLiteral("Orbisantの標準の登録フォルダーの指定"));
     folderChooser = new FolderChooser(controls_.layoutGrid->window());
     folderChooser->setObjectName(QStringLiteral("folderChooser"));
 
@@ -51,12 +45,29 @@ KeyFilePanel::KeyFilePanel(LayoutModels &models, const Controls &controls,
     };
     on(controls_.readKeyButton, &KeyFilePanel::readKeyFile);
     on(controls_.writeKeyButton, &KeyFilePanel::writeKeyFile);
-    on(chooseFolderButton, &KeyFilePanel::chooseDataFolder);
-    on(defaultFolderButton, &KeyFilePanel::useDefaultDataFolder);
 }
 
-QString KeyFilePanel::dataFolder() const {
-    return controls_.dataFolderEdit->text();
+void KeyFilePanel::buildFolderControls(QWidget *settingsPage, QLineEdit *dataFolderEdit) {
+    chooseFolderButton = placeButton(settingsPage, "chooseFolderButton", QStringLiteral("選択"),
+                                     QRect(134, 168, 41, 25),
+                                     QStringLiteral("データの格納してあるフォルダ－名の選択"));
+    defaultFolderButton = placeButton(settingsPage, "defaultFolderButton", QStringLiteral("既定"),
+                                      QRect(185, 168, 41, 25),
+                                      QStringLiteral("Orbisantの標準の登録フォルダーの指定"));
+    const auto on = [this](QPushButton *button, void (KeyFilePanel::*handler)()) {
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { guarded([&] { (this->*handler)(); }); });
+    };
+    on(chooseFolderButton, &KeyFilePanel::chooseDataFolder);
+    on(defaultFolderButton, &KeyFilePanel::useDefaultDataFolder);
+    dataFolderEdit_ = dataFolderEdit;
+    dataFolderEdit_->setText(dataFolder_);
+}
+
+void KeyFilePanel::setDataFolder(const QString &folder) {
+    dataFolder_ = folder;
+    if (dataFolderEdit_)
+        dataFolderEdit_->setText(folder);
 }
 
 QString KeyFilePanel::selectedKeyFile() const {
@@ -178,12 +189,12 @@ void KeyFilePanel::chooseDataFolder() {
     folderChooser->initSpecialFolder = NoSpecialFolder;
     if (!folderChooser->exec())
         return;
-    controls_.dataFolderEdit->setText(folderChooser->directory() + QDir::separator());
+    setDataFolder(folderChooser->directory() + QDir::separator());
     refreshMarks();
 }
 
 void KeyFilePanel::useDefaultDataFolder() {
-    controls_.dataFolderEdit->setText(defaultDataFolder_);
+    setDataFolder(defaultDataFolder_);
     refreshMarks();
 }
 

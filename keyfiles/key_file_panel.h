@@ -26,14 +26,16 @@ public:
         GridWidget *keyPanel;        // keyPanel
         QPushButton *readKeyButton;  // 読み込み
         QPushButton *writeKeyButton; // 書込保存
-        QLineEdit *dataFolderEdit;   // the data folder
-        QWidget *settingsPage;       // the "設定" page, for the folder buttons
     };
 
     KeyFilePanel(LayoutModels &models, const Controls &controls, QString defaultDataFolder,
                  std::function<void()> showTableProps, QObject *parent = nullptr);
 
-    QString dataFolder() const;
+    // The data folder, and the box that shows it once the "設定" page has been built.
+    QString dataFolder() const { return dataFolder_; }
+    void setDataFolder(const QString &folder);
+    // The folder buttons on the "設定" page; the box shows the data folder from now on.
+    void buildFolderControls(QWidget *settingsPage, QLineEdit *dataFolderEdit);
     // The file of the key panel's current cell.
     QString selectedKeyFile() const;
 
@@ -53,9 +55,9 @@ public:
     // looks of a read.
     std::function<bool(const QString &path)> fileExists;
 
-    QPushButton *chooseFolderButton;  // "選択"
-    QPushButton *defaultFolderButton; // "既定"
-    FolderChooser *folderChooser;     // the folder dialog
+    QPushButton *chooseFolderButton = nullptr;  // "選択" (none until its page is built)
+    QPushButton *defaultFolderButton = nullptr; // "既定"
+    FolderChooser *folderChooser;               // the folder dialog
 
 private:
     void refreshMarks();
@@ -65,6 +67,8 @@ private:
     LayoutModels &models_;
     Controls controls_;
     QString defaultDataFolder_;
+    QString dataFolder_;
+    QLineEdit *dataFolderEdit_ = nullptr;
     std::function<void()> showTableProps_;
 };
 

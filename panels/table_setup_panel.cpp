@@ -16,10 +16,10 @@
 namespace padwright {
 
 TableSetupPanel::TableSetupPanel(LayoutModels &models, GridWidget *layoutGrid, QTabWidget *pages,
-                                 QWidget *tablePage, QWidget *settingsPage,
                                  CellAttrPanel &attrPanel, QObject *parent)
-    : QObject(parent), models_(models), grid_(layoutGrid), pages_(pages), attrPanel_(attrPanel) {
-    // 表設定
+    : QObject(parent), models_(models), grid_(layoutGrid), pages_(pages), attrPanel_(attrPanel) {}
+
+void TableSetupPanel::buildTablePage(QWidget *tablePage) {
     const auto row = [tablePage](int index, const QString &label, const char *name,
                                  const QString &text) {
         const int y = 16 + 32 * index;
@@ -43,8 +43,15 @@ TableSetupPanel::TableSetupPanel(LayoutModels &models, GridWidget *layoutGrid, Q
     makeTableButton = placeButton(
         tablePage, "makeTableButton", QStringLiteral("設定"), QRect(100, 16 + 32 * 6 + 8, 77, 28),
         QStringLiteral("下記の設定で表を作ります、既存の文字はそのままです。"));
+    connect(makeTableButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { makeTable(); }); });
+    connect(tableBoldButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { attrPanel_.toggleBold(tableBoldButton); }); });
+    showShownProps();
+}
 
-    // 設定: 選択したセルの列幅を直接設定
+void TableSetupPanel::buildSettingsGroup(QWidget *settingsPage) {
+    // 選択したセルの列幅を直接設定
     placeLabel(settingsPage, QStringLiteral("選択したセルの列幅を直接設定"), QPoint(12, 10));
     setSelectedColWidthButton = placeButton(
         settingsPage, "setSelectedColWidthButton", QStringLiteral("設定"), QRect(16, 36, 50, 24),
@@ -63,14 +70,11 @@ TableSetupPanel::TableSetupPanel(LayoutModels &models, GridWidget *layoutGrid, Q
     selectedRowHeightStepper =
         placeStepper(selectedRowHeightEdit, "selectedRowHeightStepper", 10, 3000, 10, 20);
 
-    connect(makeTableButton, &QPushButton::clicked, this,
-            [this] { guarded([this] { makeTable(); }); });
     connect(setSelectedColWidthButton, &QPushButton::clicked, this,
             [this] { guarded([this] { setSelectedColWidths(); }); });
     connect(setSelectedRowHeightButton, &QPushButton::clicked, this,
             [this] { guarded([this] { setSelectedRowHeights(); }); });
-    connect(tableBoldButton, &QPushButton::clicked, this,
-            [this] { guarded([this] { attrPanel_.toggleBold(tableBoldButton); }); });
+    showShownProps();
 }
 
 void TableSetupPanel::fitAndRepaint() {
@@ -142,15 +146,26 @@ void TableSetupPanel::showTableProps() {
 }
 
 void TableSetupPanel::showPropsInBoxes() {
-    const TableProps &p = models_.mainLayout.props;
-    rowCountEdit->setText(integerText(p.rowCount));
-    rowHeightEdit->setText(integerText(p.rowHeightUnits));
-    selectedRowHeightEdit->setText(integerText(p.rowHeightUnits));
-    tableFontSizeEdit->setText(integerText(p.fontSize));
-    attrPanel_.sampleSizeEdit->setText(integerText(p.fontSize));
-    colCountEdit->setText(integerText(p.colCount));
-    colWidthEdit->setText(integerText(p.colWidthUnits));
-    selectedColWidthEdit->setText(integerText(p.colWidthUnits));
+    shownProps_ = models_.mainLayout.props;
+    attrPanel_.sampleSizeEdit->setText(integerText(shownProps_->fontSize));
+    showShownProps();
+}
+
+void TableSetupPanel::showShownProps() {
+    if (!shownProps_)
+        return; // the boxes keep their first values
+    const TableProps &p = *shownProps_;
+    if (colCountEdit) {
+        rowCountEdit->setText(integerText(p.rowCount));
+        rowHeightEdit->setText(integerText(p.rowHeightUnits));
+        tableFontSizeEdit->setText(integerText(p.fontSize));
+        colCountEdit->setText(integerText(p.colCount));
+        colWidthEdit->setText(integerText(p.colWidthUnits));
+    }
+    if (selectedColWidthEdit) {
+        selectedRowHeightEdit->setText(integerText(p.rowHeightUnits));
+        selectedColWidthEdit->setText(integerText(p.colWidthUnits));
+    }
 }
 
 void TableSetupPanel::refreshLayoutView() {

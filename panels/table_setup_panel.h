@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -17,14 +19,18 @@ class Stepper;
 
 // The "表設定" page (a new table from counts, sizes and emphasis) and the top group of the
 // "設定" page (widths of the selected columns, heights of the selected rows), with the routines
-// that show the table's values in these boxes.
+// that show the table's values in these boxes. Each part's controls are built when its page
+// first comes to the front; until then the values they would show are kept.
 class TableSetupPanel : public QObject {
     Q_OBJECT
 
 public:
     TableSetupPanel(LayoutModels &models, GridWidget *layoutGrid, QTabWidget *pages,
-                    QWidget *tablePage, QWidget *settingsPage, CellAttrPanel &attrPanel,
-                    QObject *parent = nullptr);
+                    CellAttrPanel &attrPanel, QObject *parent = nullptr);
+
+    // The controls of "表設定" on its page, and the selection group of "設定" on that page's.
+    void buildTablePage(QWidget *page);
+    void buildSettingsGroup(QWidget *page);
 
     void makeTable();             // make the table
     void setSelectedColWidths();  // width of the selected columns
@@ -37,22 +43,29 @@ public:
     // showTableProps, then the grid fitted to its cells and repainted.
     void refreshLayoutView();
 
-    QLineEdit *colCountEdit;          // column count
-    QLineEdit *rowCountEdit;          // row count
-    QLineEdit *colWidthEdit;          // column width, layout units
-    QLineEdit *rowHeightEdit;         // row height, layout units
-    QLineEdit *tableFontSizeEdit;     // font size
-    QLineEdit *selectedColWidthEdit;  // width of the selected columns, layout units
-    QLineEdit *selectedRowHeightEdit; // height of the selected rows, layout units
-    Stepper *colCountStepper, *rowCountStepper, *colWidthStepper, *rowHeightStepper,
-        *tableFontSizeStepper, *selectedColWidthStepper, *selectedRowHeightStepper;
-    QPushButton *makeTableButton;            // "設定": make the table
-    QPushButton *tableBoldButton;            // emphasis toggle of the new table
-    QPushButton *setSelectedColWidthButton;  // "設定": column widths
-    QPushButton *setSelectedRowHeightButton; // "設定": row heights
+    // "表設定" (none until built).
+    QLineEdit *colCountEdit = nullptr;      // column count
+    QLineEdit *rowCountEdit = nullptr;      // row count
+    QLineEdit *colWidthEdit = nullptr;      // column width, layout units
+    QLineEdit *rowHeightEdit = nullptr;     // row height, layout units
+    QLineEdit *tableFontSizeEdit = nullptr; // font size
+    Stepper *colCountStepper = nullptr, *rowCountStepper = nullptr, *colWidthStepper = nullptr,
+            *rowHeightStepper = nullptr, *tableFontSizeStepper = nullptr;
+    QPushButton *makeTableButton = nullptr; // "設定": make the table
+    QPushButton *tableBoldButton = nullptr; // emphasis toggle of the new table
+    // The group of "設定" (none until built).
+    QLineEdit *selectedColWidthEdit = nullptr;  // width of the selected columns, layout units
+    QLineEdit *selectedRowHeightEdit = nullptr; // height of the selected rows, layout units
+    Stepper *selectedColWidthStepper = nullptr, *selectedRowHeightStepper = nullptr;
+    QPushButton *setSelectedColWidthButton = nullptr;  // "設定": column widths
+    QPushButton *setSelectedRowHeightButton = nullptr; // "設定": row heights
 
 private:
     void fitAndRepaint();
+    void showShownProps();
+
+    // What the boxes show: the values of the last showPropsInBoxes, or none yet.
+    std::optional<TableProps> shownProps_;
 
     LayoutModels &models_;
     GridWidget *grid_;

@@ -29,6 +29,7 @@
 #include "text_file.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFile>
@@ -135,31 +136,24 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
     customColors = kFirstStartCustomColors;
     buildFrame();
     buildToolPanel();
-    buildHelpPage();
     cellAttrPanel = new CellAttrPanel(models_, layoutGrid, cellPage, customColors, this);
     rowTextPanel = new RowTextPanel(models_, layoutGrid, cellPage, editModeButton, this);
-    tableSetupPanel = new TableSetupPanel(models_, layoutGrid, toolPages, tablePage, settingsPage,
-                                          *cellAttrPanel, this);
+    tableSetupPanel = new TableSetupPanel(models_, layoutGrid, toolPages, *cellAttrPanel, this);
     keyFilePanel = new KeyFilePanel(
-        models_,
-        {layoutGrid, keyPanel, readKeyButton, writeKeyButton, dataFolderEdit, settingsPage},
-        paths_.defaultDataFolder, [this] { showTableProps(); }, this);
+        models_, {layoutGrid, keyPanel, readKeyButton, writeKeyButton}, paths_.defaultDataFolder,
+        [this] { showTableProps(); }, this);
     keyFilePanel->confirmDiscard = [this] { return confirmDiscard(); };
     keyFilePanel->keyFileDone = [this](const QString &path) { keyFileDone(path); };
     keyFilePanel->keyFilesChanged = [this] {
-        keypadOverview->setDataFolder(dataFolder());
-        keypadOverview->refreshWhenShown();
+        if (keypadOverview) {
+            keypadOverview->setDataFolder(dataFolder());
+            keypadOverview->refreshWhenShown();
+        }
     };
-    connect(keypadOverview, &KeypadOverview::keyClicked, this,
-            [this](int index) { guarded([&] { selectKey(index); }); });
-    connect(keypadOverview, &KeypadOverview::keyDoubleClicked, this, [this](int index) {
-        guarded([&] {
-            selectKey(index);
-            keyFilePanel->readKeyFile();
-        });
-    });
-    connect(keypadOverview, &KeypadOverview::markersToggled, this,
-            [this](bool on) { guarded([&] { setProblemMarkers(on); }); });
+    // Pages behind the first are built when they first come to the front: the first picture
+    // does not wait for them.
+    connect(toolPages, &QTabWidget::currentChanged, this,
+            [this](int index) { guarded([&] { buildPage(toolPages->widget(index)); }); });
     auto *save = new QShortcut(QKeySequence::Save, this);
     connect(save, &QShortcut::activated, this,
             [this] { guarded([this] { keyFilePanel->writeKeyFile(); }); });
@@ -310,28 +304,88 @@ void MainWindow::buildToolPanel() {
     settingsPage = page("設定", QStringLiteral("設定"));
     helpPage = page("helpPage", QStringLiteral("Help"));
     keypadsPage = page("keypadsPage", QStringLiteral("一覧"));
-    auto *fill = new QVBoxLayout(keypadsPage);
-    fill->setContentsMargins(0, 0, 0, 0);
-    keypadOverview = new KeypadOverview(keypadsPage);
-    keypadOverview->setObjectName(QStringLiteral("keypadOverview"));
-    fill->addWidget(keypadOverview);
     toolPages->setCurrentIndex(0);
+}
 
-    dataFolderLabel = new QLabel(QStringLiteral("データフォルダー名"), settingsPage);
+QWidget *MainWindow::pageContent(QWidget *page) {
+    // The contents fill the page; made before they are shown, they show as a page's do.
+    auto *content = new QWidget(page);
+    content->setObjectName(page->objectName() + QStringLiteral("Content"));
+    auto *fill = new QVBoxLayout(page);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(content);
+    return content;
+}
+
+void MainWindow::buildPage(QWidget *page) {
+    if (!page || builtPages_.contains(page))
+        return;
+    builtPages_.insert(page);
+    if (page == tablePage) {
+        QWidget *content = pageContent(page);
+        tableSetupPanel->buildTablePage(content);
+        content->show();
+    } else if (page == settingsPage) {
+        buildSettingsPage();
+    } else if (page == helpPage) {
+        buildHelpPage();
+    } else if (page == keypadsPage) {
+        buildKeypadsPage();
+    }
+}
+
+void MainWindow::buildSettingsPage() {
+    QWidget *content = pageContent(settingsPage);
+    tableSetupPanel->buildSettingsGroup(content);
+    dataFolderLabel = new QLabel(QStringLiteral("データフォルダー名"), content);
     dataFolderLabel->setObjectName(QStringLiteral("dataFolderLabel"));
     dataFolderLabel->setFont(tahoma(15));
     dataFolderLabel->move(24, 171);
-    dataFolderEdit = new QLineEdit(QStringLiteral("dataFolderEdit"), settingsPage);
+    dataFolderEdit = new QLineEdit(QStringLiteral("dataFolderEdit"), content);
     dataFolderEdit->setObjectName(QStringLiteral("dataFolderEdit"));
     dataFolderEdit->setGeometry(16, 199, 217, 24);
     dataFolderEdit->setReadOnly(true);
     setHint(dataFolderEdit, QStringLiteral("フォルダ－名の表示、直接編集はできません。"));
+    keyFilePanel->buildFolderControls(content, dataFolderEdit);
+    settingsContent_ = content;
+    if (charTableEditHooks_)
+        makeCharTableEdit();
+    content->show();
+}
+
+void MainWindow::makeCharTableEdit() {
+    charTableEdit =
+        new CharTableEditMode(models_, settingsContent_, std::move(*charTableEditHooks_), this);
+    charTableEditHooks_.reset();
+}
+
+void MainWindow::buildKeypadsPage() {
+    auto *fill = new QVBoxLayout(keypadsPage);
+    fill->setContentsMargins(0, 0, 0, 0);
+    keypadOverview = new KeypadOverview(keypadsPage);
+    keypadOverview->setObjectName(QStringLiteral("keypadOverview"));
+    keypadOverview->setDataFolder(dataFolder());
+    if (markersOn_)
+        keypadOverview->markProblemCellsBox->setChecked(true);
+    fill->addWidget(keypadOverview);
+    connect(keypadOverview, &KeypadOverview::keyClicked, this,
+            [this](int index) { guarded([&] { selectKey(index); }); });
+    connect(keypadOverview, &KeypadOverview::keyDoubleClicked, this, [this](int index) {
+        guarded([&] {
+            selectKey(index);
+            keyFilePanel->readKeyFile();
+        });
+    });
+    connect(keypadOverview, &KeypadOverview::markersToggled, this,
+            [this](bool on) { guarded([&] { setProblemMarkers(on); }); });
+    keypadOverview->show();
 }
 
 void MainWindow::buildHelpPage() {
     // The Help page at its design size, so its contents keep their anchors as it grows.
-    helpPage->resize(241, 385);
-    helpPages = new QTabWidget(helpPage);
+    QWidget *content = pageContent(helpPage);
+    content->resize(241, 385);
+    helpPages = new QTabWidget(content);
     helpPages->setObjectName(QStringLiteral("helpPages"));
     helpPages->setGeometry(8, 8, 225, 317);
     anchorToParent(helpPages, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
@@ -353,7 +407,7 @@ void MainWindow::buildHelpPage() {
     memo->setObjectName(QStringLiteral("memo"));
     memo->setFont(tahoma(20));
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    memo->setPlainText(QStringLiteral("メモに使えます、好きに使\nって下さい。"));
+    memo->setPlainText(memoText_);
     setHint(memo, QStringLiteral("メモに使えます、好きに使って下さい。"));
     QWidget *memoPage = innerPage("memoPage", QStringLiteral("メモ"), memo);
     setHint(memoPage, QStringLiteral("各自の覚え書きとしてのメモ及び一時書きとして使って下さい。"));
@@ -362,15 +416,22 @@ void MainWindow::buildHelpPage() {
     innerPage("historyPage", QStringLiteral("履歴"), historyText);
     helpPages->setCurrentIndex(2);
 
-    programIconLabel = new QLabel(helpPage);
+    programIconLabel = new QLabel(content);
     programIconLabel->setObjectName(QStringLiteral("programIconLabel"));
     programIconLabel->setPixmap(QPixmap::fromImage(programIconImage(32)));
     programIconLabel->setGeometry(8, 385 - 32 - 8, 32, 32);
     anchorToParent(programIconLabel, Qt::LeftEdge | Qt::BottomEdge);
+    content->show();
 }
 
 QString MainWindow::dataFolder() const {
-    return dataFolderEdit->text();
+    return keyFilePanel->dataFolder();
+}
+
+void MainWindow::setMemoText(const QString &text) {
+    memoText_ = text;
+    if (memo)
+        memo->setPlainText(text);
 }
 
 void MainWindow::setCharPicker(CharPickerWindow *picker) {
@@ -382,7 +443,10 @@ void MainWindow::setCharPicker(CharPickerWindow *picker) {
     hooks.refreshLayoutView = [this] { refreshLayoutView(); };
     hooks.setScrollBoxColor = [this](Color color) { setScrollBoxColor(color); };
     hooks.modeChanged = [this](bool editing) { charTableEditChanged(editing); };
-    charTableEdit = new CharTableEditMode(models_, settingsPage, std::move(hooks), this);
+    // The mode's controls live on the "設定" page, made when the page is.
+    charTableEditHooks_ = std::move(hooks);
+    if (settingsContent_)
+        makeCharTableEdit();
     connect(layoutGrid, &GridWidget::doubleClicked, this,
             [this] { guarded([this] { openCharPicker(); }); });
 }
@@ -438,8 +502,7 @@ void MainWindow::releaseLayoutGrid(Qt::MouseButton, Qt::KeyboardModifiers, QPoin
 }
 
 void MainWindow::initialise() {
-    dataFolderEdit->setText(paths_.defaultDataFolder);
-    keypadOverview->setDataFolder(paths_.defaultDataFolder);
+    keyFilePanel->setDataFolder(paths_.defaultDataFolder);
     savedMainLayoutLines.clear();
     resetCellAttrs(models_.mainLayout.attrs);
     // The section keywords are a constant table of the layout reader.
@@ -492,15 +555,16 @@ void MainWindow::applySettingsFile(const QStringList &settings, QStringList &cha
     // What was read before a bad line is applied all the same.
     const auto apply = [&] {
         if (data.folderRead) {
-            dataFolderEdit->setText(data.dataFolder);
-            keypadOverview->setDataFolder(data.dataFolder);
+            keyFilePanel->setDataFolder(data.dataFolder);
+            if (keypadOverview)
+                keypadOverview->setDataFolder(data.dataFolder);
             refreshKeyFileMarks(dataFolder());
             keyPanel->viewport()->update();
         }
         if (data.colorsStarted)
             customColors = data.customColors;
         if (data.memoStarted)
-            memo->setPlainText(data.memo.join(u'\n'));
+            setMemoText(data.memo.join(u'\n'));
     };
     try {
         readSettingsLines(settings, data);
@@ -529,7 +593,7 @@ void MainWindow::restoreState() {
             throw;
         }
     } else {
-        dataFolderEdit->setText(paths_.defaultDataFolder);
+        keyFilePanel->setDataFolder(paths_.defaultDataFolder);
         readLayout(table.grid, table.props, table.attrs, defaultLayoutLines());
     }
 
@@ -559,8 +623,10 @@ void MainWindow::writeSettingsFile() {
         // stop the next start too, so the built-in table is kept instead.
         charTable = defaultLayoutLines();
     }
-    const QStringList lines = composeSettingsLines(dataFolderEdit->text(), customColors,
-                                                   memoDisplayedLines(memo), charTable);
+    // The memo's lines are the lines it shows, which its page decides.
+    buildPage(helpPage);
+    const QStringList lines =
+        composeSettingsLines(dataFolder(), customColors, memoDisplayedLines(memo), charTable);
     if (keepSettingsBackup_ && QFileInfo(paths_.settingsFile).isFile()) {
         // rename() replaces an older backup in one step.
         if (::rename(QFile::encodeName(paths_.settingsFile).constData(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "char_table_edit.h"
 #include "drag_resize.h"
 #include "hints.h"
 #include "layout_checks.h"
@@ -7,6 +8,7 @@
 #include "shell_paths.h"
 
 #include <QMainWindow>
+#include <QSet>
 #include <QStringList>
 
 #include <optional>
@@ -102,15 +104,20 @@ public:
     QWidget *settingsPage;            // "設定"
     QWidget *helpPage;                // "Help"
     QWidget *keypadsPage;             // "一覧"
-    KeypadOverview *keypadOverview;   // the twelve keys of the data folder, the marker switch
-    QLabel *dataFolderLabel;          // "データフォルダー名"
-    QLineEdit *dataFolderEdit;        // the data folder, read-only
-    QTabWidget *helpPages;            // overview, memo, history
-    QTextEdit *overviewText;          // overview text
-    QPlainTextEdit *memo;             // the user's memo, kept in the settings file
-    QTextEdit *historyText;           // version history
-    QLabel *programIconLabel;         // the program's icon on the Help page
     StatusBar *statusBar;             // three panels along the bottom
+
+    // The controls of the pages behind the first: none until the page first comes to the front
+    // (the Help page's also when the settings file is written, for the memo's lines).
+    KeypadOverview *keypadOverview = nullptr; // the twelve keys of the data folder, the markers
+    QLabel *dataFolderLabel = nullptr;        // "データフォルダー名"
+    QLineEdit *dataFolderEdit = nullptr;      // the data folder, read-only
+    QTabWidget *helpPages = nullptr;          // overview, memo, history
+    QTextEdit *overviewText = nullptr;        // overview text
+    QPlainTextEdit *memo = nullptr;           // the user's memo, kept in the settings file
+    QTextEdit *historyText = nullptr;         // version history
+    QLabel *programIconLabel = nullptr;       // the program's icon on the Help page
+    // Builds a page's controls if they are not there yet.
+    void buildPage(QWidget *page);
 
     CellAttrPanel *cellAttrPanel;               // the attribute groups of "セル設定"
     RowTextPanel *rowTextPanel;                 // the row text group and the edit-mode toggle
@@ -126,7 +133,12 @@ protected:
 private:
     void buildFrame();
     void buildToolPanel();
+    QWidget *pageContent(QWidget *page);
+    void buildSettingsPage();
     void buildHelpPage();
+    void buildKeypadsPage();
+    void makeCharTableEdit();
+    void setMemoText(const QString &text);
     void initialise();
     void restoreState();
     void showHintInStatusBar(const QString &hint);
@@ -143,6 +155,10 @@ private:
     CharPickerWindow *form2_ = nullptr;
     HoverHelp *hoverHelp_ = nullptr;
     bool shown_ = false;
+    QSet<QWidget *> builtPages_;
+    QWidget *settingsContent_ = nullptr;
+    std::optional<CharTableEditMode::Hooks> charTableEditHooks_; // until the "設定" page is built
+    QString memoText_ = QStringLiteral("メモに使えます、好きに使\nって下さい。"); // until shown
     bool keepSettingsBackup_ = false; // the settings file could not be read at start-up
 
     QStringList layoutText() const;

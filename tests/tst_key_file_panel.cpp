@@ -19,8 +19,8 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QListView>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -344,7 +344,7 @@ private slots:
 
     void writeIntoAMissingFolder() {
         Session s;
-        s.editor.find<QLineEdit>("dataFolderEdit")->setText(s.dir.path() + "/missing/");
+        s.editor.mainWindow->keyFilePanel->setDataFolder(s.dir.path() + "/missing/");
         saveTextFile(s.file("keyStr6.txt"), {"x"});
         ErrorBoxes boxes;
         s.click("writeKeyButton");
@@ -437,16 +437,19 @@ private slots:
     void folderChooserStartsAtTheDataFolder_data() {
         QTest::addColumn<QString>("dataFolder"); // under the session's folder
         QTest::addColumn<QString>("opensAt");
-        QTest::newRow("the data folder") << "/Orbisant/" << "/Orbisant";
-        QTest::newRow("a folder that is gone") << "/Orbisant/gone/deeper/" << "/Orbisant";
-        QTest::newRow("inside a hidden folder") << "/.wine/drive_c/" << "/.wine/drive_c";
+        QTest::newRow("the data folder") << "/Orbisant/"
+                                         << "/Orbisant";
+        QTest::newRow("a folder that is gone") << "/Orbisant/gone/deeper/"
+                                               << "/Orbisant";
+        QTest::newRow("inside a hidden folder") << "/.wine/drive_c/"
+                                                << "/.wine/drive_c";
     }
     void folderChooserStartsAtTheDataFolder() {
         QFETCH(QString, dataFolder);
         QFETCH(QString, opensAt);
         Session s;
         QVERIFY(QDir().mkpath(s.dir.path() + "/.wine/drive_c/Program Files"));
-        s.editor.find<QLineEdit>("dataFolderEdit")->setText(s.dir.path() + dataFolder);
+        s.editor.mainWindow->keyFilePanel->setDataFolder(s.dir.path() + dataFolder);
         QString shown;
         bool hiddenListed = false;
         whenModal([&](QWidget *modal) {

@@ -44,7 +44,11 @@ struct Session {
         editor.start();
         editor.mainWindow->move(0, 0); // real pointer positions for hovering
     }
-    KeypadOverview &overview() { return *editor.mainWindow->keypadOverview; }
+    KeypadOverview &overview() {
+        if (!editor.mainWindow->keypadOverview)
+            editor.visitPages();
+        return *editor.mainWindow->keypadOverview;
+    }
     KeypadThumbnail *thumbnail(int index) { return overview().thumbnails[size_t(index)]; }
     void showOverview() {
         editor.find<QTabWidget>("toolPages")->setCurrentWidget(editor.mainWindow->keypadsPage);

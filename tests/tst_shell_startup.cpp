@@ -1,10 +1,11 @@
 // Start-up, the settings file and shutdown, through the real windows.
 #include "char_picker_window.h"
 #include "desktop.h"
-#include "fonts.h"
 #include "error_box.h"
+#include "fonts.h"
 #include "grid_geometry.h"
 #include "grid_widget.h"
+#include "key_file_panel.h"
 #include "key_files.h"
 #include "layout_printing.h"
 #include "layout_tables.h"
@@ -124,7 +125,7 @@ private slots:
             first.models->charTable.grid.setCell(0, 0, "七");
             QVERIFY(QDir().mkpath(dir.path() + "/elsewhere"));
             QFile(dir.path() + "/elsewhere/keyNum.txt").open(QIODevice::WriteOnly);
-            first.find<QLineEdit>("dataFolderEdit")->setText(dir.path() + "/elsewhere/");
+            first.mainWindow->keyFilePanel->setDataFolder(dir.path() + "/elsewhere/");
         }
         Editor second(dir.path());
         second.start();

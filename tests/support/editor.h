@@ -45,9 +45,24 @@ public:
 
     template <typename T> T *find(const char *name) const {
         T *found = mainWindow->findChild<T *>(QString::fromUtf8(name));
+        if (!found) {
+            // Pages behind the first are built when they first come to the front.
+            visitPages();
+            found = mainWindow->findChild<T *>(QString::fromUtf8(name));
+        }
         if (!found)
             qFatal("no control %s", name);
         return found;
+    }
+
+    // Brings every page of the tool panel to the front once, as a user looking around would,
+    // and the one in front before back.
+    void visitPages() const {
+        auto *pages = mainWindow->toolPages;
+        const int current = pages->currentIndex();
+        for (int i = 0; i < pages->count(); ++i)
+            pages->setCurrentIndex(i);
+        pages->setCurrentIndex(current);
     }
 
     std::unique_ptr<LayoutModels> models;
