@@ -32,8 +32,8 @@ CharPickerWindow::CharPickerWindow(LayoutModels &models, QWidget *parent)
             drawAttributedCell(canvas, table.grid, col, row, rect, state, table.props, table.attrs);
         });
 
-    cancelButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                                   QStringLiteral("キャンセル"), this);
+    // Its icon is read when the window is first shown: start-up does not wait for it.
+    cancelButton = new QPushButton(QStringLiteral("キャンセル"), this);
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
     cancelButton->setGeometry(498, 24, 81, 33);
     cancelButton->setAutoDefault(false);
@@ -62,6 +62,8 @@ void CharPickerWindow::fitToTable() {
 }
 
 void CharPickerWindow::showEvent(QShowEvent *event) {
+    if (cancelButton->icon().isNull())
+        cancelButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     guarded([this] { fitToTable(); });
     // Centred over the main window the first time, then where it was last.
     if (!placed_) {

@@ -17,13 +17,13 @@ int main(int argc, char **argv) {
     // The window is laid out in pixels, as the files' sizes are.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication app(argc, argv);
+    helper.applicationReady();
     QApplication::setApplicationName(QStringLiteral("padwright"));
     setApplicationTitle(QStringLiteral("Pad_wrightPC"));
+    installPaletteSystemColors();
+    const auto models = std::make_unique<LayoutModels>();
     helper.waitForFonts();
     setUpDesktop();
-    installPaletteSystemColors();
-
-    const auto models = std::make_unique<LayoutModels>();
     auto mainWindow = std::make_unique<MainWindow>(*models, platformShellPaths());
     auto charPicker = std::make_unique<CharPickerWindow>(*models, mainWindow.get());
     mainWindow->setCharPicker(charPicker.get());

@@ -1,5 +1,7 @@
 #include "start_up_helper.h"
 
+#include <QImageReader>
+
 #include <fontconfig/fontconfig.h>
 #include <malloc.h>
 #include <sys/mman.h>
@@ -52,11 +54,31 @@ StartUpHelper::StartUpHelper() : fontsReady_(fontsLoaded_.get_future()) {
         FcInit();
         fontsLoaded_.set_value();
         populate(heap, kHeapReserve);
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return applicationReady_ || stopping_; });
+        if (stopping_)
+            return;
+        lock.unlock();
+        // Loading them is safe from any thread, and they stay loaded for the application.
+        QImageReader::supportedImageFormats();
     });
 }
 
 StartUpHelper::~StartUpHelper() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
     helper_.join();
+}
+
+void StartUpHelper::applicationReady() {
+    {
+        const std::lock_guard lock(mutex_);
+        applicationReady_ = true;
+    }
+    changed_.notify_all();
 }
 
 void StartUpHelper::waitForFonts() {
