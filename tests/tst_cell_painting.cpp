@@ -86,7 +86,7 @@ private slots:
                 families << family;
         for (const QString &family : families) {
             const auto lineAt = [&](int size) {
-                QFont font(QFont::substitute(family));
+                QFont font(fontOfHeight(family, 1).family());
                 font.setStyleStrategy(QFont::PreferNoShaping);
                 font.setPixelSize(size);
                 return QFontMetrics(font).height();

@@ -32,13 +32,26 @@ int lineAt(QFont font, int size) {
     return QFontMetrics(font).height();
 }
 
+// The face a family stands for, spelt as the font database spells it: a substitution comes back
+// in lower case, and fonts that differ only in the case of their family share no loaded face.
+QString faceFor(const QString &family) {
+    const QString face = QFont::substitute(family);
+    if (face == family)
+        return family;
+    const QStringList known = QFontDatabase::families();
+    for (const QString &name : known)
+        if (name.compare(face, Qt::CaseInsensitive) == 0)
+            return name;
+    return face;
+}
+
 } // namespace
 
 QFont fontOfHeight(const QString &family, int height) {
     const QPair<QString, int> key(family, height);
     if (const auto known = fontsOfHeight().constFind(key); known != fontsOfHeight().cend())
         return *known;
-    QFont font(QFont::substitute(family));
+    QFont font(faceFor(family));
     // Neither Japanese nor Latin key texts need the face's shaping rules, which cost as much
     // as drawing the glyphs in a large Japanese face.
     font.setStyleStrategy(QFont::PreferNoShaping);
