@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <utility>
+
 namespace padwright {
 
 namespace {
@@ -192,7 +194,17 @@ CellAttrPanel::CellAttrPanel(LayoutModels &models, GridWidget *layoutGrid, QWidg
             [this] { guarded([this] { commitSizeBox(); }); });
 }
 
+void CellAttrPanel::holdSample(bool hold) {
+    sampleHeld_ = hold;
+    if (!hold && std::exchange(sampleDue_, false))
+        showSample();
+}
+
 void CellAttrPanel::showSample() {
+    if (sampleHeld_) {
+        sampleDue_ = true;
+        return;
+    }
     QPalette palette = sampleEdit->palette();
     palette.setColor(QPalette::Text, toQColor(sampleFontColor_));
     palette.setColor(QPalette::Base, toQColor(sampleBackColor_));

@@ -38,6 +38,11 @@ public:
     void applySampleFontColor();
     void applySampleBackColor();
     void applySampleSize();
+
+    // While held, the sample's look waits (the window's start-up changes it more than once
+    // before its first picture); on release it shows the state then. Held from the start, until
+    // the window that shows it releases it.
+    void holdSample(bool hold);
     void applySampleBold();
 
     void setAllAttrs();                   // set all four
@@ -98,6 +103,8 @@ private:
     Color sampleBackColor_ = kWindowColor;
     int sampleFontSize_ = 10; // the window's font, Tahoma 13 pixels
     bool sampleBold_ = false;
+    bool sampleHeld_ = true;
+    bool sampleDue_ = false;
     QColor dialogColor_;
 };
 

@@ -543,6 +543,8 @@ void MainWindow::showEvent(QShowEvent *event) {
         fitGridToCells(models_.charTable.grid);
         layoutGrid->viewport()->update();
     });
+    // The sample as start-up left it.
+    guarded([this] { cellAttrPanel->holdSample(false); });
     // What start-up left, read in full or not, is where unsaved changes and the history start.
     guarded([this] {
         markClean();

@@ -213,6 +213,16 @@ private slots:
         QTest::newRow("28") << 28 << true;
         QTest::newRow("72") << 72 << true;
     }
+    // At the first showing the sample shows the size start-up left in the size box, the
+    // table's, drawn in that size (not the size it had while the window was built).
+    void sampleAtStartShowsTheTablesSize() {
+        Session s;
+        QCOMPARE(s.attrPanel().sampleFontSize(), 20);
+        QCOMPARE(s.edit("sampleSizeEdit")->text(), QStringLiteral("20"));
+        QCOMPARE(s.edit("sampleEdit")->font().pixelSize(), pointsToPixels(20));
+        QVERIFY(!s.editor.find<QLabel>("sampleScaleLabel")->isVisible());
+    }
+
     void sampleShowsWholeAtEverySize() {
         QFETCH(int, points);
         QFETCH(bool, scaled);
