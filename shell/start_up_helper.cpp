@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 
@@ -18,20 +19,27 @@ namespace padwright {
 
 namespace {
 
+// Freed memory at the heap's end stays for reuse rather than going back to the system to be
+// faulted in again; up to this much of it.
+constexpr int kKeptFreeHeap = 16 << 20;
+
 // Grows the heap by the reserve and hands it back, so that the allocations that follow are
-// carved out of it; returns where it lies.
+// carved out of it; returns where it lies. The heap does not shrink until releaseHeapTrim().
 void *reserveHeap(std::size_t bytes) {
     // Blocks up to a few megabytes (the window's backing image among them) come from the heap
-    // rather than from mappings of their own, and freed memory stays for reuse instead of
-    // going back to the system to be faulted in again.
+    // rather than from mappings of their own.
     mallopt(M_MMAP_THRESHOLD, 8 << 20);
-    mallopt(M_TRIM_THRESHOLD, 16 << 20);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
     void *block = std::malloc(bytes);
     // Only memory that stays the heap's is worth the work (a block the heap could not hold is
     // a mapping of its own, gone once freed).
     const bool inHeap = block && static_cast<char *>(block) + bytes <= sbrk(0);
     std::free(block);
     return inHeap ? block : nullptr;
+}
+
+void releaseHeapTrim() {
+    mallopt(M_TRIM_THRESHOLD, kKeptFreeHeap);
 }
 
 void populate(void *from, std::size_t bytes) {
@@ -41,8 +49,15 @@ void populate(void *from, std::size_t bytes) {
     const std::uintptr_t page = 4096;
     const std::uintptr_t first = (start + page - 1) & ~(page - 1);
     const std::uintptr_t end = (start + bytes) & ~(page - 1);
-    if (end > first)
-        madvise(reinterpret_cast<void *>(first), end - first, MADV_POPULATE_WRITE);
+    if (end <= first)
+        return;
+    madvise(reinterpret_cast<void *>(first), end - first, MADV_POPULATE_WRITE);
+    // A page mapped in still costs a fault of the machine below on its first write; one write
+    // per page takes that too. Adding nothing atomically leaves whatever the main thread is
+    // writing there meanwhile as it is; the heap cannot shrink under it meanwhile (see
+    // reserveHeap). In the order the heap is handed out.
+    for (std::uintptr_t at = first; at < end; at += page)
+        __atomic_fetch_add(reinterpret_cast<unsigned char *>(at), 0, __ATOMIC_RELAXED);
 }
 
 } // namespace
@@ -54,6 +69,7 @@ StartUpHelper::StartUpHelper() : fontsReady_(fontsLoaded_.get_future()) {
         FcInit();
         fontsLoaded_.set_value();
         populate(heap, kHeapReserve);
+        releaseHeapTrim();
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return applicationReady_ || stopping_; });
         if (stopping_)
