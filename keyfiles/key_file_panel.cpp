@@ -39,12 +39,13 @@ KeyFilePanel::KeyFilePanel(LayoutModels &models, const Controls &controls,
     folderChooser = new FolderChooser(controls_.layoutGrid->window());
     folderChooser->setObjectName(QStringLiteral("folderChooser"));
 
-    const auto on = [this](QPushButton *button, void (KeyFilePanel::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-                [this, handler] { guarded([&] { (this->*handler)(); }); });
-    };
-    on(controls_.readKeyButton, &KeyFilePanel::readKeyFile);
-    on(controls_.writeKeyButton, &KeyFilePanel::writeKeyFile);
+    onClick(controls_.readKeyButton, &KeyFilePanel::readKeyFile);
+    onClick(controls_.writeKeyButton, &KeyFilePanel::writeKeyFile);
+}
+
+void KeyFilePanel::onClick(QPushButton *button, void (KeyFilePanel::*handler)()) {
+    connect(button, &QPushButton::clicked, this,
+            [this, handler] { guarded([&] { (this->*handler)(); }); });
 }
 
 void KeyFilePanel::buildFolderControls(QWidget *settingsPage, QLineEdit *dataFolderEdit) {
@@ -54,12 +55,8 @@ void KeyFilePanel::buildFolderControls(QWidget *settingsPage, QLineEdit *dataFol
     defaultFolderButton = placeButton(settingsPage, "defaultFolderButton", QStringLiteral("既定"),
                                       QRect(185, 168, 41, 25),
                                       QStringLiteral("Orbisantの標準の登録フォルダーの指定"));
-    const auto on = [this](QPushButton *button, void (KeyFilePanel::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-                [this, handler] { guarded([&] { (this->*handler)(); }); });
-    };
-    on(chooseFolderButton, &KeyFilePanel::chooseDataFolder);
-    on(defaultFolderButton, &KeyFilePanel::useDefaultDataFolder);
+    onClick(chooseFolderButton, &KeyFilePanel::chooseDataFolder);
+    onClick(defaultFolderButton, &KeyFilePanel::useDefaultDataFolder);
     dataFolderEdit_ = dataFolderEdit;
     dataFolderEdit_->setText(dataFolder_);
 }

@@ -60,6 +60,7 @@ public:
     FolderChooser *folderChooser;               // the folder dialog
 
 private:
+    void onClick(QPushButton *button, void (KeyFilePanel::*handler)());
     void refreshMarks();
     bool confirmOverwrite();
     bool confirmUtf8(const QList<CharacterOutsideCodePage932> &found);
