@@ -2,9 +2,12 @@
 // empty window of the same size, in one run.
 //
 // Process_*: the real executables started fresh (offscreen platform), timed from the start of
-// the process to the first flush of the painted window to the screen, which Qt's own painting
-// log reports on standard error. InProcess_*: the same for the windows alone, inside one
-// running application (what the editor's own code costs).
+// the process to the end of the first flush of the painted window to the screen, which a small
+// library loaded into the program reports on standard error. ProcessLog_*: the same, told by
+// Qt's own painting log instead, as the figures were taken before; the log writes a line for
+// every widget painted, so it costs a window of many widgets more than an empty one.
+// InProcess_*: the windows alone, inside one running application (what the editor's own code
+// costs).
 #include "char_picker_window.h"
 #include "error_box.h"
 #include "layouts.h"
@@ -67,13 +70,22 @@ void BM_EmptyWindowStartup(benchmark::State &state) {
     }
 }
 
+enum class FlushSignal { Marker, PaintingLog };
+
 // Seconds from starting the program to its first flushed paint; -1 when it never paints.
-double secondsToFirstPaint(const QString &program, const QString &home) {
+double secondsToFirstPaint(const QString &program, const QString &home, FlushSignal signal) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QT_LOGGING_RULES", "qt.widgets.painting=true");
     env.insert("HOME", home);
+    QByteArray told;
+    if (signal == FlushSignal::Marker) {
+        env.insert("LD_PRELOAD", PW_FIRST_FLUSH_MARKER);
+        told = "first flush done";
+    } else {
+        env.insert("QT_LOGGING_RULES", "qt.widgets.painting=true");
+        told = "Flushing QRegion";
+    }
     process.setProcessEnvironment(env);
     QElapsedTimer clock;
     clock.start();
@@ -83,7 +95,7 @@ double secondsToFirstPaint(const QString &program, const QString &home) {
     QByteArray pending;
     while (seconds < 0 && process.waitForReadyRead(10000)) {
         pending += process.readAllStandardError();
-        if (pending.contains("Flushing QRegion"))
+        if (pending.contains(told))
             seconds = clock.nsecsElapsed() / 1e9;
     }
     process.kill();
@@ -91,13 +103,13 @@ double secondsToFirstPaint(const QString &program, const QString &home) {
     return seconds;
 }
 
-void runProcess(benchmark::State &state, const QString &program) {
+void runProcess(benchmark::State &state, const QString &program, FlushSignal signal) {
     QTemporaryDir home;
     // A fresh folder of its own, so the editor's settings file lands there.
     const QString copy = home.filePath(QFileInfo(program).fileName());
     QFile::copy(program, copy);
     for (auto _ : state) {
-        const double seconds = secondsToFirstPaint(copy, home.path());
+        const double seconds = secondsToFirstPaint(copy, home.path(), signal);
         if (seconds < 0) {
             state.SkipWithError("the program never painted");
             break;
@@ -107,16 +119,30 @@ void runProcess(benchmark::State &state, const QString &program) {
 }
 
 void BM_Process_EditorStartup(benchmark::State &state) {
-    runProcess(state, PW_EDITOR);
+    runProcess(state, PW_EDITOR, FlushSignal::Marker);
 }
 void BM_Process_EmptyWindowStartup(benchmark::State &state) {
-    runProcess(state, PW_MINIMAL_WINDOW);
+    runProcess(state, PW_MINIMAL_WINDOW, FlushSignal::Marker);
+}
+void BM_ProcessLog_EditorStartup(benchmark::State &state) {
+    runProcess(state, PW_EDITOR, FlushSignal::PaintingLog);
+}
+void BM_ProcessLog_EmptyWindowStartup(benchmark::State &state) {
+    runProcess(state, PW_MINIMAL_WINDOW, FlushSignal::PaintingLog);
 }
 
 } // namespace
 
 BENCHMARK(BM_Process_EditorStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Process_EmptyWindowStartup)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(BM_ProcessLog_EditorStartup)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(BM_ProcessLog_EmptyWindowStartup)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
