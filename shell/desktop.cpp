@@ -12,6 +12,10 @@ namespace padwright {
 namespace {
 
 void loadQtTranslations() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
     auto *translator = new QTranslator(qApp);
     if (translator->load(QStringLiteral("qtbase_ja"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -31,12 +35,16 @@ void keepQtSettingsOut() {
 
 } // namespace
 
+void installQtTranslations() {
+    loadQtTranslations();
+}
+
 void setUpDesktop() {
     static bool done = false;
     if (done)
         return;
     done = true;
-    loadQtTranslations();
+    installQtTranslations();
     useJapaneseFace();
     keepQtSettingsOut();
 }

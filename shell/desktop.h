@@ -10,4 +10,7 @@ namespace padwright {
 // program's settings file is its only one). Called once the application exists; again is harmless.
 void setUpDesktop();
 
+// The first part of setUpDesktop(), which needs no fonts: Qt's own texts in Japanese.
+void installQtTranslations();
+
 } // namespace padwright

@@ -21,9 +21,11 @@ int main(int argc, char **argv) {
     QApplication::setApplicationName(QStringLiteral("padwright"));
     setApplicationTitle(QStringLiteral("Pad_wrightPC"));
     installPaletteSystemColors();
-    const auto models = std::make_unique<LayoutModels>();
+    installQtTranslations();
     helper.waitForFonts();
     setUpDesktop();
+    // Made after the font database, by when the helper has readied the heap they take.
+    const auto models = std::make_unique<LayoutModels>();
     auto mainWindow = std::make_unique<MainWindow>(*models, platformShellPaths());
     auto charPicker = std::make_unique<CharPickerWindow>(*models, mainWindow.get());
     mainWindow->setCharPicker(charPicker.get());

@@ -1,5 +1,7 @@
 #include "start_up_helper.h"
 
+#include <QBuffer>
+#include <QFontDatabase>
 #include <QImageReader>
 
 #include <fontconfig/fontconfig.h>
@@ -23,19 +25,30 @@ namespace {
 // faulted in again; up to this much of it.
 constexpr int kKeptFreeHeap = 16 << 20;
 
+constexpr std::uintptr_t kLargePage = 2 << 20;
+
 // Grows the heap by the reserve and hands it back, so that the allocations that follow are
-// carved out of it; returns where it lies. The heap does not shrink until releaseHeapTrim().
+// carved out of it; returns where it lies, on whole large pages. The heap does not shrink until
+// releaseHeapTrim().
 void *reserveHeap(std::size_t bytes) {
     // Blocks up to a few megabytes (the window's backing image among them) come from the heap
     // rather than from mappings of their own.
-    mallopt(M_MMAP_THRESHOLD, 8 << 20);
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
     mallopt(M_TRIM_THRESHOLD, INT_MAX);
-    void *block = std::malloc(bytes);
+    const std::size_t grown = bytes + kLargePage;
+    void *block = std::malloc(grown);
     // Only memory that stays the heap's is worth the work (a block the heap could not hold is
     // a mapping of its own, gone once freed).
-    const bool inHeap = block && static_cast<char *>(block) + bytes <= sbrk(0);
+    const bool inHeap = block && static_cast<char *>(block) + grown <= sbrk(0);
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
     std::free(block);
-    return inHeap ? block : nullptr;
+    if (!inHeap)
+        return nullptr;
+    // One large page takes one fault where small pages take 512 (8 MB: 0.5 ms on large pages,
+    // 22 ms on small ones here); where the system gives none, the pages stay small.
+    void *aligned = reinterpret_cast<void *>((start + kLargePage - 1) & ~(kLargePage - 1));
+    madvise(aligned, bytes, MADV_HUGEPAGE);
+    return aligned;
 }
 
 void releaseHeapTrim() {
@@ -45,39 +58,49 @@ void releaseHeapTrim() {
 void populate(void *from, std::size_t bytes) {
     if (!from)
         return;
-    const auto start = reinterpret_cast<std::uintptr_t>(from);
-    const std::uintptr_t page = 4096;
-    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (start + bytes) & ~(page - 1);
-    if (end <= first)
-        return;
-    madvise(reinterpret_cast<void *>(first), end - first, MADV_POPULATE_WRITE);
+    madvise(from, bytes, MADV_POPULATE_WRITE);
     // A page mapped in still costs a fault of the machine below on its first write; one write
-    // per page takes that too. Adding nothing atomically leaves whatever the main thread is
-    // writing there meanwhile as it is; the heap cannot shrink under it meanwhile (see
-    // reserveHeap). In the order the heap is handed out.
-    for (std::uintptr_t at = first; at < end; at += page)
+    // per page takes that too (for large pages, once each). Adding nothing atomically leaves
+    // whatever the main thread is writing there meanwhile as it is; the heap cannot shrink under
+    // it meanwhile (see reserveHeap). In the order the heap is handed out.
+    const auto start = reinterpret_cast<std::uintptr_t>(from);
+    constexpr std::uintptr_t kPage = 4096;
+    for (std::uintptr_t at = start; at < start + bytes; at += kPage)
         __atomic_fetch_add(reinterpret_cast<unsigned char *>(at), 0, __ATOMIC_RELAXED);
+}
+
+// The first image the first window reads (its close button's icon, a PNG) looks through the
+// image format plugins' descriptions first, read once for the application under a lock of its
+// own. Reading a PNG signature here reads them, without loading any plugin.
+void findImageReaders() {
+    static const char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+    QByteArray signature(kPngSignature, sizeof kPngSignature - 1);
+    QBuffer buffer(&signature);
+    QImageReader reader(&buffer, "png");
+    reader.canRead();
 }
 
 } // namespace
 
 StartUpHelper::StartUpHelper() : fontsReady_(fontsLoaded_.get_future()) {
     void *heap = reserveHeap(kHeapReserve);
-    helper_ = std::thread([this, heap] {
-        // Loading the configuration is safe from any thread; whoever comes first does it.
-        FcInit();
-        fontsLoaded_.set_value();
-        populate(heap, kHeapReserve);
-        releaseHeapTrim();
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return applicationReady_ || stopping_; });
-        if (stopping_)
-            return;
-        lock.unlock();
-        // Loading them is safe from any thread, and they stay loaded for the application.
-        QImageReader::supportedImageFormats();
-    });
+    helper_ = std::thread([this, heap] { work(heap); });
+}
+
+void StartUpHelper::work(void *heap) {
+    // Loading the configuration is safe from any thread; whoever comes first does it.
+    FcInit();
+    fontsLoaded_.set_value();
+    populate(heap, kHeapReserve);
+    releaseHeapTrim();
+    if (waitUntilApplicationReady())
+        findImageReaders();
+}
+
+bool StartUpHelper::waitUntilApplicationReady() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return applicationReady_ || stopping_; });
+    return !stopping_;
 }
 
 StartUpHelper::~StartUpHelper() {
