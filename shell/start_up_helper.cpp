@@ -46,9 +46,18 @@ void *reserveHeap(std::size_t bytes) {
         return nullptr;
     // One large page takes one fault where small pages take 512 (8 MB: 0.5 ms on large pages,
     // 22 ms on small ones here); where the system gives none, the pages stay small.
-    void *aligned = reinterpret_cast<void *>((start + kLargePage - 1) & ~(kLargePage - 1));
-    madvise(aligned, bytes, MADV_HUGEPAGE);
-    return aligned;
+    const std::uintptr_t aligned = (start + kLargePage - 1) & ~(kLargePage - 1);
+    madvise(reinterpret_cast<void *>(aligned), bytes, MADV_HUGEPAGE);
+    // The heap hands out its free end from the start of the block: a block that is never used
+    // or freed fills the part before the first large page, so that what follows lies on large
+    // pages. Never written, it costs no memory.
+    constexpr std::size_t kChunkHeader = 2 * sizeof(std::size_t);
+    if (aligned - start > 4 * kChunkHeader) {
+        void *filler = std::malloc(aligned - start - kChunkHeader);
+        if (filler != block) // taken from elsewhere: nothing to fill
+            std::free(filler);
+    }
+    return reinterpret_cast<void *>(aligned);
 }
 
 void releaseHeapTrim() {
