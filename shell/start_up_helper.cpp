@@ -35,6 +35,8 @@ void *reserveHeap(std::size_t bytes) {
     // rather than from mappings of their own.
     mallopt(M_MMAP_THRESHOLD, 16 << 20);
     mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    // One heap for every thread: what the helper allocates lies on the same large pages.
+    mallopt(M_ARENA_MAX, 1);
     const std::size_t grown = bytes + kLargePage;
     void *block = std::malloc(grown);
     // Only memory that stays the heap's is worth the work (a block the heap could not hold is
