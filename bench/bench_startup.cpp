@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 
 using namespace padwright;
@@ -103,13 +104,28 @@ double secondsToFirstPaint(const QString &program, const QString &home, FlushSig
     return seconds;
 }
 
+// A fresh home of the program's own, its copy inside, made once per program: the editor's
+// settings file lands next to it.
+struct ProgramHome {
+    QTemporaryDir dir;
+    QString program;
+};
+
+const ProgramHome &homeFor(const QString &program) {
+    static std::map<QString, std::unique_ptr<ProgramHome>> homes;
+    auto &home = homes[program];
+    if (!home) {
+        home = std::make_unique<ProgramHome>();
+        home->program = home->dir.filePath(QFileInfo(program).fileName());
+        QFile::copy(program, home->program);
+    }
+    return *home;
+}
+
 void runProcess(benchmark::State &state, const QString &program, FlushSignal signal) {
-    QTemporaryDir home;
-    // A fresh folder of its own, so the editor's settings file lands there.
-    const QString copy = home.filePath(QFileInfo(program).fileName());
-    QFile::copy(program, copy);
+    const ProgramHome &home = homeFor(program);
     for (auto _ : state) {
-        const double seconds = secondsToFirstPaint(copy, home.path(), signal);
+        const double seconds = secondsToFirstPaint(home.program, home.dir.path(), signal);
         if (seconds < 0) {
             state.SkipWithError("the program never painted");
             break;
@@ -133,23 +149,38 @@ void BM_ProcessLog_EmptyWindowStartup(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(BM_Process_EditorStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+// Every start is one sample: the starts of both programs, and of both ways of telling, are
+// shuffled together (--benchmark_enable_random_interleaving), so that each meets the machine's
+// moments as often as the other; the medians are what run-all reports.
+constexpr int kStarts = 100;
+BENCHMARK(BM_Process_EditorStartup)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(kStarts);
 BENCHMARK(BM_Process_EmptyWindowStartup)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+    ->Iterations(1)
+    ->Repetitions(kStarts);
 BENCHMARK(BM_ProcessLog_EditorStartup)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+    ->Iterations(1)
+    ->Repetitions(kStarts);
 BENCHMARK(BM_ProcessLog_EmptyWindowStartup)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
-BENCHMARK(BM_EditorStartup)->Name("BM_InProcess_EditorStartup")->Unit(benchmark::kMillisecond);
+    ->Iterations(1)
+    ->Repetitions(kStarts);
+BENCHMARK(BM_EditorStartup)
+    ->Name("BM_InProcess_EditorStartup")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
 BENCHMARK(BM_EmptyWindowStartup)
     ->Name("BM_InProcess_EmptyWindowStartup")
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
