@@ -152,27 +152,16 @@ void BM_ProcessLog_EmptyWindowStartup(benchmark::State &state) {
 // Every start is one sample: the starts of both programs, and of both ways of telling, are
 // shuffled together (--benchmark_enable_random_interleaving), so that each meets the machine's
 // moments as often as the other; the medians are what run-all reports.
+namespace {
 constexpr int kStarts = 100;
-BENCHMARK(BM_Process_EditorStartup)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(kStarts);
-BENCHMARK(BM_Process_EmptyWindowStartup)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(kStarts);
-BENCHMARK(BM_ProcessLog_EditorStartup)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(kStarts);
-BENCHMARK(BM_ProcessLog_EmptyWindowStartup)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(kStarts);
+void asSingleStarts(benchmark::internal::Benchmark *startUp) {
+    startUp->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kStarts);
+}
+} // namespace
+BENCHMARK(BM_Process_EditorStartup)->Apply(asSingleStarts);
+BENCHMARK(BM_Process_EmptyWindowStartup)->Apply(asSingleStarts);
+BENCHMARK(BM_ProcessLog_EditorStartup)->Apply(asSingleStarts);
+BENCHMARK(BM_ProcessLog_EmptyWindowStartup)->Apply(asSingleStarts);
 BENCHMARK(BM_EditorStartup)
     ->Name("BM_InProcess_EditorStartup")
     ->Unit(benchmark::kMillisecond)
