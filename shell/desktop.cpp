@@ -11,19 +11,6 @@ namespace padwright {
 
 namespace {
 
-void loadQtTranslations() {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    auto *translator = new QTranslator(qApp);
-    if (translator->load(QStringLiteral("qtbase_ja"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(translator);
-    else
-        delete translator;
-}
-
 void keepQtSettingsOut() {
     // Qt's file and colour dialogs keep their state in a "QtProject" settings file of the
     // user's. A folder that cannot exist makes every such file unreadable and unwritable, so
@@ -36,7 +23,16 @@ void keepQtSettingsOut() {
 } // namespace
 
 void installQtTranslations() {
-    loadQtTranslations();
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    auto *translator = new QTranslator(qApp);
+    if (translator->load(QStringLiteral("qtbase_ja"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 
 void setUpDesktop() {
