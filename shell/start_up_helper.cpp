@@ -1,7 +1,6 @@
 #include "start_up_helper.h"
 
 #include <QBuffer>
-#include <QFontDatabase>
 #include <QImageReader>
 
 #include <fontconfig/fontconfig.h>
