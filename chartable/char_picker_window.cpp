@@ -1,5 +1,7 @@
 #include "char_picker_window.h"
 
+#include "cell_text.h"
+
 #include "anchors.h"
 #include "cell_painter.h"
 #include "error_box.h"
@@ -97,7 +99,7 @@ void CharPickerWindow::pickCharacter() {
     GridModel &target = models_.mainLayout.grid;
     {
         const HistoryStep step(models_.history);
-        target.setCell(target.col(), target.row(), text);
+        target.setCell(target.col(), target.row(), toSingleLineText(text));
     }
     accept();
 }

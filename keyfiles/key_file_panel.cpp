@@ -94,13 +94,24 @@ void KeyFilePanel::readKeyFile() {
         read->props = main.props;
         read->attrs = main.attrs;
         resetCellAttrs(read->attrs);
-        readLayout(read->grid, read->props, read->attrs, lines);
+        try {
+            readLayout(read->grid, read->props, read->attrs, lines);
+        } catch (const Error &error) {
+            // The reader's message says what; the user also needs to know which file and where.
+            if (error.line() <= 0)
+                throw;
+            throw Error(QStringLiteral("%1 の %2 行目を読めません。\n%3")
+                            .arg(QFileInfo(path).fileName())
+                            .arg(error.line())
+                            .arg(error.message()),
+                        error.line());
+        }
         main.grid.assign(read->grid);
         main.props = read->props;
         main.attrs = read->attrs;
         showTableProps_();
         if (keyFileDone)
-            keyFileDone(path);
+            keyFileDone(path, true);
     }
     fitGridToCells(main.grid);
     refreshMarks();
@@ -108,6 +119,29 @@ void KeyFilePanel::readKeyFile() {
 }
 
 namespace {
+
+// A file as the questions name it: its name alone in the data folder, its whole path elsewhere.
+QString shownFile(const QString &path, const QString &dataFolder) {
+    const QFileInfo file(path);
+    return QDir::cleanPath(file.absolutePath()) ==
+                   QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath())
+               ? file.fileName()
+               : QDir::toNativeSeparators(file.absoluteFilePath());
+}
+
+QMessageBox::StandardButton askOkCancel(QWidget *parent, const char *name, const QString &text,
+                                        const QString &okText = QString()) {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("確認"), text,
+                    QMessageBox::Ok | QMessageBox::Cancel, parent);
+    box.setObjectName(QString::fromLatin1(name));
+    if (!okText.isEmpty())
+        box.button(QMessageBox::Ok)->setText(okText);
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 
 QString unwritableCharactersQuestion(const QList<CharacterOutsideCodePage932> &found) {
     // A long list helps nobody: the first few characters and their first cells, then a count.
@@ -133,31 +167,49 @@ QString unwritableCharactersQuestion(const QList<CharacterOutsideCodePage932> &f
 } // namespace
 
 bool KeyFilePanel::confirmUtf8(const QList<CharacterOutsideCodePage932> &found) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("確認"),
-                    unwritableCharactersQuestion(found), QMessageBox::Ok | QMessageBox::Cancel,
-                    controls_.layoutGrid->window());
-    box.setObjectName(QStringLiteral("Utf8Question"));
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("UTF-8 で書き込む"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
-    box.setDefaultButton(QMessageBox::Cancel);
-    box.setEscapeButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Ok;
+    return askOkCancel(controls_.layoutGrid->window(), "Utf8Question",
+                       unwritableCharactersQuestion(found),
+                       QStringLiteral("UTF-8 で書き込む")) == QMessageBox::Ok;
 }
 
-bool KeyFilePanel::confirmOverwrite() {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("確認"),
-                    QStringLiteral("上書きしてもいいですか"), QMessageBox::Ok | QMessageBox::Cancel,
-                    controls_.layoutGrid->window());
-    box.setObjectName(QStringLiteral("OverwriteQuestion"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
-    box.setDefaultButton(QMessageBox::Cancel);
-    box.setEscapeButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Ok;
+bool KeyFilePanel::confirmOverwrite(const QString &path) {
+    // The question names the file it replaces, and where the table came from when that is
+    // another file: both names are seen before anything is replaced.
+    QString text = QStringLiteral("%1 を上書きしてもいいですか").arg(shownFile(path, dataFolder()));
+    const LayoutHistory::Origin &origin = models_.history.origin();
+    if (!origin.file.isEmpty() && QFileInfo(origin.file) != QFileInfo(path))
+        text += (origin.read ? QStringLiteral("\n表は %1 から読み込んだものです。")
+                             : QStringLiteral("\n表は %1 に書き込んだものです。"))
+                    .arg(shownFile(origin.file, dataFolder()));
+    return askOkCancel(controls_.layoutGrid->window(), "OverwriteQuestion", text) ==
+           QMessageBox::Ok;
+}
+
+bool KeyFilePanel::confirmCreateFolder(const QString &folder) {
+    return askOkCancel(controls_.layoutGrid->window(), "CreateFolderQuestion",
+                       QStringLiteral("データフォルダー 「%1」 がありません。作成して書き込みますか")
+                           .arg(QDir::toNativeSeparators(folder)),
+                       QStringLiteral("作成する")) == QMessageBox::Ok;
 }
 
 void KeyFilePanel::writeKeyFile() {
-    const QString path = selectedKeyFile();
+    writeTo(selectedKeyFile(), true);
+}
+
+void KeyFilePanel::saveKeyFile() {
+    const QString file = models_.history.origin().file;
+    if (file.isEmpty())
+        writeKeyFile();
+    else
+        writeTo(file, false);
+}
+
+void KeyFilePanel::writeTo(const QString &path, bool askBeforeReplacing) {
+    // What was changed before the write is a step of its own, under the file it belonged to.
+    models_.history.commit();
     const Layout &main = models_.mainLayout;
+    // A text no key file can hold stops the write before any question.
+    checkCellTextsWritable(main.grid, main.props);
     // Code page 932 is what the host reads; anything else only when the user says so.
     const QList<CharacterOutsideCodePage932> outside =
         charactersOutsideCodePage932(main.grid, main.props);
@@ -165,14 +217,23 @@ void KeyFilePanel::writeKeyFile() {
         refreshMarks();
         return;
     }
-    if (!fileExists(path) || confirmOverwrite()) {
-        QStringList lines;
-        writeLayout(main.grid, main.props, main.attrs, lines);
-        saveTextFile(path, lines,
-                     outside.isEmpty() ? TextEncoding::CodePage932 : TextEncoding::Utf8);
-        if (keyFileDone)
-            keyFileDone(path);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink()) {
+        if (!confirmCreateFolder(folder)) {
+            refreshMarks();
+            return;
+        }
+        createFolders(folder);
+    } else if (askBeforeReplacing && fileExists(path) && !confirmOverwrite(path)) {
+        refreshMarks();
+        return;
     }
+    QStringList lines;
+    writeLayout(main.grid, main.props, main.attrs, lines);
+    saveTextFile(path, lines, outside.isEmpty() ? TextEncoding::CodePage932 : TextEncoding::Utf8);
+    if (keyFileDone)
+        keyFileDone(path, false);
+    models_.history.commit();
     refreshMarks();
 }
 

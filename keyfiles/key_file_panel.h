@@ -40,14 +40,17 @@ public:
     QString selectedKeyFile() const;
 
     void readKeyFile();          // read
-    void writeKeyFile();         // write
+    void writeKeyFile();         // write, into the selected key's file
+    // Ctrl+S: write into the key file last read or written (the title's); before any, as
+    // writeKeyFile does.
+    void saveKeyFile();
     void chooseDataFolder();     // choose the data folder
     void useDefaultDataFolder(); // the default data folder
 
     // Asked before a read replaces the layout; false keeps it. None: always read.
     std::function<bool()> confirmDiscard;
-    // Told the path of every key file read or written in full.
-    std::function<void(const QString &path)> keyFileDone;
+    // Told the path of every key file read or written in full, and which of the two.
+    std::function<void(const QString &path, bool read)> keyFileDone;
     // Told whenever the key files may have changed: a write, a read, another data folder.
     std::function<void()> keyFilesChanged;
 
@@ -62,7 +65,9 @@ public:
 private:
     void onClick(QPushButton *button, void (KeyFilePanel::*handler)());
     void refreshMarks();
-    bool confirmOverwrite();
+    void writeTo(const QString &path, bool askBeforeReplacing);
+    bool confirmOverwrite(const QString &path);
+    bool confirmCreateFolder(const QString &folder);
     bool confirmUtf8(const QList<CharacterOutsideCodePage932> &found);
 
     LayoutModels &models_;

@@ -25,6 +25,10 @@ namespace padwright {
 namespace {
 
 constexpr int kNameBand = 16;
+const QString kThumbnailHint = QStringLiteral("クリックでキーを選び、ダブルクリックで読み込みます。");
+const QString kUnmarkedUtf8Hint =
+    QStringLiteral("バイトオーダーマークのない UTF-8 のようです。コードページ 932 として読むと"
+                   "文字化けします。");
 
 } // namespace
 
@@ -34,12 +38,15 @@ KeypadPicture keypadPicture(const QString &dataFolder, int index, const QSize &b
     if (!picture.present)
         return picture;
     auto layout = std::make_unique<Layout>();
+    TextFileFacts facts;
     try {
         readLayout(layout->grid, layout->props, layout->attrs,
-                   loadTextFile(keyFileName(dataFolder, index)));
+                   loadTextFile(keyFileName(dataFolder, index), &facts));
     } catch (const Error &) {
         return picture; // shown as a key whose file does not read
     }
+    picture.looksLikeUnmarkedUtf8 = facts.looksLikeUnmarkedUtf8;
+    picture.encoding = encodingName(facts.encoding);
     picture.readable = true;
     const QFont font = layoutGridFont();
     const Layout &l = *layout;
@@ -47,18 +54,26 @@ KeypadPicture keypadPicture(const QString &dataFolder, int index, const QSize &b
         l.grid, box, font, [&l](QPainter &canvas, int col, int row, QRect rect, CellState state) {
             drawAttributedCell(canvas, l.grid, col, row, rect, state, l.props, l.attrs);
         });
-    picture.findings = static_cast<int>(checkLayout(l.grid, l.props, l.attrs, font).size());
+    picture.findings = static_cast<int>(checkLayout(l.grid, l.props, l.attrs, font).size()) +
+                       (picture.looksLikeUnmarkedUtf8 ? 1 : 0);
     return picture;
 }
 
 KeypadThumbnail::KeypadThumbnail(int index, QWidget *parent) : QWidget(parent), index_(index) {
     setObjectName(QStringLiteral("keypadThumbnail%1").arg(index));
     setFixedSize(kPictureBox.width() + 6, kPictureBox.height() + kNameBand + 6);
-    setHint(this, QStringLiteral("クリックでキーを選び、ダブルクリックで読み込みます。"));
+    setHint(this, kThumbnailHint);
 }
 
 void KeypadThumbnail::setPicture(KeypadPicture picture) {
     picture_ = std::move(picture);
+    // The status bar says what the file's encoding means when it is not what the host reads.
+    QString hint = kThumbnailHint;
+    if (picture_.looksLikeUnmarkedUtf8)
+        hint += kUnmarkedUtf8Hint;
+    else if (!picture_.encoding.isEmpty())
+        hint += QStringLiteral("%1 で書かれたファイルです。").arg(picture_.encoding);
+    setHint(this, hint);
     update();
 }
 
@@ -67,7 +82,10 @@ void KeypadThumbnail::paintEvent(QPaintEvent *) {
     const QRect name(3, 1, width() - 6, kNameBand);
     canvas.setPen(picture_.present ? palette().color(QPalette::WindowText)
                                    : palette().color(QPalette::Disabled, QPalette::WindowText));
-    canvas.drawText(name, Qt::AlignLeft | Qt::AlignVCenter, keyNames[static_cast<size_t>(index_)]);
+    QString label = keyNames[static_cast<size_t>(index_)];
+    if (picture_.readable && !picture_.encoding.isEmpty())
+        label += u' ' + picture_.encoding;
+    canvas.drawText(name, Qt::AlignLeft | Qt::AlignVCenter, label);
     if (picture_.present && (!picture_.readable || picture_.findings > 0)) {
         canvas.setPen(QColor(0xCC, 0x00, 0x00));
         canvas.drawText(name, Qt::AlignRight | Qt::AlignVCenter,

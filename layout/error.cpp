@@ -43,6 +43,10 @@ Error fileCreateError(const QString &path, const QString &systemText) {
     return Error(QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(path, systemText));
 }
 
+Error folderCreateError(const QString &path, const QString &systemText) {
+    return Error(QStringLiteral("フォルダー \"%1\" を作成できません。%2").arg(path, systemText));
+}
+
 QString bracketedCharacters(const QList<char32_t> &characters) {
     QString text;
     for (const char32_t c : characters)
@@ -52,6 +56,21 @@ QString bracketedCharacters(const QList<char32_t> &characters) {
 
 Error unwritableCharactersError(const QList<char32_t> &characters) {
     return Error(bracketedCharacters(characters) + QStringLiteral("は書き込めません"));
+}
+
+Error unwritableCellTextError(int col, int row, char16_t character) {
+    QString what;
+    if (character == u'\r' || character == u'\n')
+        what = QStringLiteral("改行");
+    else if (character == u'\0')
+        what = QStringLiteral("NUL 文字");
+    else
+        what = QStringLiteral("対になっていないサロゲート (U+%1)")
+                   .arg(QString::number(character, 16).toUpper());
+    return Error(QStringLiteral("%1列%2行の文字に%3は書き込めません")
+                     .arg(col + 1)
+                     .arg(row + 1)
+                     .arg(what));
 }
 
 QString notARegularFileReason() {

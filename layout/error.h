@@ -48,8 +48,13 @@ QString quotedField(QStringView text);
 [[nodiscard]] Error fileOpenError(const QString &path, const QString &systemText);
 // "ファイル "%s" を作成できません。%s"
 [[nodiscard]] Error fileCreateError(const QString &path, const QString &systemText);
+// "フォルダー "%s" を作成できません。%s"
+[[nodiscard]] Error folderCreateError(const QString &path, const QString &systemText);
 // "「€」「é」は書き込めません": characters the file's code page cannot hold
 [[nodiscard]] Error unwritableCharactersError(const QList<char32_t> &characters);
+// "4列3行の文字に改行は書き込めません": a cell text the layout text cannot carry (col and row
+// 0-based), naming what is in the way: a line break, a NUL or half of a surrogate pair
+[[nodiscard]] Error unwritableCellTextError(int col, int row, char16_t character);
 // The characters as the messages show them: "「€」「é」"
 QString bracketedCharacters(const QList<char32_t> &characters);
 

@@ -1,5 +1,7 @@
 #include "grid_model.h"
 
+#include "cell_text.h"
+
 #include "comma_text.h"
 #include "error.h"
 
@@ -119,7 +121,7 @@ void GridModel::setRowText(int row, QStringView commaText) {
         // An empty field still takes its cell, as a single space.
         const QStringView field = fields[c];
         texts_.insert(cellKey(static_cast<int>(c), row),
-                      field.isEmpty() ? QStringLiteral(" ") : field.toString());
+                      field.isEmpty() ? QStringLiteral(" ") : toSingleLineText(field.toString()));
     }
     emit cellsChanged();
 }

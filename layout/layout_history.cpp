@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <new>
 #include <optional>
+#include <utility>
 
 namespace padwright {
 
@@ -175,6 +176,9 @@ struct LayoutHistory::Step {
     TableProps propsAfter{};
     GridModel::Selection selectionBefore;
     GridModel::Selection selectionAfter;
+    // Only a step that changed the origin has one (before, after).
+    std::unique_ptr<std::pair<Origin, Origin>> origins;
+    std::size_t originBytes = 0; // the text the step brought with it
 
     bool changesAttrs() const {
         return std::any_of(attrs.begin(), attrs.end(),
@@ -186,7 +190,7 @@ struct LayoutHistory::Step {
     }
 
     std::size_t bytes() const {
-        std::size_t total = sizeof(Step) + texts.bytes();
+        std::size_t total = sizeof(Step) + texts.bytes() + originBytes;
         for (const auto &runs : attrs)
             total += runs.capacity() * sizeof(FieldRun);
         if (geometry)
@@ -214,6 +218,11 @@ void LayoutHistory::takeBaseline() {
     baseline_.selection = grid.selectionCorners();
     baseline_.props = layout_->props;
     *baseline_.attrs = layout_->attrs;
+    baseline_.origin = origin_;
+}
+
+void LayoutHistory::setOrigin(Origin origin) {
+    origin_ = std::move(origin);
 }
 
 int LayoutHistory::redoCount() const {
@@ -243,6 +252,7 @@ bool LayoutHistory::commit() {
     step.propsAfter = layout_->props;
     step.selectionBefore = baseline_.selection;
     step.selectionAfter = grid.selectionCorners();
+    const bool originChanged = !(baseline_.origin == origin_);
 
     // The next step starts here, whether this one holds anything or not.
     baseline_.texts = grid.texts();
@@ -251,8 +261,15 @@ bool LayoutHistory::commit() {
     baseline_.props = layout_->props;
     if (step.changesAttrs())
         *baseline_.attrs = layout_->attrs;
-    if (step.empty())
+    if (step.empty()) {
+        baseline_.origin = origin_;
         return false;
+    }
+    if (originChanged)
+        step.origins = std::make_unique<std::pair<Origin, Origin>>(
+            std::exchange(baseline_.origin, origin_), origin_);
+        for (const QString &line : origin_.cleanText)
+            step.originBytes += sizeof(QString) + static_cast<std::size_t>(line.size()) * sizeof(QChar);
 
     for (auto it = steps_.begin() + applied_; it != steps_.end(); ++it)
         bytes_ -= it->bytes();
@@ -311,6 +328,8 @@ void LayoutHistory::apply(const Step &step, bool forward) {
         }
     }
     layout_->props = forward ? step.propsAfter : step.propsBefore;
+    if (step.origins)
+        origin_ = forward ? step.origins->second : step.origins->first;
     const GridModel::Selection &selection = forward ? step.selectionAfter : step.selectionBefore;
     grid.setSelection(selection.anchorCol, selection.anchorRow, selection.col, selection.row);
     takeBaseline();
@@ -322,7 +341,7 @@ LayoutHistory::Move LayoutHistory::undo() {
         return {};
     const Step &step = steps_[static_cast<size_t>(--applied_)];
     apply(step, false);
-    return {true, step.propsBefore != step.propsAfter};
+    return {true, step.propsBefore != step.propsAfter, step.origins != nullptr};
 }
 
 LayoutHistory::Move LayoutHistory::redo() {
@@ -331,7 +350,7 @@ LayoutHistory::Move LayoutHistory::redo() {
         return {};
     const Step &step = steps_[static_cast<size_t>(applied_++)];
     apply(step, true);
-    return {true, step.propsBefore != step.propsAfter};
+    return {true, step.propsBefore != step.propsAfter, step.origins != nullptr};
 }
 
 HistoryStep::~HistoryStep() {

@@ -3,6 +3,9 @@
 #include "cell_attr.h"
 #include "grid_model.h"
 
+#include <QString>
+#include <QStringList>
+
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -19,6 +22,16 @@ struct Layout;
 // started and ended with.
 class LayoutHistory {
 public:
+    // The file the layout belongs to: the one last read or written (empty before any), whether it
+    // was read, and the layout's text as it was there. A step that changes it (a read) gives the
+    // one it started with back on undo.
+    struct Origin {
+        QString file;
+        bool read = false;
+        QStringList cleanText;
+        friend bool operator==(const Origin &, const Origin &) = default;
+    };
+
     // At least this many steps are always kept; beyond kStepBudgetBytes the oldest go first.
     static constexpr int kMinSteps = 100;
     static constexpr int kDefaultStepLimit = 1000;
@@ -39,10 +52,16 @@ public:
     // when nothing did. Steps that were undone cannot be redone after a new step.
     bool commit();
 
+    // The origin now. Setting it is no step of its own: it joins the step the next commit makes,
+    // if that makes one.
+    const Origin &origin() const { return origin_; }
+    void setOrigin(Origin origin);
+
     // What an undo or redo did, for the view to refresh as the change itself did.
     struct Move {
-        bool moved = false;        // there was a step to take
-        bool tableChanged = false; // the table's properties changed: the setup boxes show them
+        bool moved = false;         // there was a step to take
+        bool tableChanged = false;  // the table's properties changed: the setup boxes show them
+        bool originChanged = false; // origin() is another file's (or its text another)
     };
     // Both commit what is pending first, so nothing done is lost.
     Move undo();
@@ -64,6 +83,7 @@ private:
         GridModel::Selection selection;
         TableProps props;
         std::unique_ptr<CellAttrTable> attrs;
+        Origin origin;
     };
 
     void takeBaseline();
@@ -72,6 +92,7 @@ private:
 
     Layout *layout_;
     Baseline baseline_;
+    Origin origin_;
     std::vector<Step> steps_; // oldest first
     int applied_ = 0;         // steps_[0, applied_) are done, the rest undone
     int stepLimit_ = kDefaultStepLimit;

@@ -13,7 +13,9 @@ namespace padwright {
 // the reset area of the attribute table.
 constexpr int kMaxLayoutCount = 100;
 
-// Appends the layout text of a layout to lines (which it does not empty first). Cannot fail.
+// Appends the layout text of a layout to lines (which it does not empty first). A cell text
+// that would not read back as the same cell (a line break, a NUL, half a surrogate pair) fails
+// with unwritableCellTextError before anything is appended.
 void writeLayout(const GridModel &grid, const TableProps &props, const CellAttrTable &attrs,
                  QStringList &lines);
 
@@ -21,6 +23,9 @@ void writeLayout(const GridModel &grid, const TableProps &props, const CellAttrT
 // the table properties and the attributes. Throws Error at the first bad line or field and
 // leaves whatever it had already changed; the error records the 1-based line where it stopped.
 void readLayout(GridModel &grid, TableProps &props, CellAttrTable &attrs, const QStringList &lines);
+
+// Throws what writeLayout throws for a cell text it cannot write; the first such cell row by row.
+void checkCellTextsWritable(const GridModel &grid, const TableProps &props);
 
 // A character of the cell texts that code page 932 cannot hold, and the cells (0-based column
 // and row) whose written text holds it.

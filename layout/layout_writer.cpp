@@ -2,6 +2,7 @@
 
 #include "code_page_932.h"
 #include "color_text.h"
+#include "error.h"
 #include "integer_syntax.h"
 #include "layout_tables.h"
 
@@ -86,8 +87,33 @@ template <typename F> void forEachCell(const GridModel &grid, const CellAttrTabl
 
 } // namespace
 
+void checkCellTextsWritable(const GridModel &grid, const TableProps &props) {
+    for (int r = 0; r < props.rowCount; ++r) {
+        for (int c = 0; c < grid.colCount(); ++c) {
+            const QString text = grid.cell(c, r);
+            const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+            const char16_t *const end = p + text.size();
+            for (; p != end; ++p) {
+                const char16_t ch = *p;
+                if (ch > 0x0D && !QChar::isSurrogate(ch))
+                    continue;
+                // A line break or NUL cuts the line; half a pair is no character of any file.
+                if (ch == u'\0' || ch == u'\r' || ch == u'\n')
+                    throw unwritableCellTextError(c, r, ch);
+                if (QChar::isHighSurrogate(ch) && p + 1 != end && QChar::isLowSurrogate(p[1])) {
+                    ++p;
+                    continue;
+                }
+                if (QChar::isSurrogate(ch))
+                    throw unwritableCellTextError(c, r, ch);
+            }
+        }
+    }
+}
+
 void writeLayout(const GridModel &grid, const TableProps &props, const CellAttrTable &attrs,
                  QStringList &lines) {
+    checkCellTextsWritable(grid, props);
     // Room for every line up front: a full table has tens of thousands of entries.
     qsizetype entries = 0;
     forEachCell(grid, attrs, [&](int, int, const CellAttr &a) {

@@ -13,16 +13,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
 namespace padwright {
 
 namespace {
-
-QString systemErrorText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 QString fullPath(const QString &path) {
     return QFileInfo(path).absoluteFilePath();
@@ -178,6 +175,43 @@ QString decodeText(const QByteArray &bytes) {
     return text;
 }
 
+QString encodingName(TextFileFacts::Encoding encoding) {
+    switch (encoding) {
+    case TextFileFacts::Utf8:
+        return QStringLiteral("UTF-8");
+    case TextFileFacts::Utf16LE:
+        return QStringLiteral("UTF-16LE");
+    case TextFileFacts::Utf16BE:
+        return QStringLiteral("UTF-16BE");
+    case TextFileFacts::CodePage932:
+        break;
+    }
+    return {};
+}
+
+TextFileFacts textFileFacts(const QByteArray &bytes) {
+    TextFileFacts facts;
+    if (startsWith(bytes, {0xFF, 0xFE})) {
+        facts.encoding = TextFileFacts::Utf16LE;
+    } else if (startsWith(bytes, {0xFE, 0xFF})) {
+        facts.encoding = TextFileFacts::Utf16BE;
+    } else if (startsWith(bytes, {0xEF, 0xBB, 0xBF})) {
+        facts.encoding = TextFileFacts::Utf8;
+    } else {
+        // What is read: up to the first NUL.
+        const qsizetype nul = bytes.indexOf('\0');
+        const QByteArrayView text = QByteArrayView(bytes).first(nul < 0 ? bytes.size() : nul);
+        const bool ascii =
+            std::all_of(text.begin(), text.end(), [](char b) { return (b & 0x80) == 0; });
+        if (!ascii) {
+            QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+            [[maybe_unused]] const QString decoded = utf8(text);
+            facts.looksLikeUnmarkedUtf8 = !utf8.hasError();
+        }
+    }
+    return facts;
+}
+
 QStringList splitTextLines(QStringView text) {
     QStringList lines;
     const qsizetype n = text.size();
@@ -227,7 +261,7 @@ QByteArray encodeTextLines(const QStringList &lines, TextEncoding encoding) {
     return bytes;
 }
 
-QStringList loadTextFile(const QString &path) {
+QStringList loadTextFile(const QString &path, TextFileFacts *facts) {
     const QByteArray nativePath = QFile::encodeName(path);
     // Never wait: a pipe would block the open until a writer comes.
     FileDescriptor fd(::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -249,6 +283,8 @@ QStringList loadTextFile(const QString &path) {
     if (!readAll(fd.get(), info.st_size, bytes, tooLarge))
         throw fileOpenError(fullPath(path),
                             tooLarge ? fileTooLargeReason() : systemErrorText(errno));
+    if (facts)
+        *facts = textFileFacts(bytes);
     return splitTextLines(decodeText(bytes));
 }
 
@@ -332,6 +368,27 @@ void saveTextFile(const QString &path, const QStringList &lines, TextEncoding en
         ::open(QFile::encodeName(targetInfo.absolutePath()).constData(), O_RDONLY | O_CLOEXEC));
     if (folder.get() >= 0)
         ::fsync(folder.get());
+}
+
+QString systemErrorText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+void createFolders(const QString &path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QStringList parts = absolute.split(u'/', Qt::SkipEmptyParts);
+    QString folder;
+    for (const QString &part : parts) {
+        folder += u'/' + part;
+        const QByteArray native = QFile::encodeName(folder);
+        if (::mkdir(native.constData(), 0777) == 0 || errno == EEXIST) {
+            struct stat info {};
+            if (::stat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode))
+                continue;
+            throw folderCreateError(absolute, systemErrorText(ENOTDIR));
+        }
+        throw folderCreateError(absolute, systemErrorText(errno));
+    }
 }
 
 } // namespace padwright

@@ -34,9 +34,23 @@ TextEncoding encodingFor(const QStringList &lines);
 QByteArray encodeTextLines(const QStringList &lines,
                            TextEncoding encoding = TextEncoding::CodePage932);
 
+// What a file's bytes turned out to be.
+struct TextFileFacts {
+    enum Encoding { CodePage932, Utf8, Utf16LE, Utf16BE };
+    Encoding encoding = CodePage932; // by the byte-order mark; none: code page 932
+    // No mark, valid UTF-8 and not all ASCII: almost certainly UTF-8 that another editor saved
+    // without a mark, whose texts code page 932 garbles.
+    bool looksLikeUnmarkedUtf8 = false;
+};
+// "UTF-8", "UTF-16LE", "UTF-16BE"; empty for code page 932.
+QString encodingName(TextFileFacts::Encoding encoding);
+// What decodeText would read the bytes as.
+TextFileFacts textFileFacts(const QByteArray &bytes);
+
 // Reads a whole regular file of at most kMaxTextFileBytes into lines; anything else (a folder, a
 // pipe, a device, a larger file) fails with "ファイル %s は開けません。 %s " and never blocks.
-QStringList loadTextFile(const QString &path);
+// With facts, also tells what the file's bytes were.
+QStringList loadTextFile(const QString &path, TextFileFacts *facts = nullptr);
 
 // Replaces (or creates) a regular file with the lines. The new content goes to a temporary file
 // in the same folder that is renamed over the target only when completely written, so a failure
@@ -47,5 +61,12 @@ QStringList loadTextFile(const QString &path);
 // "ファイル "%s" を作成できません。%s" on failure.
 void saveTextFile(const QString &path, const QStringList &lines,
                   TextEncoding encoding = TextEncoding::CodePage932);
+
+// Creates a folder and the folders above it that are missing.
+// "フォルダー "%s" を作成できません。%s" on failure, with the system's reason.
+void createFolders(const QString &path);
+
+// The system's text for an errno value, in the language of the user's messages.
+QString systemErrorText(int error);
 
 } // namespace padwright

@@ -2,9 +2,12 @@
 
 #include "error_box.h"
 #include "grid_widget.h"
+#include "integer_syntax.h"
 #include "panel_controls.h"
+#include "single_line_validator.h"
 #include "stepper.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace padwright {
@@ -21,6 +24,7 @@ RowTextPanel::RowTextPanel(LayoutModels &models, GridWidget *layoutGrid, QWidget
     : QObject(parent), editModeButton(editModeButton), models_(models), grid_(layoutGrid) {
     placeLabel(page, QStringLiteral("文字"), QPoint(4, 242));
     rowTextEdit = placeEdit(page, "rowTextEdit", QString(), QRect(4, 260, 230, 24));
+    keepSingleLine(rowTextEdit);
     const QString rowHint =
         QStringLiteral("この数値の行に対してデータの変更をします通常は変更しないで下さい。");
     rowNumberEdit =
@@ -35,12 +39,38 @@ RowTextPanel::RowTextPanel(LayoutModels &models, GridWidget *layoutGrid, QWidget
                     QStringLiteral("直前の文字の設定で行った設定を取り消します。"));
     undoRowTextButton->setEnabled(false);
 
+    // The box shows its row as it is, however the row changes, unless the user's own typing is
+    // in it: that is what 設定 is for.
+    connect(rowTextEdit, &QLineEdit::textEdited, this, [this] { typed_ = true; });
+    GridModel *grid = &grid_->model();
+    connect(grid, &GridModel::cellChanged, this, [this](int, int row) {
+        if (row == shownRow_)
+            refreshShownRow();
+    });
+    connect(grid, &GridModel::cellsChanged, this, &RowTextPanel::refreshShownRow);
+    connect(grid, &GridModel::geometryChanged, this, &RowTextPanel::refreshShownRow);
+
     connect(setRowTextButton, &QPushButton::clicked, this,
             [this] { guarded([this] { setRowText(); }); });
     connect(undoRowTextButton, &QPushButton::clicked, this,
             [this] { guarded([this] { undoRowText(); }); });
     connect(editModeButton, &QPushButton::clicked, this,
             [this] { guarded([this] { toggleEditMode(); }); });
+}
+
+void RowTextPanel::showRow(int row) {
+    shownRow_ = row;
+    typed_ = false;
+    rowNumberEdit->setText(integerText(row + 1));
+    refreshShownRow();
+}
+
+void RowTextPanel::refreshShownRow() {
+    if (shownRow_ < 0 || typed_)
+        return;
+    const QString text = grid_->model().rowText(shownRow_);
+    if (text != rowTextEdit->text())
+        rowTextEdit->setText(text);
 }
 
 void RowTextPanel::setRowText() {
@@ -51,6 +81,9 @@ void RowTextPanel::setRowText() {
     // Rows beyond the count keep their texts hidden, as the grid does, and show when it grows.
     rowUndoText = grid.rowText(n - 1);
     rowUndoIndex = boxValue(rowNumberEdit) - 1;
+    // The box follows the row it set from now on.
+    shownRow_ = rowUndoIndex;
+    typed_ = false;
     grid.setRowText(rowUndoIndex, rowTextEdit->text());
     undoRowTextButton->setEnabled(true);
 }

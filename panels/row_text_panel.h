@@ -22,6 +22,10 @@ public:
     RowTextPanel(LayoutModels &models, GridWidget *layoutGrid, QWidget *page,
                  QPushButton *editModeButton, QObject *parent = nullptr);
 
+    // Fills the boxes with a row (the pointer left it to the right); from then on the text box
+    // follows that row's texts until the user types into it.
+    void showRow(int row);
+
     void setRowText();     // replace the row
     void undoRowText();    // undo the replacement
     void toggleEditMode(); // selection mode <-> edit mode
@@ -37,8 +41,12 @@ public:
     QPushButton *editModeButton;    // edit-mode toggle
 
 private:
+    void refreshShownRow();
+
     LayoutModels &models_;
     GridWidget *grid_;
+    int shownRow_ = -1;   // the row the text box follows; none before it is first filled
+    bool typed_ = false;  // the user typed into the box since it was filled
 };
 
 } // namespace padwright

@@ -9,10 +9,45 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
+
+namespace {
+
+const char *const kUsage =
+    "Usage: padwright [--help | --version]\n"
+    "\n"
+    "Pad_wright, an editor for soft-key layout files (keyStr1.txt ... keyStr9.txt, keyStr0.txt,\n"
+    "keyNum.txt, keyStr.txt). Opens the editor window; the key files are read from and written\n"
+    "to the data folder chosen on its 設定 page. padwright-layout checks, formats and renders\n"
+    "key files without a window.\n"
+    "\n"
+    "  --help      print this text and exit\n"
+    "  --version   print the name and version and exit\n";
+
+// --help and --version answer without a display; anything else is the window's (and Qt's).
+bool answeredWithoutWindow(int argc, char **argv, int &status) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fputs("padwright " PADWRIGHT_VERSION "\n", stdout);
+        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+        } else {
+            continue;
+        }
+        status = std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char **argv) {
     using namespace padwright;
+    if (int status = 0; answeredWithoutWindow(argc, argv, status))
+        return status;
     StartUpHelper helper; // first: it works while the rest starts
     // The window is laid out in pixels, as the files' sizes are.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");

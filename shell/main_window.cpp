@@ -4,6 +4,7 @@
 #include "background_scale.h"
 #include "cell_attr_panel.h"
 #include "cell_painter.h"
+#include "cell_text.h"
 #include "char_picker_window.h"
 #include "char_table_edit.h"
 #include "error.h"
@@ -143,7 +144,7 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
         models_, {layoutGrid, keyPanel, readKeyButton, writeKeyButton}, paths_.defaultDataFolder,
         [this] { showTableProps(); }, this);
     keyFilePanel->confirmDiscard = [this] { return confirmDiscard(); };
-    keyFilePanel->keyFileDone = [this](const QString &path) { keyFileDone(path); };
+    keyFilePanel->keyFileDone = [this](const QString &path, bool read) { keyFileDone(path, read); };
     keyFilePanel->keyFilesChanged = [this] {
         if (keypadOverview) {
             keypadOverview->setDataFolder(dataFolder());
@@ -156,7 +157,7 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
             [this](int index) { guarded([&] { buildPage(toolPages->widget(index)); }); });
     auto *save = new QShortcut(QKeySequence::Save, this);
     connect(save, &QShortcut::activated, this,
-            [this] { guarded([this] { keyFilePanel->writeKeyFile(); }); });
+            [this] { guarded([this] { keyFilePanel->saveKeyFile(); }); });
     auto *undoKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
     connect(undoKey, &QShortcut::activated, this, [this] { guarded([this] { undo(); }); });
     auto *redoKeys = new QShortcut(this);
@@ -471,8 +472,7 @@ void MainWindow::trackPointer() {
     const GridCoord cell = hitTest(grid, at);
     if (cell.col < 0 || cell.row < 0)
         return;
-    rowTextPanel->rowTextEdit->setText(grid.rowText(cell.row));
-    rowTextPanel->rowNumberEdit->setText(integerText(cell.row + 1));
+    rowTextPanel->showRow(cell.row);
     statusBar->setPanelText(1, QStringLiteral("%1列%2行").arg(cell.col + 1).arg(cell.row + 1));
     // Over a marked cell the status bar says what was found there.
     if (markersOn_ && isMarked(cell.col, cell.row)) {
@@ -585,6 +585,8 @@ void MainWindow::restoreState() {
         try {
             applySettingsFile(loadTextFile(paths_.settingsFile), charTableText);
             readLayout(table.grid, table.props, table.attrs, charTableText);
+            // The table's texts become keys' texts, which are one line each.
+            makeCellTextsSingleLine(table.grid);
         } catch (Error &error) {
             // What could not be read is the user's: keep the file rather than overwrite it.
             if (QFileInfo(paths_.settingsFile).isFile()) {
@@ -618,7 +620,8 @@ void MainWindow::refreshLayoutView() {
 
 void MainWindow::writeSettingsFile() {
     QStringList charTable;
-    const Layout &table = models_.charTable;
+    Layout &table = models_.charTable;
+    makeCellTextsSingleLine(table.grid);
     writeLayout(table.grid, table.props, table.attrs, charTable);
     if (!readsBack(charTable)) {
         // The table was never read (the start-up read stopped before it): what it holds would
@@ -644,12 +647,17 @@ void MainWindow::writeSettingsFile() {
 QStringList MainWindow::layoutText() const {
     QStringList lines;
     const Layout &main = models_.mainLayout;
-    writeLayout(main.grid, main.props, main.attrs, lines);
+    try {
+        writeLayout(main.grid, main.props, main.attrs, lines);
+    } catch (const Error &) {
+        // A text no file can hold: never the clean text, and nothing for the checks to see.
+        lines.clear();
+    }
     return lines;
 }
 
 bool MainWindow::isModified() const {
-    return layoutText() != cleanLines_;
+    return layoutText() != models_.history.origin().cleanText;
 }
 
 void MainWindow::selectKey(int index) {
@@ -693,17 +701,19 @@ QString MainWindow::findingsAt(int col, int row) const {
 }
 
 void MainWindow::markClean() {
-    cleanLines_ = layoutText();
+    const LayoutHistory::Origin &origin = models_.history.origin();
+    models_.history.setOrigin({origin.file, origin.read, layoutText()});
     updateTitle();
 }
 
 void MainWindow::updateTitle() {
     const QStringList lines = layoutText();
     refreshFindings(lines);
-    const bool modified = lines != cleanLines_;
+    const LayoutHistory::Origin &origin = models_.history.origin();
+    const bool modified = lines != origin.cleanText;
     QString title = kWindowTitle;
-    if (!cleanKeyFile_.isEmpty())
-        title = cleanKeyFile_ + (modified ? QStringLiteral("*") : QString()) +
+    if (!origin.file.isEmpty())
+        title = QFileInfo(origin.file).fileName() + (modified ? QStringLiteral("*") : QString()) +
                 QStringLiteral(" — ") + kWindowTitle;
     else if (modified)
         title += u'*';
@@ -725,22 +735,19 @@ bool MainWindow::confirmDiscard() {
     return box.exec() == QMessageBox::Ok;
 }
 
-void MainWindow::keyFileDone(const QString &path) {
-    cleanKeyFile_ = QFileInfo(path).fileName();
-    markClean();
+void MainWindow::keyFileDone(const QString &path, bool read) {
+    // A read's new file joins the read's step, so that undoing the read names the old file again.
+    models_.history.setOrigin({QFileInfo(path).absoluteFilePath(), read, layoutText()});
+    updateTitle();
 }
 
 void MainWindow::charTableEditChanged(bool editing) {
     // In the mode the question and the title concern the character table.
     if (editing) {
-        mainCleanLines_ = std::exchange(cleanLines_, {});
-        mainCleanKeyFile_ = std::exchange(cleanKeyFile_, {});
         mainHistory_.emplace(std::move(models_.history));
         models_.history = LayoutHistory(models_.mainLayout);
         markClean();
     } else {
-        cleanLines_ = mainCleanLines_;
-        cleanKeyFile_ = mainCleanKeyFile_;
         if (mainHistory_) {
             // The main layout was read back from its own text: its steps still apply.
             models_.history = std::move(*mainHistory_);

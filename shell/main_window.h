@@ -58,7 +58,8 @@ public:
     void writeSettingsFile();
 
     // Unsaved changes: the layout (the character table while it is edited) differs from its text
-    // when it was last read, written, started or taken into the edit mode.
+    // when it was last read, written, started or taken into the edit mode (the history's origin,
+    // which also names the key file of the title).
     bool isModified() const;
     // The present layout becomes the clean one.
     void markClean();
@@ -167,15 +168,11 @@ private:
     bool isMarked(int col, int row) const;
     QString findingsAt(int col, int row) const;
     void selectKey(int index);
-    void keyFileDone(const QString &path);
+    void keyFileDone(const QString &path, bool read);
     void charTableEditChanged(bool editing);
     void showHistoryMove(LayoutHistory::Move move);
     bool passToTextBox(bool redo);
 
-    QStringList cleanLines_;     // the layout's text when it was last clean
-    QString cleanKeyFile_;       // the name of the key file last read or written; empty before
-    QStringList mainCleanLines_; // the main layout's while the character table is edited
-    QString mainCleanKeyFile_;
     std::optional<LayoutHistory> mainHistory_; // put aside while the character table is edited
 
     bool markersOn_ = false;

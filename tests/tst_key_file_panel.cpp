@@ -26,7 +26,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -64,12 +66,12 @@ void writeBytes(const QString &path, const QByteArray &bytes) {
 }
 
 // Answers the overwrite question with a key or a button, checking what it asks.
-void answerOverwrite(const std::function<void(QMessageBox *)> &answer) {
-    whenModal([answer](QWidget *modal) {
+void answerOverwrite(const QString &text, const std::function<void(QMessageBox *)> &answer) {
+    whenModal([text, answer](QWidget *modal) {
         auto *box = qobject_cast<QMessageBox *>(modal);
         QVERIFY(box);
         QCOMPARE(box->windowTitle(), QStringLiteral("確認"));
-        QCOMPARE(box->text(), QStringLiteral("上書きしてもいいですか"));
+        QCOMPARE(box->text(), text);
         QCOMPARE(box->icon(), QMessageBox::NoIcon);
         QCOMPARE(box->defaultButton(), box->button(QMessageBox::Cancel));
         answer(box);
@@ -165,7 +167,8 @@ private slots:
         writeBytes(s.file("keyStr3.txt"), "old");
         saveTextFile(s.file("keyStr9.txt"), {"x"}); // appears after the start
         s.selectKey(2);
-        answerOverwrite([answer](QMessageBox *box) {
+        answerOverwrite(QStringLiteral("keyStr3.txt を上書きしてもいいですか"),
+                        [answer](QMessageBox *box) {
             if (answer == "cancel")
                 box->button(QMessageBox::Cancel)->click();
             else if (answer == "ok")
@@ -191,7 +194,8 @@ private slots:
         s.editor.mainWindow->markClean(); // the change above is not the question here
         s.click("readKeyButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
-        QCOMPARE(boxes.boxes[0].text, QStringLiteral("''x'' は整数ではありません."));
+        QCOMPARE(boxes.boxes[0].text,
+                 QStringLiteral("keyStr4.txt の 2 行目を読めません。\n''x'' は整数ではありません."));
         QCOMPARE(writtenLines(s.main()), before);
         QCOMPARE(s.main().attrs[0][0].backColor, 0x123456);
         QCOMPARE(s.main().grid.rowCount(), 5);
@@ -256,7 +260,8 @@ private slots:
         s.click("readKeyButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
-        QCOMPARE(boxes.boxes[0].text, QStringLiteral("''") + QString(64, u'9') +
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("keyStr1.txt の 2 行目を読めません。\n''") +
+                                          QString(64, u'9') +
                                           QStringLiteral("…'' は整数ではありません."));
     }
 
@@ -342,19 +347,143 @@ private slots:
         QCOMPARE(s.main().grid.cell(0, 0), QStringLiteral("7")); // the built-in keypad
     }
 
+    // A data folder that is not there yet is made, with its parents, when the user says so.
+    void writeIntoAMissingFolder_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("作成する") << "ok" << true;
+        QTest::newRow("キャンセル") << "cancel" << false;
+        QTest::newRow("Enter takes the default") << "enter" << false;
+    }
     void writeIntoAMissingFolder() {
+        QFETCH(QString, answer);
+        QFETCH(bool, written);
         Session s;
-        s.editor.mainWindow->keyFilePanel->setDataFolder(s.dir.path() + "/missing/");
-        saveTextFile(s.file("keyStr6.txt"), {"x"});
+        const QString folder = s.dir.path() + "/missing/deeper";
+        s.panel().setDataFolder(folder + "/");
+        ErrorBoxes boxes;
+        QString asked;
+        answerQuestion(answer, &asked, QStringLiteral("作成する"));
+        s.click("writeKeyButton");
+        QCOMPARE(asked,
+                 QStringLiteral("データフォルダー 「%1」 がありません。作成して書き込みますか")
+                     .arg(folder));
+        QCOMPARE(boxes.boxes.size(), 0);
+        QCOMPARE(QFileInfo::exists(folder + "/keyStr1.txt"), written);
+        QCOMPARE(QDir(s.dir.path() + "/missing").exists(), written);
+        QCOMPARE(keyFileExists[0], written);
+        if (written)
+            QCOMPARE(fixtureBytesOf(folder + "/keyStr1.txt"),
+                     fixtureBytes("default_keypad_written.cp932.txt"));
+    }
+
+    // A folder that cannot be made says why, in the system's words; nothing is written.
+    void aFolderThatCannotBeMade() {
+        Session s;
+        writeBytes(s.dir.path() + "/plain", "a file, not a folder");
+        s.panel().setDataFolder(s.dir.path() + "/plain/keys/");
+        ErrorBoxes boxes;
+        answerQuestion("ok", nullptr, QStringLiteral("作成する"));
+        s.click("writeKeyButton");
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].text,
+                 QStringLiteral("フォルダー \"%1/plain/keys\" を作成できません。%2.")
+                     .arg(s.dir.path(), QString::fromLocal8Bit(std::strerror(ENOTDIR))));
+        QCOMPARE(fixtureBytesOf(s.dir.path() + "/plain"), QByteArray("a file, not a folder"));
+    }
+
+    // Ctrl+S writes the file the title names; the key selected since stays as it was.
+    void ctrlSWritesTheTitlesFile() {
+        Session s;
+        writeBytes(s.file("keyStr3.txt"), "\x8f\x63,1,260,9\r\n\x89\xa1,1,520,9\r\nthree\r\n");
+        writeBytes(s.file("keyStr5.txt"), "five");
+        s.selectKey(2);
+        s.click("readKeyButton");
+        s.selectKey(4);
+        s.main().grid.setCell(0, 0, "changed");
+        ErrorBoxes boxes;
+        QTest::keyClick(s.editor.mainWindow.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(boxes.boxes.size(), 0); // no question: it is the file being edited
+        QCOMPARE(loadTextFile(s.file("keyStr3.txt")).at(2), QStringLiteral("changed"));
+        QCOMPARE(fixtureBytesOf(s.file("keyStr5.txt")), QByteArray("five"));
+        QCOMPARE(s.editor.mainWindow->windowTitle(),
+                 QStringLiteral("keyStr3.txt — 「Pad_wright」for PC　Ver0.91"));
+    }
+
+    // 書込保存 writes the selected key, and its question names both files when they differ.
+    void overwriteQuestionNamesTheTablesSource_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("another key") << 4
+                                     << "keyStr5.txt を上書きしてもいいですか\n"
+                                        "表は keyStr3.txt から読み込んだものです。";
+        QTest::newRow("the key read") << 2 << "keyStr3.txt を上書きしてもいいですか";
+    }
+    void overwriteQuestionNamesTheTablesSource() {
+        QFETCH(int, key);
+        QFETCH(QString, question);
+        Session s;
+        writeBytes(s.file("keyStr3.txt"), "\x8f\x63,1,260,9\r\n\x89\xa1,1,520,9\r\nthree\r\n");
+        writeBytes(s.file("keyStr5.txt"), "five");
+        s.selectKey(2);
+        s.click("readKeyButton");
+        s.selectKey(key);
+        QString asked;
+        answerQuestion("ok", &asked);
+        s.click("writeKeyButton");
+        QCOMPARE(asked, question);
+        QCOMPARE(loadTextFile(s.panel().selectedKeyFile()).at(2), QStringLiteral("three"));
+    }
+
+    // Undoing a read gives back the title of before it, and Ctrl+S then writes that file.
+    void undoOfAReadRestoresTheTitle() {
+        Session s;
+        MainWindow &window = *s.editor.mainWindow;
+        const QString plain = QStringLiteral("「Pad_wright」for PC　Ver0.91");
+        writeBytes(s.file("keyStr3.txt"), "\x8f\x63,1,260,9\r\n\x89\xa1,1,520,9\r\nthree\r\n");
+        s.selectKey(0);
+        s.click("writeKeyButton"); // keyStr1.txt, the start-up keypad
+        const QByteArray first = fixtureBytesOf(s.file("keyStr1.txt"));
+        s.selectKey(2);
+        s.click("readKeyButton");
+        QCOMPARE(window.windowTitle(), QStringLiteral("keyStr3.txt — ") + plain);
+        window.undo();
+        QCOMPARE(window.windowTitle(), QStringLiteral("keyStr1.txt — ") + plain);
+        QVERIFY(!window.isModified());
+        window.redo();
+        QCOMPARE(window.windowTitle(), QStringLiteral("keyStr3.txt — ") + plain);
+        window.undo();
+        s.main().grid.setCell(0, 0, "afterundo");
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(loadTextFile(s.file("keyStr1.txt")).at(2).section(u',', 0, 0),
+                 QStringLiteral("afterundo"));
+        QCOMPARE(loadTextFile(s.file("keyStr3.txt")).at(2), QStringLiteral("three"));
+        QVERIFY(fixtureBytesOf(s.file("keyStr1.txt")) != first);
+    }
+
+    // A file that does not read is named with the line where reading stopped.
+    void readErrorNamesTheFileAndLine() {
+        Session s;
+        writeBytes(s.file("keyStr8.txt"), "\x8f\x63,3,260,9\r\n\x89\xa1,2,520,9\r\na,b\r\nc,d\r\n"
+                                          "e,f\r\n\x94\x77\x8c\x69\x90\x46\r\n1,1\r\n");
+        ErrorBoxes boxes;
+        s.selectKey(7);
+        s.click("readKeyButton");
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("keyStr8.txt の 7 行目を読めません。\n"
+                                                     "リストのインデックスが範囲を超えています (2)"));
+    }
+
+    // A text no key file can carry stops the write before any question; nothing is written.
+    void aLineBreakInATextIsNeverWritten() {
+        Session s;
+        writeBytes(s.file("keyStr1.txt"), "old");
+        s.main().grid.setCell(1, 0, "a\nb");
         ErrorBoxes boxes;
         s.click("writeKeyButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
-        QVERIFY2(boxes.boxes[0].text.startsWith(
-                     QStringLiteral("ファイル \"%1/missing/keyStr1.txt\" を作成できません。")
-                         .arg(s.dir.path())),
-                 qPrintable(boxes.boxes[0].text));
-        QVERIFY(!QDir(s.dir.path() + "/missing").exists());
-        QVERIFY(!keyFileExists[5]);
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("2列1行の文字に改行は書き込めません."));
+        QCOMPARE(fixtureBytesOf(s.file("keyStr1.txt")), QByteArray("old"));
     }
 
     void writeFailingMidwayKeepsTheOldFile() {
@@ -363,7 +492,8 @@ private slots:
         FileSizeLimit limit(200);
         QVERIFY(limit.isSet());
         ErrorBoxes boxes;
-        answerOverwrite([](QMessageBox *box) { box->button(QMessageBox::Ok)->click(); });
+        answerOverwrite(QStringLiteral("keyStr1.txt を上書きしてもいいですか"),
+                        [](QMessageBox *box) { box->button(QMessageBox::Ok)->click(); });
         s.click("writeKeyButton");
         limit.lift();
         QTRY_COMPARE(boxes.boxes.size(), 1);

@@ -238,7 +238,7 @@ private slots:
         run = execute({"format", "--utf8", in, out});
         QCOMPARE(run.status, 0);
         QVERIFY(readBytes(out).startsWith("\xEF\xBB\xBF"));
-        QCOMPARE(execute({"check", out}).out, out + ": ok, 2 rows, 2 columns\n");
+        QCOMPARE(execute({"check", out}).out, out + ": ok, 2 rows, 2 columns (UTF-8)\n");
     }
 
     // Nothing the tool is given makes it wait, read without end or abort.

@@ -205,12 +205,12 @@ private slots:
             s.redo();
             QVERIFY2(s.text() == after, name);
         }
-        // And all of them, back to the start in order: the layout from before the read, which
-        // the file last read does not hold.
+        // And all of them, back to the start in order: the layout from before the read, under the
+        // title of before the read, unchanged from the start.
         for (size_t i = 0; i < changes.size(); ++i)
             s.undo();
         QCOMPARE(s.text(), start);
-        QCOMPARE(s.title(), "keyStr1.txt* — " + kPlainTitle);
+        QCOMPARE(s.title(), kPlainTitle);
     }
 
     // A read that fails leaves the history as it was: the next Ctrl+Z undoes the change before.

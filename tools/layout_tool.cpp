@@ -40,7 +40,7 @@ const char *const kUsageText =
     "       padwright-layout format [--utf8] IN OUT\n"
     "       padwright-layout render FILE OUT.png\n"
     "       padwright-layout sheet FOLDER OUT.png\n"
-    "       padwright-layout --help\n"
+    "       padwright-layout --help | --version\n"
     "\n"
     "Checks and normalises soft-key layout files (keyStr1.txt ... keyStr.txt).\n"
     "A FOLDER stands for the twelve key files of a data folder, in the key panel's order\n"
@@ -48,7 +48,9 @@ const char *const kUsageText =
     "\n"
     "  check FILE|FOLDER...\n"
     "                  read each file as the editor does and print one line per file:\n"
-    "                  \"FILE: ok, R rows, C columns\" or \"FILE: line N: MESSAGE\".\n"
+    "                  \"FILE: ok, R rows, C columns\" or \"FILE: line N: MESSAGE\"; a file\n"
+    "                  with a byte-order mark gets its encoding after: \"(UTF-8)\", \"(UTF-16LE)\"\n"
+    "                  or \"(UTF-16BE)\".\n"
     "  lint FILE|FOLDER...\n"
     "                  print what the host would show wrong, one line per cell, in cell order:\n"
     "                  \"FILE: cell C,R: text clipped (needs W\u00d7H px, cell w\u00d7h px)\" when "
@@ -56,8 +58,9 @@ const char *const kUsageText =
     "                  text does not fit its cell's text area (the cell less 3 pixels on the\n"
     "                  right) at its size and emphasis, \"FILE: cell C,R: low contrast 1.8:1\n"
     "                  (#RRGGBB on #RRGGBB)\" when its colours contrast less than 3:1 (WCAG 2).\n"
-    "                  Nothing is printed for a good file; a file that does not read gets its\n"
-    "                  check line.\n"
+    "                  \"FILE: looks like UTF-8 without a byte-order mark; read as code page\n"
+    "                  932 its texts are garbled\" for such a file. Nothing is printed for a\n"
+    "                  good file; a file that does not read gets its check line.\n"
     "  format [--utf8] IN OUT\n"
     "                  read IN and write it to OUT exactly as the editor writes a key file\n"
     "                  (code page 932, CR LF); OUT is replaced only when IN reads cleanly.\n"
@@ -75,6 +78,9 @@ const char *const kUsageText =
     "Exit status: 0 when every file is good, 1 when any is not (or has findings, for lint),\n"
     "2 on a usage error.\n";
 
+const QString kUnmarkedUtf8Line = QStringLiteral(
+    "looks like UTF-8 without a byte-order mark; read as code page 932 its texts are garbled");
+
 QString failureLine(const QString &file, const Error &error) {
     if (error.line() > 0)
         return QStringLiteral("%1: line %2: %3").arg(file).arg(error.line()).arg(error.message());
@@ -82,9 +88,10 @@ QString failureLine(const QString &file, const Error &error) {
 }
 
 // Reads a file into the layout; on failure prints the file's line and returns false.
-bool readLayoutFile(const QString &file, Layout &layout, QTextStream &out) {
+bool readLayoutFile(const QString &file, Layout &layout, QTextStream &out,
+                    TextFileFacts *facts = nullptr) {
     try {
-        readLayout(layout.grid, layout.props, layout.attrs, loadTextFile(file));
+        readLayout(layout.grid, layout.props, layout.attrs, loadTextFile(file, facts));
         return true;
     } catch (const Error &error) {
         out << failureLine(file, error) << '\n';
@@ -117,12 +124,15 @@ int check(const QStringList &arguments, QTextStream &out) {
     int status = kOk;
     for (const QString &file : files) {
         auto layout = std::make_unique<Layout>();
-        if (readLayoutFile(file, *layout, out)) {
+        TextFileFacts facts;
+        if (readLayoutFile(file, *layout, out, &facts)) {
             out << QStringLiteral("%1: ok, %2 rows, %3 columns")
                        .arg(file)
                        .arg(layout->grid.rowCount())
-                       .arg(layout->grid.colCount())
-                << '\n';
+                       .arg(layout->grid.colCount());
+            if (facts.encoding != TextFileFacts::CodePage932)
+                out << QStringLiteral(" (%1)").arg(encodingName(facts.encoding));
+            out << '\n';
         } else {
             status = kFailed;
         }
@@ -135,7 +145,12 @@ int format(const QString &in, const QString &outFile, bool utf8, QTextStream &ou
     if (!readLayoutFile(in, *layout, out))
         return kFailed;
     QStringList lines;
-    writeLayout(layout->grid, layout->props, layout->attrs, lines);
+    try {
+        writeLayout(layout->grid, layout->props, layout->attrs, lines);
+    } catch (const Error &error) {
+        out << failureLine(in, error) << '\n';
+        return kFailed;
+    }
     TextEncoding encoding = TextEncoding::CodePage932;
     if (encodingFor(lines) != TextEncoding::CodePage932) {
         if (!utf8) {
@@ -172,9 +187,14 @@ int lint(const QStringList &arguments, QTextStream &out) {
     int status = kOk;
     for (const QString &file : files) {
         auto layout = std::make_unique<Layout>();
-        if (!readLayoutFile(file, *layout, out)) {
+        TextFileFacts facts;
+        if (!readLayoutFile(file, *layout, out, &facts)) {
             status = kFailed;
             continue;
+        }
+        if (facts.looksLikeUnmarkedUtf8) {
+            out << file << QStringLiteral(": ") << kUnmarkedUtf8Line << '\n';
+            status = kFailed;
         }
         for (const CellFinding &finding :
              checkLayout(layout->grid, layout->props, layout->attrs, font)) {
@@ -268,27 +288,54 @@ bool layoutToolNeedsGui(const QStringList &arguments) {
            (arguments[0] == u"render" || arguments[0] == u"lint" || arguments[0] == u"sheet");
 }
 
+namespace {
+
+// One line saying what was wrong, and where to look.
+int usageError(QTextStream &err, const QString &what) {
+    err << QStringLiteral("padwright-layout: %1 (see padwright-layout --help)").arg(what) << '\n';
+    return kUsage;
+}
+
+} // namespace
+
 int runLayoutTool(const QStringList &arguments, QTextStream &out, QTextStream &err) {
-    if (arguments.size() == 1 && (arguments[0] == u"--help" || arguments[0] == u"-h")) {
+    if (arguments.isEmpty())
+        return usageError(err, QStringLiteral("no command given"));
+    const QString &command = arguments[0];
+    const QStringList rest = arguments.mid(1);
+    if (arguments.size() == 1 && (command == u"--help" || command == u"-h")) {
         out << kUsageText;
         return kOk;
     }
-    if (arguments.size() >= 2 && arguments[0] == u"check")
-        return check(arguments.mid(1), out);
-    if (arguments.size() >= 2 && arguments[0] == u"lint")
-        return lint(arguments.mid(1), out);
-    if (arguments.size() == 3 && arguments[0] == u"sheet")
-        return sheet(arguments[1], arguments[2], out);
-    if (!arguments.isEmpty() && arguments[0] == u"format") {
-        QStringList files = arguments.mid(1);
-        const bool utf8 = files.removeAll(QStringLiteral("--utf8")) > 0;
-        if (files.size() == 2)
-            return format(files[0], files[1], utf8, out);
+    if (arguments.size() == 1 && command == u"--version") {
+        out << "padwright-layout " PADWRIGHT_VERSION "\n";
+        return kOk;
     }
-    if (arguments.size() == 3 && arguments[0] == u"render")
-        return render(arguments[1], arguments[2], out);
-    err << kUsageText;
-    return kUsage;
+    if (command == u"check" || command == u"lint") {
+        if (rest.isEmpty())
+            return usageError(err, QStringLiteral("%1 needs at least one file or folder").arg(command));
+        return command == u"check" ? check(rest, out) : lint(rest, out);
+    }
+    if (command == u"format") {
+        QStringList files = rest;
+        const bool utf8 = files.removeAll(QStringLiteral("--utf8")) > 0;
+        if (files.size() != 2)
+            return usageError(err, QStringLiteral("format needs an input and an output file"));
+        return format(files[0], files[1], utf8, out);
+    }
+    if (command == u"render") {
+        if (rest.size() != 2)
+            return usageError(err, QStringLiteral("render needs an input and an output file"));
+        return render(rest[0], rest[1], out);
+    }
+    if (command == u"sheet") {
+        if (rest.size() != 2)
+            return usageError(err, QStringLiteral("sheet needs a folder and an output file"));
+        return sheet(rest[0], rest[1], out);
+    }
+    if (command.startsWith(u'-'))
+        return usageError(err, QStringLiteral("unknown option '%1'").arg(command));
+    return usageError(err, QStringLiteral("unknown command '%1'").arg(command));
 }
 
 } // namespace padwright

@@ -5,10 +5,25 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
 
+namespace {
+
+// The tool's output is its own lines only: Qt's warnings (a missing XDG_RUNTIME_DIR under cron or
+// a root shell, font notes) would land in scripts that read them. Fatal messages still stop it.
+void dropQtMessages(QtMsgType type, const QMessageLogContext &, const QString &message) {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "padwright-layout: %s\n", message.toLocal8Bit().constData());
+        std::abort();
+    }
+}
+
+} // namespace
+
 int main(int argc, char **argv) {
+    qInstallMessageHandler(dropQtMessages);
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QFile::decodeName(argv[i]));

@@ -1,6 +1,8 @@
 #include "grid_widget.h"
 
+#include "cell_text.h"
 #include "error_box.h"
+#include "single_line_validator.h"
 #include "system_colors.h"
 
 #include <QApplication>
@@ -281,6 +283,7 @@ void GridWidget::openEditor(const QString &typed) {
         editor_->setFrame(false);
         editor_->hide();
         editor_->installEventFilter(this);
+        keepSingleLine(editor_);
     }
     editCol_ = model_->col();
     editRow_ = model_->row();
@@ -312,7 +315,7 @@ void GridWidget::closeEditor(bool keep) {
     setSkippedCell(-1, -1);
     if (keep)
         guarded([&] {
-            model_->setCell(col, row, text);
+            model_->setCell(col, row, toSingleLineText(text));
             emit cellEdited(col, row);
         });
     if (editorHadFocus)
