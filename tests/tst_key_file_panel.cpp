@@ -26,9 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -377,7 +375,8 @@ private slots:
                      fixtureBytes("default_keypad_written.cp932.txt"));
     }
 
-    // A folder that cannot be made says why, in the system's words; nothing is written.
+    // A folder that cannot be made says why, in the system's words and the user's language;
+    // nothing is written.
     void aFolderThatCannotBeMade() {
         Session s;
         writeBytes(s.dir.path() + "/plain", "a file, not a folder");
@@ -387,8 +386,9 @@ private slots:
         s.click("writeKeyButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].text,
-                 QStringLiteral("フォルダー \"%1/plain/keys\" を作成できません。%2.")
-                     .arg(s.dir.path(), QString::fromLocal8Bit(std::strerror(ENOTDIR))));
+                 QStringLiteral("フォルダー \"%1/plain/keys\" を作成できません。"
+                                "ディレクトリではありません.")
+                     .arg(s.dir.path()));
         QCOMPARE(fixtureBytesOf(s.dir.path() + "/plain"), QByteArray("a file, not a folder"));
     }
 

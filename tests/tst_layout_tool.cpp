@@ -151,23 +151,123 @@ private slots:
         QCOMPARE(readBytes(out), QByteArray("untouched"));
     }
 
+    // A usage error is one line saying what was wrong, with the way to the help; exit 2.
     void usage_data() {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<int>("status");
-        QTest::newRow("help") << QStringList{"--help"} << 0;
-        QTest::newRow("nothing") << QStringList{} << 2;
-        QTest::newRow("check without files") << QStringList{"check"} << 2;
-        QTest::newRow("lint without files") << QStringList{"lint"} << 2;
-        QTest::newRow("sheet without a picture") << QStringList{"sheet", "a"} << 2;
-        QTest::newRow("format one file") << QStringList{"format", "a"} << 2;
-        QTest::newRow("unknown") << QStringList{"frobnicate", "a"} << 2;
+        QTest::addColumn<QString>("error");
+        QTest::newRow("nothing") << QStringList{} << "no command given";
+        QTest::newRow("check without files")
+            << QStringList{"check"} << "check needs at least one file or folder";
+        QTest::newRow("lint without files")
+            << QStringList{"lint"} << "lint needs at least one file or folder";
+        QTest::newRow("sheet without a picture")
+            << QStringList{"sheet", "a"} << "sheet needs a folder and an output file";
+        QTest::newRow("format one file")
+            << QStringList{"format", "a"} << "format needs an input and an output file";
+        QTest::newRow("render one file")
+            << QStringList{"render", "a"} << "render needs an input and an output file";
+        QTest::newRow("unknown command")
+            << QStringList{"frobnicate", "a"} << "unknown command 'frobnicate'";
+        QTest::newRow("unknown option") << QStringList{"--frob"} << "unknown option '--frob'";
     }
     void usage() {
         QFETCH(QStringList, arguments);
-        QFETCH(int, status);
-        const ToolRun run = runTool(arguments);
-        QCOMPARE(run.status, status);
-        QVERIFY((status == 0 ? run.out : run.err).startsWith("Usage: padwright-layout"));
+        QFETCH(QString, error);
+        const ToolRun run = execute(arguments);
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.out, QString());
+        QCOMPARE(run.err, "padwright-layout: " + error + " (see padwright-layout --help)\n");
+    }
+
+    // --help and --version answer on standard output, exit 0, and need no display.
+    void helpAndVersion_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("layout --help") << PW_LAYOUT_TOOL << "--help" << "Usage: padwright-layout";
+        QTest::newRow("layout --version")
+            << PW_LAYOUT_TOOL << "--version" << "padwright-layout " PW_VERSION "\n";
+        QTest::newRow("editor --help") << PW_EDITOR << "--help" << "Usage: padwright";
+        QTest::newRow("editor --version") << PW_EDITOR << "--version" << "padwright " PW_VERSION "\n";
+    }
+    void helpAndVersion() {
+        QFETCH(QString, program);
+        QFETCH(QString, argument);
+        QFETCH(QString, start);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(program, {argument});
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY(QString::fromUtf8(process.readAllStandardOutput()).startsWith(start));
+        QCOMPARE(process.readAllStandardError(), QByteArray());
+    }
+
+    // Outside a desktop session (cron, CI, a root shell) the tool prints its own lines only.
+    void noQtWarningsWithoutASession() {
+        DataFolder data;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("XDG_RUNTIME_DIR");
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("DISPLAY");
+        for (const QStringList &arguments :
+             {QStringList{"lint", data.file("keyNum.txt")},
+              QStringList{"render", data.file("keyStr1.txt"), data.dir.path() + "/k.png"}}) {
+            QProcess tool;
+            tool.setProcessEnvironment(env);
+            tool.start(PW_LAYOUT_TOOL, arguments);
+            QVERIFY(tool.waitForFinished(10000));
+            QCOMPARE(tool.readAllStandardError(), QByteArray());
+            QVERIFY(tool.exitCode() <= 1);
+        }
+    }
+
+    // check names an encoding other than code page 932; lint tells UTF-8 saved without a mark,
+    // which code page 932 garbles, from a file that is what it claims.
+    void encodings_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("checkSays");
+        QTest::addColumn<bool>("lintWarns");
+        // Cells of 40 x 80 pixels: nothing is clipped.
+        const QByteArray utf8Cells = "縦,1,520,9\r\n横,2,1040,9\r\n会計,あ\r\n";
+        QTest::newRow("code page 932") << QByteArray("\x8f\x63,1,520,9\r\n\x89\xa1,2,1040,9\r\n"
+                                                     "\x89\xef\x8c\x76,\x82\xa0\r\n")
+                                       << ": ok, 1 rows, 2 columns" << false;
+        QTest::newRow("UTF-8 with a mark")
+            << "\xEF\xBB\xBF" + utf8Cells << ": ok, 1 rows, 2 columns (UTF-8)" << false;
+        QTest::newRow("UTF-16LE with a mark")
+            << QByteArray("\xFF\xFE") +
+                   QByteArray(reinterpret_cast<const char *>(QString::fromUtf8(utf8Cells).utf16()),
+                              QString::fromUtf8(utf8Cells).size() * 2)
+            << ": ok, 1 rows, 2 columns (UTF-16LE)" << false;
+        // Read as code page 932 the headers do not even parse; a file whose numbers survive
+        // reads, garbled.
+        QTest::newRow("UTF-8 without a mark")
+            << QByteArray("x,1,520,9\r\ny,2,1040,9\r\n会計,あ\r\n")
+            << ": ok, 1 rows, 2 columns" << true;
+        QTest::newRow("ASCII only") << QByteArray("x,1,520,9\r\ny,2,1040,9\r\nA,B\r\n")
+                                    << ": ok, 1 rows, 2 columns" << false;
+    }
+    void encodings() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, checkSays);
+        QFETCH(bool, lintWarns);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("keyStr1.txt");
+        writeBytes(file, bytes);
+        const ToolRun check = execute({"check", file});
+        QCOMPARE(check.out, file + checkSays + "\n");
+        QCOMPARE(check.status, 0);
+        const ToolRun lint = execute({"lint", file});
+        QCOMPARE(lint.out.contains(file + ": looks like UTF-8 without a byte-order mark; read as "
+                                          "code page 932 its texts are garbled\n"),
+                 lintWarns);
+        QCOMPARE(lint.status, lintWarns ? 1 : 0);
     }
 
     void renderPaintsTheKeypad() {
