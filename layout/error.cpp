@@ -63,9 +63,9 @@ Error unwritableCellTextError(int col, int row, char16_t character) {
     if (character == u'\r' || character == u'\n')
         what = QStringLiteral("改行");
     else if (character == u'\0')
-        what = QStringLiteral("NUL 文字");
+        what = QStringLiteral(" NUL 文字");
     else
-        what = QStringLiteral("対になっていないサロゲート (U+%1)")
+        what = QStringLiteral("対になっていないサロゲート (U+%1) ")
                    .arg(QString::number(character, 16).toUpper());
     return Error(QStringLiteral("%1列%2行の文字に%3は書き込めません")
                      .arg(col + 1)

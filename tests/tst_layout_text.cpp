@@ -199,6 +199,41 @@ private slots:
         QCOMPARE(readLayout(written)->grid.rowCells(0), texts);
     }
 
+    // What a line of layout text cannot carry is refused, naming the cell; nothing is appended.
+    // A tab or another control character is quoted and reads back, so it is written.
+    void unwritableTextsAreRefused_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("line feed") << "a\nb" << "3列2行の文字に改行は書き込めません";
+        QTest::newRow("carriage return") << "a\rb" << "3列2行の文字に改行は書き込めません";
+        QTest::newRow("NUL") << QString::fromLatin1("a\0b", 3) << "3列2行の文字に NUL 文字は書き込めません";
+        QTest::newRow("lone high surrogate")
+            << QString(QChar(0xD83D)) + "x"
+            << "3列2行の文字に対になっていないサロゲート (U+D83D) は書き込めません";
+        QTest::newRow("lone low surrogate")
+            << QString(QChar(0xDE00))
+            << "3列2行の文字に対になっていないサロゲート (U+DE00) は書き込めません";
+        QTest::newRow("tab") << "a\tb" << QString();
+        QTest::newRow("escape") << "\x1b" << QString();
+        QTest::newRow("pair") << QString::fromUtf8("😀") << QString();
+    }
+    void unwritableTextsAreRefused() {
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        auto layout = readLayout(defaultLayoutLines());
+        layout->grid.setCell(2, 1, text);
+        layout->grid.setCell(0, 9, "a\nb"); // below the rows: never written, never refused
+        QStringList lines{"kept"};
+        try {
+            writeLayout(layout->grid, layout->props, layout->attrs, lines);
+            QVERIFY2(error.isEmpty(), "written");
+            QCOMPARE(readLayout(lines.mid(1))->grid.cell(2, 1), text);
+        } catch (const Error &refused) {
+            QCOMPARE(refused.message(), error);
+            QCOMPARE(lines, QStringList{"kept"});
+        }
+    }
+
     void oneEmptyColumnIsWrittenAsTwoQuotes() {
         const auto layout = readLayout({"縦,1,260,9", "横,1,260,9", "\"\""});
         QCOMPARE(layout->grid.cell(0, 0), QString());
