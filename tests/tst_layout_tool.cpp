@@ -227,6 +227,23 @@ private slots:
         }
     }
 
+    // The system's reason for a file that does not open comes in the user's language.
+    void systemReasonsInTheUsersLanguage() {
+        QTemporaryDir dir;
+        const QString missing = dir.filePath("keyStr1.txt");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LC_ALL", "ja_JP.UTF-8");
+        QProcess tool;
+        tool.setProcessEnvironment(env);
+        tool.start(PW_LAYOUT_TOOL, {"check", missing});
+        QVERIFY(tool.waitForFinished(10000));
+        QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()),
+                 QStringLiteral("%1: ファイル %1 は開けません。 "
+                                "そのようなファイルやディレクトリはありません \n")
+                     .arg(missing));
+        QCOMPARE(tool.exitCode(), 1);
+    }
+
     // check names an encoding other than code page 932; lint tells UTF-8 saved without a mark,
     // which code page 932 garbles, from a file that is what it claims.
     void encodings_data() {

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -24,6 +25,9 @@ void dropQtMessages(QtMsgType type, const QMessageLogContext &, const QString &m
 
 int main(int argc, char **argv) {
     qInstallMessageHandler(dropQtMessages);
+    // The system's reasons in messages (a file that does not open) in the user's language.
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QFile::decodeName(argv[i]));
