@@ -1,6 +1,7 @@
 // The 一覧 page and the problem markers, through the main window.
 #include "cell_painter.h"
 #include "grid_widget.h"
+#include "hints.h"
 #include "key_file_panel.h"
 #include "keypad_overview.h"
 #include "layout_text.h"
@@ -91,6 +92,29 @@ private slots:
         QCOMPARE(s.thumbnail(10)->picture().findings, 2); // keyNum.txt
         QVERIFY(!s.thumbnail(2)->picture().present);
         QVERIFY(s.thumbnail(2)->picture().thumbnail.isNull());
+    }
+
+    // A file's encoding: one with a mark is named; UTF-8 without one, which code page 932
+    // garbles, is a finding, and the status bar says what it means.
+    void encodingsAreShown() {
+        Session s;
+        saveTextFile(s.folder + "keyStr2.txt", kCleanKeypad + QStringList{"文字色"},
+                     TextEncoding::Utf8);
+        QFile unmarked(s.folder + "keyStr3.txt");
+        QVERIFY(unmarked.open(QIODevice::WriteOnly));
+        unmarked.write("x,1,390,12\r\ny,2,520,12\r\n会,計\r\n");
+        unmarked.close();
+        s.showOverview();
+        const KeypadPicture &marked = s.thumbnail(1)->picture();
+        QCOMPARE(marked.encoding, QStringLiteral("UTF-8"));
+        QCOMPARE(marked.findings, 0);
+        const KeypadPicture &garbled = s.thumbnail(2)->picture();
+        QVERIFY(garbled.readable && garbled.looksLikeUnmarkedUtf8);
+        QCOMPARE(garbled.findings, 1);
+        QVERIFY2(hintOf(s.thumbnail(2)).contains(QStringLiteral("バイトオーダーマークのない UTF-8")),
+                 qPrintable(hintOf(s.thumbnail(2))));
+        QCOMPARE(s.thumbnail(0)->picture().encoding, QString());
+        QVERIFY(!s.thumbnail(0)->picture().looksLikeUnmarkedUtf8);
     }
 
     // A write, another data folder and the page coming to the front all draw the keys again.
