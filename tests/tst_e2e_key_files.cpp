@@ -29,6 +29,7 @@ const QPoint kWrite(822, 31);
 const QPoint kRead(822, 71);
 const QPoint kSettingsTab(751, 188); // the third tab, "設定", in the one face of every locale
 const QPoint kDefaultFolder(826, 383);
+const QPoint kEditMode(822, 111);
 
 QByteArray normalised(const QStringList &lines) {
     auto layout = std::make_unique<Layout>();
@@ -128,6 +129,46 @@ private slots:
         QCOMPARE(saved[1], standard);
         QCOMPARE(saved[2], QStringLiteral("0"));
         QCOMPARE(saved.mid(3, 2), (QStringList{"1", "memo"}));
+    }
+
+    // Two rows of a spreadsheet on the real clipboard, pasted into one key in place, become
+    // one line of that key; Ctrl+S then writes a file the host reads.
+    void pasteFromTheClipboard() {
+        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
+        QTemporaryDir dir;
+        const QString home = dir.filePath("home");
+        const QString standard = home + "/.wine/drive_c/Program Files/Orbisant/";
+        QVERIFY(QDir().mkpath(standard));
+        QProcess clip;
+        clip.start("xclip", {"-selection", "clipboard", "-i"});
+        QVERIFY(clip.waitForStarted());
+        clip.write(QStringLiteral("会計\t税\r\n7\t8\r\n").toUtf8());
+        clip.closeWriteChannel();
+        QVERIFY(clip.waitForFinished(10000)); // it serves the clipboard from the background
+
+        QProcess editor;
+        startEditor(editor, PW_EDITOR, home);
+        QVERIFY(editor.waitForStarted());
+        const QString id = waitForMainWindow();
+        QVERIFY(!id.isEmpty());
+        clickAt(id, kEditMode);
+        // The start-up keypad's cell (1, 2): its editor opens on the second click.
+        const QPoint cell(2 + 3 + 1 + 62 + 30, 2 + 3 + 1 + 2 * 62 + 30);
+        clickAt(id, cell);
+        clickAt(id, cell);
+        runCommand("xdotool", {"key", "ctrl+a", "ctrl+v", "Return"});
+        QTest::qWait(300);
+        runCommand("xdotool", {"key", "ctrl+s"});
+        const QString written = standard + "keyStr1.txt";
+        for (int i = 0; i < 50 && !QFile::exists(written); ++i)
+            QTest::qWait(100);
+        QVERIFY(QFile::exists(written));
+        clickAt(id, kCloseButton);
+        QVERIFY(hasEnded(editor));
+        QCOMPARE(editor.exitCode(), 0);
+        const QStringList lines = loadTextFile(written);
+        QCOMPARE(lines.at(4), QStringLiteral("1,\"会計 税 7 8 \",3,CE"));
+        QCOMPARE(lines.size(), 49); // the whole keypad, every line intact
     }
 
     // Pipes where files are expected: the editor neither waits for a writer nor replaces them.
