@@ -412,27 +412,39 @@ private slots:
 
     // 書込保存 writes the selected key, and its question names both files when they differ.
     void overwriteQuestionNamesTheTablesSource_data() {
+        QTest::addColumn<bool>("read");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("question");
-        QTest::newRow("another key") << 4
-                                     << "keyStr5.txt を上書きしてもいいですか\n"
-                                        "表は keyStr3.txt から読み込んだものです。";
-        QTest::newRow("the key read") << 2 << "keyStr3.txt を上書きしてもいいですか";
+        QTest::newRow("read, another key") << true << 4
+                                           << "keyStr5.txt を上書きしてもいいですか\n"
+                                              "表は keyStr3.txt から読み込んだものです。";
+        QTest::newRow("read, the key read") << true << 2 << "keyStr3.txt を上書きしてもいいですか";
+        QTest::newRow("written, another key") << false << 4
+                                              << "keyStr5.txt を上書きしてもいいですか\n"
+                                                 "表は keyStr3.txt に書き込んだものです。";
     }
     void overwriteQuestionNamesTheTablesSource() {
+        QFETCH(bool, read);
         QFETCH(int, key);
         QFETCH(QString, question);
         Session s;
-        writeBytes(s.file("keyStr3.txt"), "\x8f\x63,1,260,9\r\n\x89\xa1,1,520,9\r\nthree\r\n");
         writeBytes(s.file("keyStr5.txt"), "five");
         s.selectKey(2);
-        s.click("readKeyButton");
+        if (read) {
+            writeBytes(s.file("keyStr3.txt"),
+                       "\x8f\x63,1,260,9\r\n\x89\xa1,1,520,9\r\nthree\r\n");
+            s.click("readKeyButton");
+        } else {
+            s.main().grid.setCell(0, 0, "three");
+            s.click("writeKeyButton");
+        }
         s.selectKey(key);
         QString asked;
         answerQuestion("ok", &asked);
         s.click("writeKeyButton");
         QCOMPARE(asked, question);
-        QCOMPARE(loadTextFile(s.panel().selectedKeyFile()).at(2), QStringLiteral("three"));
+        QCOMPARE(loadTextFile(s.panel().selectedKeyFile()).at(2).section(u',', 0, 0),
+                 QStringLiteral("three"));
     }
 
     // Undoing a read gives back the title of before it, and Ctrl+S then writes that file.
