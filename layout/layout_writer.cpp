@@ -2,6 +2,7 @@
 
 #include "code_page_932.h"
 #include "color_text.h"
+#include "comma_text.h"
 #include "error.h"
 #include "integer_syntax.h"
 #include "layout_tables.h"
@@ -87,33 +88,49 @@ template <typename F> void forEachCell(const GridModel &grid, const CellAttrTabl
 
 } // namespace
 
-void checkCellTextsWritable(const GridModel &grid, const TableProps &props) {
-    for (int r = 0; r < props.rowCount; ++r) {
-        for (int c = 0; c < grid.colCount(); ++c) {
-            const QString text = grid.cell(c, r);
-            const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
-            const char16_t *const end = p + text.size();
-            for (; p != end; ++p) {
-                const char16_t ch = *p;
-                if (ch > 0x0D && !QChar::isSurrogate(ch))
-                    continue;
-                // A line break or NUL cuts the line; half a pair is no character of any file.
-                if (ch == u'\0' || ch == u'\r' || ch == u'\n')
-                    throw unwritableCellTextError(c, r, ch);
-                if (QChar::isHighSurrogate(ch) && p + 1 != end && QChar::isLowSurrogate(p[1])) {
-                    ++p;
-                    continue;
-                }
-                if (QChar::isSurrogate(ch))
-                    throw unwritableCellTextError(c, r, ch);
-            }
+namespace {
+
+// The first character of a text that a line of layout text cannot carry: a line break or NUL
+// cuts the line, half a surrogate pair is no character of any file. False when there is none.
+bool findUnwritable(const QString &text, char16_t &found) {
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *const end = p + text.size();
+    for (; p != end; ++p) {
+        const char16_t ch = *p;
+        if (ch > 0x0D && !QChar::isSurrogate(ch))
+            continue;
+        if (ch == u'\0' || ch == u'\r' || ch == u'\n') {
+            found = ch;
+            return true;
+        }
+        if (QChar::isHighSurrogate(ch) && p + 1 != end && QChar::isLowSurrogate(p[1])) {
+            ++p;
+            continue;
+        }
+        if (QChar::isSurrogate(ch)) {
+            found = ch;
+            return true;
         }
     }
+    return false;
+}
+
+void checkRowWritable(const QStringList &cells, int row) {
+    for (qsizetype c = 0; c < cells.size(); ++c)
+        if (char16_t ch = 0; findUnwritable(cells[c], ch))
+            throw unwritableCellTextError(static_cast<int>(c), row, ch);
+}
+
+} // namespace
+
+void checkCellTextsWritable(const GridModel &grid, const TableProps &props) {
+    for (int r = 0; r < props.rowCount; ++r)
+        checkRowWritable(grid.rowCells(r), r);
 }
 
 void writeLayout(const GridModel &grid, const TableProps &props, const CellAttrTable &attrs,
                  QStringList &lines) {
-    checkCellTextsWritable(grid, props);
+    const qsizetype firstLine = lines.size();
     // Room for every line up front: a full table has tens of thousands of entries.
     qsizetype entries = 0;
     forEachCell(grid, attrs, [&](int, int, const CellAttr &a) {
@@ -131,8 +148,16 @@ void writeLayout(const GridModel &grid, const TableProps &props, const CellAttrT
     lines.append(QStringLiteral("横,") + integerText(props.colCount) + u',' +
                  integerText(props.colWidthUnits) + u',' + integerText(props.fontSize));
 
-    for (std::int32_t k = 0; k < props.rowCount; ++k)
-        lines.append(grid.rowText(k));
+    for (std::int32_t k = 0; k < props.rowCount; ++k) {
+        const QStringList cells = grid.rowCells(k);
+        try {
+            checkRowWritable(cells, k);
+        } catch (const Error &) {
+            lines.resize(firstLine); // nothing of a layout that cannot be written
+            throw;
+        }
+        lines.append(joinCommaText(cells));
+    }
 
     lines.append(defaultLayoutLines(8, 23));
     forEachCell(grid, attrs, [&](int c, int r, const CellAttr &a) {

@@ -136,9 +136,13 @@ private slots:
     void pasteFromTheClipboard() {
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
         QTemporaryDir dir;
+        const QString app = dir.filePath("app");
         const QString home = dir.filePath("home");
         const QString standard = home + "/.wine/drive_c/Program Files/Orbisant/";
         QVERIFY(QDir().mkpath(standard));
+        QVERIFY(QDir().mkpath(app));
+        // A copy of its own, so that its settings file is this test's.
+        QVERIFY(QFile::copy(PW_EDITOR, app + "/padwright"));
         QProcess clip;
         clip.start("xclip", {"-selection", "clipboard", "-i"});
         QVERIFY(clip.waitForStarted());
@@ -147,15 +151,16 @@ private slots:
         QVERIFY(clip.waitForFinished(10000)); // it serves the clipboard from the background
 
         QProcess editor;
-        startEditor(editor, PW_EDITOR, home);
+        startEditor(editor, app + "/padwright", home);
         QVERIFY(editor.waitForStarted());
         const QString id = waitForMainWindow();
         QVERIFY(!id.isEmpty());
         clickAt(id, kEditMode);
-        // The start-up keypad's cell (1, 2): its editor opens on the second click.
-        const QPoint cell(2 + 3 + 1 + 62 + 30, 2 + 3 + 1 + 2 * 62 + 30);
-        clickAt(id, cell);
-        clickAt(id, cell);
+        // The start-up keypad's cell (1, 2) becomes current; F2 opens its editor (a second click
+        // this soon would be a double click, which opens the character picker).
+        clickAt(id, QPoint(2 + 3 + 1 + 62 + 30, 2 + 3 + 1 + 2 * 62 + 30));
+        runCommand("xdotool", {"key", "F2"});
+        QTest::qWait(300);
         runCommand("xdotool", {"key", "ctrl+a", "ctrl+v", "Return"});
         QTest::qWait(300);
         runCommand("xdotool", {"key", "ctrl+s"});
