@@ -35,10 +35,9 @@ private:
 };
 
 // Characters that matter to the format, picked half of the time.
-constexpr char16_t kInteresting[] = {u'"',    u',',    u' ',    u'\t',   u'\n',   u'\r',
-                                     u'\0',   0xD83D,  0xDE00,  u'a',    u'縦',   u'¥',
-                                     u'〜',   0x3000,  0xFEFF,  u';',    u'\x1f', 0x2028,
-                                     u'ｱ',    u'€'};
+constexpr char16_t kInteresting[] = {u'"',   u',',   u' ',    u'\t',  u'\n', u'\r', u'\0',
+                                     0xD83D, 0xDE00, u'a',    u'縦',  u'¥',  u'〜', 0x3000,
+                                     0xFEFF, u';',   u'\x1f', 0x2028, u'ｱ',  u'€'};
 
 QString someText(Reader &in) {
     QString text;

@@ -142,7 +142,6 @@ QMessageBox::StandardButton askOkCancel(QWidget *parent, const char *name, const
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-
 QString unwritableCharactersQuestion(const QList<CharacterOutsideCodePage932> &found) {
     // A long list helps nobody: the first few characters and their first cells, then a count.
     constexpr qsizetype kShownCharacters = 10;
@@ -186,10 +185,11 @@ bool KeyFilePanel::confirmOverwrite(const QString &path) {
 }
 
 bool KeyFilePanel::confirmCreateFolder(const QString &folder) {
-    return askOkCancel(controls_.layoutGrid->window(), "CreateFolderQuestion",
-                       QStringLiteral("データフォルダー 「%1」 がありません。作成して書き込みますか")
-                           .arg(QDir::toNativeSeparators(folder)),
-                       QStringLiteral("作成する")) == QMessageBox::Ok;
+    return askOkCancel(
+               controls_.layoutGrid->window(), "CreateFolderQuestion",
+               QStringLiteral("データフォルダー 「%1」 がありません。作成して書き込みますか")
+                   .arg(QDir::toNativeSeparators(folder)),
+               QStringLiteral("作成する")) == QMessageBox::Ok;
 }
 
 void KeyFilePanel::writeKeyFile() {

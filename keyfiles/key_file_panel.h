@@ -39,8 +39,8 @@ public:
     // The file of the key panel's current cell.
     QString selectedKeyFile() const;
 
-    void readKeyFile();          // read
-    void writeKeyFile();         // write, into the selected key's file
+    void readKeyFile();  // read
+    void writeKeyFile(); // write, into the selected key's file
     // Ctrl+S: write into the key file last read or written (the title's); before any, as
     // writeKeyFile does.
     void saveKeyFile();

@@ -25,7 +25,8 @@ namespace padwright {
 namespace {
 
 constexpr int kNameBand = 16;
-const QString kThumbnailHint = QStringLiteral("クリックでキーを選び、ダブルクリックで読み込みます。");
+const QString kThumbnailHint =
+    QStringLiteral("クリックでキーを選び、ダブルクリックで読み込みます。");
 const QString kUnmarkedUtf8Hint =
     QStringLiteral("バイトオーダーマークのない UTF-8 のようです。コードページ 932 として読むと"
                    "文字化けします。");

@@ -21,7 +21,7 @@ struct KeypadPicture {
     QImage thumbnail;      // the keypad drawn by the cell painter, fitted into the box asked for
     int findings = 0;      // what the layout checks found, and an unmarked UTF-8 file
     bool looksLikeUnmarkedUtf8 = false; // UTF-8 without a mark, garbled as code page 932
-    QString encoding;      // "UTF-8" and the like for a file with a mark; empty for code page 932
+    QString encoding; // "UTF-8" and the like for a file with a mark; empty for code page 932
 };
 
 // Reads a key's file and draws it to fit `box`, in the layout grid's font.

@@ -67,10 +67,8 @@ Error unwritableCellTextError(int col, int row, char16_t character) {
     else
         what = QStringLiteral("対になっていないサロゲート (U+%1) ")
                    .arg(QString::number(character, 16).toUpper());
-    return Error(QStringLiteral("%1列%2行の文字に%3は書き込めません")
-                     .arg(col + 1)
-                     .arg(row + 1)
-                     .arg(what));
+    return Error(
+        QStringLiteral("%1列%2行の文字に%3は書き込めません").arg(col + 1).arg(row + 1).arg(what));
 }
 
 QString notARegularFileReason() {

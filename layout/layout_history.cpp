@@ -268,8 +268,8 @@ bool LayoutHistory::commit() {
     if (originChanged)
         step.origins = std::make_unique<std::pair<Origin, Origin>>(
             std::exchange(baseline_.origin, origin_), origin_);
-        for (const QString &line : origin_.cleanText)
-            step.originBytes += sizeof(QString) + static_cast<std::size_t>(line.size()) * sizeof(QChar);
+    for (const QString &line : origin_.cleanText)
+        step.originBytes += sizeof(QString) + static_cast<std::size_t>(line.size()) * sizeof(QChar);
 
     for (auto it = steps_.begin() + applied_; it != steps_.end(); ++it)
         bytes_ -= it->bytes();

@@ -45,8 +45,8 @@ private:
 
     LayoutModels &models_;
     GridWidget *grid_;
-    int shownRow_ = -1;   // the row the text box follows; none before it is first filled
-    bool typed_ = false;  // the user typed into the box since it was filled
+    int shownRow_ = -1;  // the row the text box follows; none before it is first filled
+    bool typed_ = false; // the user typed into the box since it was filled
 };
 
 } // namespace padwright

@@ -167,13 +167,13 @@ private slots:
         s.selectKey(2);
         answerOverwrite(QStringLiteral("keyStr3.txt を上書きしてもいいですか"),
                         [answer](QMessageBox *box) {
-            if (answer == "cancel")
-                box->button(QMessageBox::Cancel)->click();
-            else if (answer == "ok")
-                box->button(QMessageBox::Ok)->click();
-            else
-                QTest::keyClick(box, Qt::Key_Return);
-        });
+                            if (answer == "cancel")
+                                box->button(QMessageBox::Cancel)->click();
+                            else if (answer == "ok")
+                                box->button(QMessageBox::Ok)->click();
+                            else
+                                QTest::keyClick(box, Qt::Key_Return);
+                        });
         s.click("writeKeyButton");
         QCOMPARE(fixtureBytesOf(s.file("keyStr3.txt")) == "old", !written);
         QVERIFY(keyFileExists[8]); // the marks are refreshed either way
@@ -192,8 +192,9 @@ private slots:
         s.editor.mainWindow->markClean(); // the change above is not the question here
         s.click("readKeyButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
-        QCOMPARE(boxes.boxes[0].text,
-                 QStringLiteral("keyStr4.txt の 2 行目を読めません。\n''x'' は整数ではありません."));
+        QCOMPARE(
+            boxes.boxes[0].text,
+            QStringLiteral("keyStr4.txt の 2 行目を読めません。\n''x'' は整数ではありません."));
         QCOMPARE(writtenLines(s.main()), before);
         QCOMPARE(s.main().attrs[0][0].backColor, 0x123456);
         QCOMPARE(s.main().grid.rowCount(), 5);
@@ -431,8 +432,7 @@ private slots:
         writeBytes(s.file("keyStr5.txt"), "five");
         s.selectKey(2);
         if (read) {
-            writeBytes(s.file("keyStr3.txt"),
-                       "\x8f\x63,1,260,9\r\n\x89\xa1,1,520,9\r\nthree\r\n");
+            writeBytes(s.file("keyStr3.txt"), "\x8f\x63,1,260,9\r\n\x89\xa1,1,520,9\r\nthree\r\n");
             s.click("readKeyButton");
         } else {
             s.main().grid.setCell(0, 0, "three");
@@ -482,8 +482,9 @@ private slots:
         s.selectKey(7);
         s.click("readKeyButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
-        QCOMPARE(boxes.boxes[0].text, QStringLiteral("keyStr8.txt の 7 行目を読めません。\n"
-                                                     "リストのインデックスが範囲を超えています (2)"));
+        QCOMPARE(boxes.boxes[0].text,
+                 QStringLiteral("keyStr8.txt の 7 行目を読めません。\n"
+                                "リストのインデックスが範囲を超えています (2)"));
     }
 
     // A text no key file can carry stops the write before any question; nothing is written.

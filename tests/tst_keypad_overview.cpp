@@ -111,8 +111,9 @@ private slots:
         const KeypadPicture &garbled = s.thumbnail(2)->picture();
         QVERIFY(garbled.readable && garbled.looksLikeUnmarkedUtf8);
         QCOMPARE(garbled.findings, 1);
-        QVERIFY2(hintOf(s.thumbnail(2)).contains(QStringLiteral("バイトオーダーマークのない UTF-8")),
-                 qPrintable(hintOf(s.thumbnail(2))));
+        QVERIFY2(
+            hintOf(s.thumbnail(2)).contains(QStringLiteral("バイトオーダーマークのない UTF-8")),
+            qPrintable(hintOf(s.thumbnail(2))));
         QCOMPARE(s.thumbnail(0)->picture().encoding, QString());
         QVERIFY(!s.thumbnail(0)->picture().looksLikeUnmarkedUtf8);
     }

@@ -204,9 +204,12 @@ private slots:
     void unwritableTextsAreRefused_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("error");
-        QTest::newRow("line feed") << "a\nb" << "3列2行の文字に改行は書き込めません";
-        QTest::newRow("carriage return") << "a\rb" << "3列2行の文字に改行は書き込めません";
-        QTest::newRow("NUL") << QString::fromLatin1("a\0b", 3) << "3列2行の文字に NUL 文字は書き込めません";
+        QTest::newRow("line feed") << "a\nb"
+                                   << "3列2行の文字に改行は書き込めません";
+        QTest::newRow("carriage return") << "a\rb"
+                                         << "3列2行の文字に改行は書き込めません";
+        QTest::newRow("NUL") << QString::fromLatin1("a\0b", 3)
+                             << "3列2行の文字に NUL 文字は書き込めません";
         QTest::newRow("lone high surrogate")
             << QString(QChar(0xD83D)) + "x"
             << "3列2行の文字に対になっていないサロゲート (U+D83D) は書き込めません";

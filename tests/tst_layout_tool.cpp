@@ -184,11 +184,14 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QString>("start");
-        QTest::newRow("layout --help") << PW_LAYOUT_TOOL << "--help" << "Usage: padwright-layout";
-        QTest::newRow("layout --version")
-            << PW_LAYOUT_TOOL << "--version" << "padwright-layout " PW_VERSION "\n";
-        QTest::newRow("editor --help") << PW_EDITOR << "--help" << "Usage: padwright";
-        QTest::newRow("editor --version") << PW_EDITOR << "--version" << "padwright " PW_VERSION "\n";
+        QTest::newRow("layout --help") << PW_LAYOUT_TOOL << "--help"
+                                       << "Usage: padwright-layout";
+        QTest::newRow("layout --version") << PW_LAYOUT_TOOL << "--version"
+                                          << "padwright-layout " PW_VERSION "\n";
+        QTest::newRow("editor --help") << PW_EDITOR << "--help"
+                                       << "Usage: padwright";
+        QTest::newRow("editor --version") << PW_EDITOR << "--version"
+                                          << "padwright " PW_VERSION "\n";
     }
     void helpAndVersion() {
         QFETCH(QString, program);
@@ -265,8 +268,8 @@ private slots:
         // Read as code page 932 the headers do not even parse; a file whose numbers survive
         // reads, garbled.
         QTest::newRow("UTF-8 without a mark")
-            << QByteArray("x,1,520,9\r\ny,2,1040,9\r\n会計,あ\r\n")
-            << ": ok, 1 rows, 2 columns" << true;
+            << QByteArray("x,1,520,9\r\ny,2,1040,9\r\n会計,あ\r\n") << ": ok, 1 rows, 2 columns"
+            << true;
         QTest::newRow("ASCII only") << QByteArray("x,1,520,9\r\ny,2,1040,9\r\nA,B\r\n")
                                     << ": ok, 1 rows, 2 columns" << false;
     }

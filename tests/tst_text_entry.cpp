@@ -79,15 +79,25 @@ private slots:
     void singleLineText_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("line");
-        QTest::newRow("one line") << "会計 7" << "会計 7";
-        QTest::newRow("CR LF is one break") << "a\r\nb" << "a b";
-        QTest::newRow("lone CR and LF") << "a\rb\nc" << "a b c";
-        QTest::newRow("two breaks") << "a\n\nb" << "a  b";
-        QTest::newRow("tabs") << "a\tb\t" << "a b ";
-        QTest::newRow("Unicode separators") << "a\u2028b\u2029c\u0085d" << "a b c d";
-        QTest::newRow("vertical tab, form feed") << "a\vb\fc" << "a b c";
+        QTest::newRow("one line") << "会計 7"
+                                  << "会計 7";
+        QTest::newRow("CR LF is one break") << "a\r\nb"
+                                            << "a b";
+        QTest::newRow("lone CR and LF") << "a\rb\nc"
+                                        << "a b c";
+        QTest::newRow("two breaks") << "a\n\nb"
+                                    << "a  b";
+        QTest::newRow("tabs") << "a\tb\t"
+                              << "a b ";
+        QTest::newRow("Unicode separators") << "a\u2028b\u2029c\u0085d"
+                                            << "a b c d";
+        QTest::newRow("vertical tab, form feed") << "a\vb\fc"
+                                                 << "a b c";
         QTest::newRow("NUL") << QString::fromLatin1("a\0b", 3) << "a b";
-        QTest::newRow("other controls stay") << "a\x1b" "b" << "a\x1b" "b";
+        QTest::newRow("other controls stay") << "a\x1b"
+                                                "b"
+                                             << "a\x1b"
+                                                "b";
     }
     void singleLineText() {
         QFETCH(QString, text);

@@ -49,7 +49,8 @@ const char *const kUsageText =
     "  check FILE|FOLDER...\n"
     "                  read each file as the editor does and print one line per file:\n"
     "                  \"FILE: ok, R rows, C columns\" or \"FILE: line N: MESSAGE\"; a file\n"
-    "                  with a byte-order mark gets its encoding after: \"(UTF-8)\", \"(UTF-16LE)\"\n"
+    "                  with a byte-order mark gets its encoding after: \"(UTF-8)\", "
+    "\"(UTF-16LE)\"\n"
     "                  or \"(UTF-16BE)\".\n"
     "  lint FILE|FOLDER...\n"
     "                  print what the host would show wrong, one line per cell, in cell order:\n"
@@ -313,7 +314,8 @@ int runLayoutTool(const QStringList &arguments, QTextStream &out, QTextStream &e
     }
     if (command == u"check" || command == u"lint") {
         if (rest.isEmpty())
-            return usageError(err, QStringLiteral("%1 needs at least one file or folder").arg(command));
+            return usageError(err,
+                              QStringLiteral("%1 needs at least one file or folder").arg(command));
         return command == u"check" ? check(rest, out) : lint(rest, out);
     }
     if (command == u"format") {
