@@ -1,5 +1,7 @@
 // Comma text: any line splits without reaching outside it; fields joined into a line split back
-// into the same fields; a row assigned from a line holds its fields, empty ones as " ".
+// into the same fields; a row assigned from a line holds its fields, empty ones as " ", each as
+// one line (a quoted field's tab or line break a space).
+#include "cell_text.h"
 #include "comma_text.h"
 #include "fuzz_support.h"
 #include "grid_model.h"
@@ -21,7 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(cells.size() == columns);
     for (int c = 0; c < columns; ++c) {
         const QString expected =
-            c < fields.size() ? (fields[c].isEmpty() ? QStringLiteral(" ") : fields[c]) : QString();
+            c < fields.size()
+                ? (fields[c].isEmpty() ? QStringLiteral(" ") : toSingleLineText(fields[c]))
+                : QString();
+        FUZZ_CHECK(isSingleLineText(cells[c]));
         FUZZ_CHECK(cells[c] == expected);
     }
 
