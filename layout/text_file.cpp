@@ -289,11 +289,14 @@ QStringList loadTextFile(const QString &path, TextFileFacts *facts) {
 }
 
 void saveTextFile(const QString &path, const QStringList &lines, TextEncoding encoding) {
+    saveFileBytes(path, encodeTextLines(lines, encoding));
+}
+
+void saveFileBytes(const QString &path, const QByteArray &bytes) {
     const QString shownPath = fullPath(path);
     const std::function<Error(int)> fail = [&](int error) {
         return fileCreateError(shownPath, systemErrorText(error));
     };
-    const QByteArray bytes = encodeTextLines(lines, encoding);
 
     // Write through a symbolic link to the file it names, not over the link.
     int linkError = 0;

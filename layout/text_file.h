@@ -62,6 +62,9 @@ QStringList loadTextFile(const QString &path, TextFileFacts *facts = nullptr);
 void saveTextFile(const QString &path, const QStringList &lines,
                   TextEncoding encoding = TextEncoding::CodePage932);
 
+// The same for any bytes (a picture): every file the programs write is replaced by these rules.
+void saveFileBytes(const QString &path, const QByteArray &bytes);
+
 // Creates a folder and the folders above it that are missing.
 // "フォルダー "%s" を作成できません。%s" on failure, with the system's reason.
 void createFolders(const QString &path);

@@ -561,6 +561,56 @@ private slots:
         QCOMPARE(tool.exitCode(), 1);
     }
 
+    // A picture replaces only a regular file: a pipe, a device (through a link) or a folder in
+    // its place stays as it is; a link to a file not there yet is written through.
+    void picturesReplaceOnlyRegularFiles_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("kind");
+        for (const char *command : {"render", "sheet"})
+            for (const char *kind : {"pipe", "device", "folder", "dangling link", "file"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(command, kind)))
+                    << command << kind;
+    }
+    void picturesReplaceOnlyRegularFiles() {
+        QFETCH(QString, command);
+        QFETCH(QString, kind);
+        DataFolder data;
+        QFile::remove(data.file("keyStr0.txt")); // a folder whose keys all read
+        const QString out = data.dir.path() + "/out.png";
+        const QString target = data.dir.path() + "/target.png";
+        if (kind == "pipe")
+            QVERIFY(::mkfifo(QFile::encodeName(out).constData(), 0644) == 0);
+        else if (kind == "device")
+            QVERIFY(QFile::link("/dev/null", out));
+        else if (kind == "folder")
+            QVERIFY(QDir().mkpath(out));
+        else if (kind == "dangling link")
+            QVERIFY(QFile::link(target, out));
+        else
+            writeBytes(out, "old");
+        const QString in = command == "render" ? data.file("keyStr1.txt") : data.folder;
+        const ToolRun run = execute({command, in, out});
+        const bool replaced = kind == "file" || kind == "dangling link";
+        QCOMPARE(run.status, replaced ? 0 : 1);
+        const QFileInfo info(out);
+        if (kind == "pipe") {
+            struct stat st {};
+            QVERIFY(::lstat(QFile::encodeName(out).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+        } else if (kind == "device") {
+            QVERIFY(info.isSymLink());
+            QVERIFY(QFileInfo("/dev/null").exists() && !QFileInfo("/dev/null").isFile());
+        } else if (kind == "folder") {
+            QVERIFY(info.isDir());
+        } else if (kind == "dangling link") {
+            QVERIFY(info.isSymLink());
+            QVERIFY(!QImage(target).isNull());
+        } else {
+            QVERIFY(!QImage(out).isNull());
+        }
+        if (!replaced)
+            QVERIFY2(run.out.contains(QStringLiteral("を作成できません。")), qPrintable(run.out));
+    }
+
     void executableFormatsAFile() {
         QTemporaryDir dir;
         const QString out = dir.filePath("keyStr1.txt");

@@ -14,10 +14,10 @@
 #include "system_colors.h"
 #include "text_file.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <array>
 #include <memory>
@@ -231,11 +231,20 @@ QImage renderLayout(const Layout &l) {
 }
 
 bool savePicture(const QImage &image, const QString &outFile, QTextStream &out) {
-    QSaveFile file(outFile);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+    // Encoded first, then written by the rules of every output: never over a device, a pipe or
+    // a folder, never half a file.
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
         out << failureLine(outFile, fileCreateError(QFileInfo(outFile).absoluteFilePath(),
-                                                    file.errorString()))
+                                                    QStringLiteral("PNG を作れません")))
             << '\n';
+        return false;
+    }
+    try {
+        saveFileBytes(outFile, png);
+    } catch (const Error &error) {
+        out << failureLine(outFile, error) << '\n';
         return false;
     }
     return true;
