@@ -62,9 +62,10 @@ void KeyFilePanel::buildFolderControls(QWidget *settingsPage, QLineEdit *dataFol
 }
 
 void KeyFilePanel::setDataFolder(const QString &folder) {
-    dataFolder_ = folder;
+    // A data folder names a folder: key file names are appended to it.
+    dataFolder_ = folder.isEmpty() ? folder : asDataFolder(folder);
     if (dataFolderEdit_)
-        dataFolderEdit_->setText(folder);
+        dataFolderEdit_->setText(dataFolder_);
 }
 
 QString KeyFilePanel::selectedKeyFile() const {

@@ -31,7 +31,8 @@ public:
     KeyFilePanel(LayoutModels &models, const Controls &controls, QString defaultDataFolder,
                  std::function<void()> showTableProps, QObject *parent = nullptr);
 
-    // The data folder, and the box that shows it once the "設定" page has been built.
+    // The data folder, and the box that shows it once the "設定" page has been built. A folder
+    // given without its separator at the end gets one.
     QString dataFolder() const { return dataFolder_; }
     void setDataFolder(const QString &folder);
     // The folder buttons on the "設定" page; the box shows the data folder from now on.

@@ -559,7 +559,7 @@ void MainWindow::applySettingsFile(const QStringList &settings, QStringList &cha
         if (data.folderRead) {
             keyFilePanel->setDataFolder(data.dataFolder);
             if (keypadOverview)
-                keypadOverview->setDataFolder(data.dataFolder);
+                keypadOverview->setDataFolder(dataFolder());
             refreshKeyFileMarks(dataFolder());
             keyPanel->viewport()->update();
         }

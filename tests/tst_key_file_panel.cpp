@@ -393,6 +393,23 @@ private slots:
         QCOMPARE(fixtureBytesOf(s.dir.path() + "/plain"), QByteArray("a file, not a folder"));
     }
 
+    // A data folder stored without its separator still names the folder: keys are written in it,
+    // not beside it.
+    void aDataFolderWithoutItsSeparator() {
+        QTemporaryDir dir;
+        Editor editor(dir.path());
+        const QString folder = dir.path() + "/keys/dd";
+        QVERIFY(QDir().mkpath(folder));
+        saveTextFile(editor.paths().settingsFile,
+                     QStringList{"Ver1", folder, "0", "1", "memo", "41"} + defaultLayoutLines());
+        editor.start();
+        QCOMPARE(editor.mainWindow->dataFolder(), folder + "/");
+        QTest::mouseClick(editor.find<QPushButton>("writeKeyButton"), Qt::LeftButton);
+        QVERIFY(QFileInfo(folder + "/keyStr1.txt").isFile());
+        QVERIFY(!QFileInfo::exists(dir.path() + "/keys/ddkeyStr1.txt"));
+        QCOMPARE(editor.find<QLineEdit>("dataFolderEdit")->text(), folder + "/");
+    }
+
     // Ctrl+S writes the file the title names; the key selected since stays as it was.
     void ctrlSWritesTheTitlesFile() {
         Session s;
