@@ -39,9 +39,13 @@ bool keyFilePresent(const QString &dataFolder, int index) {
 QStringList presentKeyFiles(const QString &folder) {
     const QString dataFolder = asDataFolder(folder);
     QStringList files;
-    for (int i = 0; i < kKeyCount; ++i)
-        if (keyFilePresent(dataFolder, i))
-            files << keyFileName(dataFolder, i);
+    for (int i = 0; i < kKeyCount; ++i) {
+        // Anything by a key file's name is there to be read, and to fail if it is no file: a
+        // folder or a link that leads nowhere is not the same as a key without a file.
+        const QFileInfo entry(keyFileName(dataFolder, i));
+        if (entry.exists() || entry.isSymLink())
+            files << entry.filePath();
+    }
     return files;
 }
 

@@ -27,7 +27,8 @@ QString asDataFolder(const QString &folder);
 // Whether a key's file is there; a folder by that name is no key file.
 bool keyFilePresent(const QString &dataFolder, int index);
 
-// The key files present in a folder, in the key panel's order.
+// Whatever stands in a folder under the key files' names, in the key panel's order: files, and
+// also folders and links, which reading then refuses.
 QStringList presentKeyFiles(const QString &folder);
 
 // Whether each key's file existed at the last refresh.

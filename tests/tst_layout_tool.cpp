@@ -139,6 +139,23 @@ private slots:
         QCOMPARE(readBytes(out), fixtureBytes("default_keypad_written.cp932.txt"));
     }
 
+    // A UTF-16 file with half a surrogate pair in a cell: no encoding holds it, --utf8 or not.
+    void formatRefusesALoneSurrogate() {
+        QTemporaryDir dir;
+        const QString in = dir.filePath("in.txt");
+        const QString out = dir.filePath("out.txt");
+        const QString text =
+            QStringLiteral("縦,1,260,9\r\n横,1,260,9\r\n") + QChar(0xD800) + "a\r\n";
+        writeBytes(in,
+                   QByteArray("\xFF\xFE") +
+                       QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
+        const ToolRun run = execute({"format", "--utf8", in, out});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out,
+                 in + ": 1列1行の文字に対になっていないサロゲート (U+D800) は書き込めません\n");
+        QVERIFY(!QFile::exists(out));
+    }
+
     void formatWritesNothingOnBadInput() {
         QTemporaryDir dir;
         const QString in = dir.filePath("in.txt");
@@ -559,6 +576,26 @@ private slots:
         tool.start(PW_LAYOUT_TOOL, {"sheet", data.file("keyStr1.txt"), png});
         QVERIFY(tool.waitForFinished(10000));
         QCOMPARE(tool.exitCode(), 1);
+    }
+
+    // In a folder, a key file's name that is a folder or a link loop is a file that does not
+    // read, not an absent key.
+    void folderEntriesThatAreNoFiles() {
+        DataFolder data;
+        QFile::remove(data.file("keyStr0.txt"));
+        QFile::remove(data.file("keyNum.txt"));
+        QVERIFY(QDir().mkpath(data.file("keyStr2.txt")));
+        QVERIFY(QFile::link(data.file("keyStr3.txt"), data.file("keyStr3.txt")));
+        const ToolRun run = execute({"check", data.folder});
+        QCOMPARE(run.status, 1);
+        const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], data.file("keyStr1.txt") + ": ok, 5 rows, 4 columns");
+        for (const char *name : {"keyStr2.txt", "keyStr3.txt"})
+            QVERIFY2(
+                lines.filter(QStringLiteral("%1: ファイル %1 は開けません。").arg(data.file(name)))
+                        .size() == 1,
+                qPrintable(run.out));
     }
 
     // A picture replaces only a regular file: a pipe, a device (through a link) or a folder in
