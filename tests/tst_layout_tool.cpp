@@ -1,7 +1,10 @@
+#include "key_files.h"
 #include "layout_tool.h"
 #include "test_support.h"
+#include "text_file.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -576,6 +579,22 @@ private slots:
         tool.start(PW_LAYOUT_TOOL, {"sheet", data.file("keyStr1.txt"), png});
         QVERIFY(tool.waitForFinished(10000));
         QCOMPARE(tool.exitCode(), 1);
+    }
+
+    // A sheet too large is refused before any keypad is drawn: twelve keypads each as large as a
+    // picture may be would take gigabytes to draw first.
+    void aSheetTooLargeIsRefusedAtOnce() {
+        QTemporaryDir dir;
+        const QStringList huge{"縦,1,52000,9", "横,1,208000,9", "a"}; // 16000 x 4000 pixels
+        for (int i = 0; i < 12; ++i)
+            saveTextFile(keyFileName(dir.path() + "/", i), huge);
+        QElapsedTimer timer;
+        timer.start();
+        const ToolRun run = execute({"sheet", dir.path(), dir.filePath("sheet.png")});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.out.startsWith(dir.path() + ": 画像が大きすぎます ("), qPrintable(run.out));
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(!QFile::exists(dir.filePath("sheet.png")));
     }
 
     // In a folder, a key file's name that is a folder or a link loop is a file that does not

@@ -266,7 +266,10 @@ int sheet(const QString &folder, const QString &outFile, QTextStream &out) {
         return kFailed;
     }
     prepareToPaint();
-    std::vector<QImage> keypads(kKeyCount);
+    // Every keypad is read and the picture's size known before anything is drawn: a sheet too
+    // large is refused at once.
+    std::vector<std::unique_ptr<Layout>> layouts(kKeyCount);
+    std::vector<QSize> sizes(kKeyCount);
     const QString dataFolder = asDataFolder(folder);
     int present = 0;
     for (int i = 0; i < kKeyCount; ++i) {
@@ -277,17 +280,22 @@ int sheet(const QString &folder, const QString &outFile, QTextStream &out) {
         if (!readLayoutFile(file, *layout, out) ||
             !pictureSizeAllowed(file, gridExtent(layout->grid), out))
             return kFailed;
-        keypads[static_cast<size_t>(i)] = renderLayout(*layout);
+        sizes[static_cast<size_t>(i)] = gridExtent(layout->grid);
+        layouts[static_cast<size_t>(i)] = std::move(layout);
         ++present;
     }
     if (present == 0) {
         out << QStringLiteral("%1: キーファイルがありません").arg(folder) << '\n';
         return kFailed;
     }
-    const QImage picture =
-        contactSheet(keypads, QStringList(keyNames.begin(), keyNames.end()), layoutGridFont());
-    if (!pictureSizeAllowed(folder, picture.size(), out))
+    const QStringList names(keyNames.begin(), keyNames.end());
+    if (!pictureSizeAllowed(folder, contactSheetSize(sizes, names, layoutGridFont()), out))
         return kFailed;
+    std::vector<QImage> keypads(kKeyCount);
+    for (int i = 0; i < kKeyCount; ++i)
+        if (const auto &layout = layouts[static_cast<size_t>(i)])
+            keypads[static_cast<size_t>(i)] = renderLayout(*layout);
+    const QImage picture = contactSheet(keypads, names, layoutGridFont());
     return savePicture(picture, outFile, out) ? kOk : kFailed;
 }
 

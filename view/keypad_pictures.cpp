@@ -35,33 +35,62 @@ QImage renderGridThumbnail(const GridModel &grid, const QSize &box, const QFont 
     return image;
 }
 
+namespace {
+
+// Where the places of a sheet go: each as large as the largest keypad and its name.
+struct SheetGeometry {
+    QSize place;
+    int band = 0;
+    QSize cell;
+    QSize size;
+};
+
+SheetGeometry sheetGeometry(const std::vector<QSize> &keypadSizes, const QStringList &names,
+                            const QFont &font) {
+    SheetGeometry g;
+    g.place = QSize(1, 1);
+    for (const QSize &size : keypadSizes)
+        g.place = g.place.expandedTo(size);
+    const QFontMetrics metrics(font);
+    g.band = metrics.height() + 4; // the name above each keypad
+    for (const QString &name : names)
+        g.place.setWidth(std::max(g.place.width(), metrics.horizontalAdvance(name)));
+    const int count = static_cast<int>(keypadSizes.size());
+    const int rows = (count + kSheetColumns - 1) / kSheetColumns;
+    g.cell = QSize(g.place.width() + kSheetMargin, g.band + g.place.height() + kSheetMargin);
+    g.size = QSize(kSheetColumns * g.cell.width() + kSheetMargin,
+                   std::max(rows, 1) * g.cell.height() + kSheetMargin);
+    return g;
+}
+
+} // namespace
+
+QSize contactSheetSize(const std::vector<QSize> &keypadSizes, const QStringList &names,
+                       const QFont &font) {
+    return sheetGeometry(keypadSizes, names, font).size;
+}
+
 QImage contactSheet(const std::vector<QImage> &keypads, const QStringList &names,
                     const QFont &font) {
-    QSize place(1, 1);
+    std::vector<QSize> sizes;
+    sizes.reserve(keypads.size());
     for (const QImage &keypad : keypads)
-        place = place.expandedTo(keypad.size());
-    const QFontMetrics metrics(font);
-    const int band = metrics.height() + 4; // the name above each keypad
-    for (const QString &name : names)
-        place.setWidth(std::max(place.width(), metrics.horizontalAdvance(name)));
-    const int count = static_cast<int>(keypads.size());
-    const int rows = (count + kSheetColumns - 1) / kSheetColumns;
-    const QSize cell(place.width() + kSheetMargin, band + place.height() + kSheetMargin);
-    QImage sheet(QSize(kSheetColumns * cell.width() + kSheetMargin,
-                       std::max(rows, 1) * cell.height() + kSheetMargin),
-                 QImage::Format_RGB32);
+        sizes.push_back(keypad.size());
+    const SheetGeometry g = sheetGeometry(sizes, names, font);
+    QImage sheet(g.size, QImage::Format_RGB32);
     sheet.fill(Qt::white);
     QPainter canvas(&sheet);
     canvas.setFont(font);
-    for (int i = 0; i < count; ++i) {
-        const QPoint at(kSheetMargin + (i % kSheetColumns) * cell.width(),
-                        kSheetMargin + (i / kSheetColumns) * cell.height());
-        const QImage &keypad = keypads[static_cast<size_t>(i)];
+    for (size_t i = 0; i < keypads.size(); ++i) {
+        const int index = static_cast<int>(i);
+        const QPoint at(kSheetMargin + (index % kSheetColumns) * g.cell.width(),
+                        kSheetMargin + (index / kSheetColumns) * g.cell.height());
+        const QImage &keypad = keypads[i];
         canvas.setPen(keypad.isNull() ? QColor(0xA0, 0xA0, 0xA0) : QColor(Qt::black));
-        canvas.drawText(QRect(at, QSize(place.width(), band)), Qt::AlignLeft | Qt::AlignTop,
-                        names.value(i));
+        canvas.drawText(QRect(at, QSize(g.place.width(), g.band)), Qt::AlignLeft | Qt::AlignTop,
+                        names.value(index));
         if (!keypad.isNull())
-            canvas.drawImage(at + QPoint(0, band), keypad);
+            canvas.drawImage(at + QPoint(0, g.band), keypad);
     }
     return sheet;
 }

@@ -18,6 +18,10 @@ QImage renderGridThumbnail(const GridModel &grid, const QSize &box, const QFont 
 // The keypads of a data folder on one picture, three to a row in the key panel's order, each
 // under its key's name in `font`; a null image is an absent keypad, whose place keeps its name
 // in grey. Every place is as large as the largest keypad.
+// The size contactSheet gives keypads of these sizes (an empty size for an absent one), known
+// before anything is drawn.
+QSize contactSheetSize(const std::vector<QSize> &keypadSizes, const QStringList &names,
+                       const QFont &font);
 QImage contactSheet(const std::vector<QImage> &keypads, const QStringList &names,
                     const QFont &font);
 
