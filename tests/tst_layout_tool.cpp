@@ -581,6 +581,37 @@ private slots:
         QCOMPARE(tool.exitCode(), 1);
     }
 
+    // A key whose file does not read keeps its place on the sheet, marked in red as the overview
+    // marks it; the others are drawn, and the tool says which failed (exit 1).
+    void aSheetMarksAKeyThatDoesNotRead() {
+        DataFolder data; // keyStr0.txt is broken
+        const QString png = data.dir.path() + "/sheet.png";
+        const ToolRun run = execute({"sheet", data.folder, png});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.out.startsWith(data.file("keyStr0.txt") + ": line 2: "), qPrintable(run.out));
+        const QImage sheet(png);
+        QVERIFY(!sheet.isNull());
+        const int placeWidth = (sheet.width() - 16) / 3;
+        const int placeHeight = (sheet.height() - 16) / 4;
+        const auto count = [&](int index, auto test) {
+            int n = 0;
+            const QRect place((index % 3) * placeWidth + 16, (index / 3) * placeHeight + 16,
+                              placeWidth - 16, placeHeight - 16);
+            for (int y = place.top(); y <= place.bottom(); ++y)
+                for (int x = place.left(); x <= place.right(); ++x)
+                    n += test(QColor(sheet.pixel(x, y)));
+            return n;
+        };
+        const auto red = [](const QColor &c) {
+            return c.red() > 150 && c.green() < 80 && c.blue() < 80;
+        };
+        const auto dark = [](const QColor &c) { return qGray(c.rgb()) < 128; };
+        QVERIFY(count(9, red) > 20);    // "0": 読めません
+        QCOMPARE(count(0, red), 0);     // "1" reads
+        QVERIFY(count(0, dark) > 1000); // and is drawn
+        QVERIFY(count(10, dark) > 100); // "Num" too
+    }
+
     // A sheet too large is refused before any keypad is drawn: twelve keypads each as large as a
     // picture may be would take gigabytes to draw first.
     void aSheetTooLargeIsRefusedAtOnce() {

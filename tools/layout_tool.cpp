@@ -268,21 +268,29 @@ int sheet(const QString &folder, const QString &outFile, QTextStream &out) {
     prepareToPaint();
     // Every keypad is read and the picture's size known before anything is drawn: a sheet too
     // large is refused at once.
+    // A key whose file does not read keeps its place, marked as the overview marks it.
     std::vector<std::unique_ptr<Layout>> layouts(kKeyCount);
     std::vector<QSize> sizes(kKeyCount);
+    QStringList notes;
+    int status = kOk;
     const QString dataFolder = asDataFolder(folder);
     int present = 0;
     for (int i = 0; i < kKeyCount; ++i) {
+        notes.append(QString());
         if (!keyFilePresent(dataFolder, i))
             continue;
+        ++present;
         const QString file = keyFileName(dataFolder, i);
         auto layout = std::make_unique<Layout>();
-        if (!readLayoutFile(file, *layout, out) ||
-            !pictureSizeAllowed(file, gridExtent(layout->grid), out))
+        if (!readLayoutFile(file, *layout, out)) {
+            notes.back() = QStringLiteral("読めません");
+            status = kFailed;
+            continue;
+        }
+        if (!pictureSizeAllowed(file, gridExtent(layout->grid), out))
             return kFailed;
         sizes[static_cast<size_t>(i)] = gridExtent(layout->grid);
         layouts[static_cast<size_t>(i)] = std::move(layout);
-        ++present;
     }
     if (present == 0) {
         out << QStringLiteral("%1: キーファイルがありません").arg(folder) << '\n';
@@ -295,8 +303,8 @@ int sheet(const QString &folder, const QString &outFile, QTextStream &out) {
     for (int i = 0; i < kKeyCount; ++i)
         if (const auto &layout = layouts[static_cast<size_t>(i)])
             keypads[static_cast<size_t>(i)] = renderLayout(*layout);
-    const QImage picture = contactSheet(keypads, names, layoutGridFont());
-    return savePicture(picture, outFile, out) ? kOk : kFailed;
+    const QImage picture = contactSheet(keypads, names, layoutGridFont(), notes);
+    return savePicture(picture, outFile, out) ? status : kFailed;
 }
 
 } // namespace

@@ -70,8 +70,8 @@ QSize contactSheetSize(const std::vector<QSize> &keypadSizes, const QStringList 
     return sheetGeometry(keypadSizes, names, font).size;
 }
 
-QImage contactSheet(const std::vector<QImage> &keypads, const QStringList &names,
-                    const QFont &font) {
+QImage contactSheet(const std::vector<QImage> &keypads, const QStringList &names, const QFont &font,
+                    const QStringList &notes) {
     std::vector<QSize> sizes;
     sizes.reserve(keypads.size());
     for (const QImage &keypad : keypads)
@@ -86,9 +86,14 @@ QImage contactSheet(const std::vector<QImage> &keypads, const QStringList &names
         const QPoint at(kSheetMargin + (index % kSheetColumns) * g.cell.width(),
                         kSheetMargin + (index / kSheetColumns) * g.cell.height());
         const QImage &keypad = keypads[i];
-        canvas.setPen(keypad.isNull() ? QColor(0xA0, 0xA0, 0xA0) : QColor(Qt::black));
-        canvas.drawText(QRect(at, QSize(g.place.width(), g.band)), Qt::AlignLeft | Qt::AlignTop,
-                        names.value(index));
+        const bool absent = keypad.isNull() && notes.value(index).isEmpty();
+        canvas.setPen(absent ? QColor(0xA0, 0xA0, 0xA0) : QColor(Qt::black));
+        const QRect band(at, QSize(g.place.width(), g.band));
+        canvas.drawText(band, Qt::AlignLeft | Qt::AlignTop, names.value(index));
+        if (!notes.value(index).isEmpty()) {
+            canvas.setPen(QColor(0xCC, 0x00, 0x00)); // as the overview marks a key
+            canvas.drawText(band, Qt::AlignRight | Qt::AlignTop, notes.value(index));
+        }
         if (!keypad.isNull())
             canvas.drawImage(at + QPoint(0, g.band), keypad);
     }

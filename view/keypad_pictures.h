@@ -22,7 +22,8 @@ QImage renderGridThumbnail(const GridModel &grid, const QSize &box, const QFont 
 // before anything is drawn.
 QSize contactSheetSize(const std::vector<QSize> &keypadSizes, const QStringList &names,
                        const QFont &font);
-QImage contactSheet(const std::vector<QImage> &keypads, const QStringList &names,
-                    const QFont &font);
+// A note, when given, stands in red at the right of its key's name ("読めません").
+QImage contactSheet(const std::vector<QImage> &keypads, const QStringList &names, const QFont &font,
+                    const QStringList &notes = {});
 
 } // namespace padwright
