@@ -193,7 +193,7 @@ void BM_History_200WholeTableSteps(benchmark::State &state) {
 }
 
 // The heaviest kind: 200 reads, each replacing every text and attribute with different ones.
-// The history keeps its budget by letting the oldest steps go (never fewer than 100).
+// The history keeps its budget by letting the oldest steps go.
 void BM_History_200WholeLayoutReads(benchmark::State &state) {
     const auto layout = colouredLayout();
     std::array<std::unique_ptr<Layout>, 2> files{colouredLayout(), colouredLayout()};

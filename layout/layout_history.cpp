@@ -291,8 +291,7 @@ void LayoutHistory::trim() {
     // Only done steps go, from the oldest on; undone ones stay redoable.
     while (drop < static_cast<std::size_t>(applied_) &&
            (kept - drop > static_cast<std::size_t>(stepLimit_) ||
-            (bytes_ - freed > kStepBudgetBytes &&
-             kept - drop > static_cast<std::size_t>(kMinSteps)))) {
+            bytes_ - freed > kStepBudgetBytes)) {
         freed += steps_[drop].bytes();
         ++drop;
     }

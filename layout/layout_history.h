@@ -32,10 +32,12 @@ public:
         friend bool operator==(const Origin &, const Origin &) = default;
     };
 
-    // At least this many steps are always kept; beyond kStepBudgetBytes the oldest go first.
+    // The steps never hold more than kStepBudgetBytes, all they hold counted: beyond it the
+    // oldest go first, so the last kMinSteps are kept when they fit and fewer when single steps
+    // are huge. A step limit below kMinSteps is not taken.
     static constexpr int kMinSteps = 100;
     static constexpr int kDefaultStepLimit = 1000;
-    static constexpr std::size_t kStepBudgetBytes = std::size_t{48} << 20;
+    static constexpr std::size_t kStepBudgetBytes = std::size_t{64} << 20;
 
     explicit LayoutHistory(Layout &layout);
     ~LayoutHistory();

@@ -235,6 +235,24 @@ private slots:
                  QString::number(LayoutHistory::kDefaultStepLimit + 20 - LayoutHistory::kMinSteps));
     }
 
+    // Huge steps (a read of a file of long texts, over and over) never hold more than the
+    // budget: fewer steps are kept, the newest, and they still undo.
+    void hugeStepsStayWithinTheBudget() {
+        const auto layout = defaultLayout();
+        LayoutHistory history(*layout);
+        const QString big(1 << 20, u'x'); // 2 MiB a text, 4 MiB a step with what it replaced
+        for (int i = 1; i <= 40; ++i) {
+            layout->grid.setCell(0, 0, QString::number(i) + big);
+            QVERIFY(history.commit());
+            QVERIFY2(history.bytesHeld() <= LayoutHistory::kStepBudgetBytes,
+                     qPrintable(QString::number(history.bytesHeld())));
+        }
+        QVERIFY(history.undoCount() < 40);
+        QVERIFY(history.undoCount() >= 10);
+        history.undo();
+        QCOMPARE(layout->grid.cell(0, 0), QString::number(39) + big);
+    }
+
     void aWholeTableOfOneColourIsASmallStep() {
         const auto layout = std::make_unique<Layout>();
         layout->grid.setColCount(100);
