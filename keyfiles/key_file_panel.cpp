@@ -248,7 +248,11 @@ void KeyFilePanel::chooseDataFolder() {
     folderChooser->initSpecialFolder = NoSpecialFolder;
     if (!folderChooser->exec())
         return;
-    setDataFolder(folderChooser->directory() + QDir::separator());
+    // Such a name could be neither kept in the settings file nor used by the host.
+    const QString chosen = folderChooser->directory();
+    if (chosen.contains(u'\n') || chosen.contains(u'\r'))
+        throw dataFolderLineBreakError();
+    setDataFolder(chosen + QDir::separator());
     refreshMarks();
 }
 

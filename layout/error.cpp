@@ -47,6 +47,10 @@ Error folderCreateError(const QString &path, const QString &systemText) {
     return Error(QStringLiteral("フォルダー \"%1\" を作成できません。%2").arg(path, systemText));
 }
 
+Error dataFolderLineBreakError() {
+    return Error(QStringLiteral("改行を含む名前のフォルダーはデータフォルダーにできません"));
+}
+
 QString bracketedCharacters(const QList<char32_t> &characters) {
     QString text;
     for (const char32_t c : characters)

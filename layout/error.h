@@ -50,6 +50,8 @@ QString quotedField(QStringView text);
 [[nodiscard]] Error fileCreateError(const QString &path, const QString &systemText);
 // "フォルダー "%s" を作成できません。%s"
 [[nodiscard]] Error folderCreateError(const QString &path, const QString &systemText);
+// "改行を含む名前のフォルダーはデータフォルダーにできません"
+[[nodiscard]] Error dataFolderLineBreakError();
 // "「€」「é」は書き込めません": characters the file's code page cannot hold
 [[nodiscard]] Error unwritableCharactersError(const QList<char32_t> &characters);
 // "4列3行の文字に改行は書き込めません": a cell text the layout text cannot carry (col and row

@@ -239,6 +239,16 @@ TextEncoding encodingFor(const QStringList &lines) {
     return TextEncoding::CodePage932;
 }
 
+TextEncoding exactEncodingFor(const QStringList &lines) {
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        bytes.clear();
+        if (!encodeCodePage932(line, bytes) || decodeCodePage932(bytes) != line)
+            return TextEncoding::Utf8;
+    }
+    return TextEncoding::CodePage932;
+}
+
 QByteArray encodeTextLines(const QStringList &lines, TextEncoding encoding) {
     QByteArray bytes;
     if (encoding == TextEncoding::Utf8) {

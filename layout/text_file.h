@@ -28,6 +28,10 @@ QStringList splitTextLines(QStringView text);
 
 // Code page 932 when it holds every character of the lines, else UTF-8.
 TextEncoding encodingFor(const QStringList &lines);
+// Code page 932 when the lines read back from it exactly, else UTF-8: for files that are ours
+// alone, where a JIS variant written in its code page 932 form (¥ as 5C) would come back as
+// another character.
+TextEncoding exactEncodingFor(const QStringList &lines);
 
 // The bytes written for lines, CR LF after each. In code page 932, a character it cannot hold
 // fails with "「€」は書き込めません": nothing is ever written in another encoding unasked.

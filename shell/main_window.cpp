@@ -640,8 +640,8 @@ void MainWindow::writeSettingsFile() {
                                   QString::fromLocal8Bit(std::strerror(errno)));
         keepSettingsBackup_ = false;
     }
-    // The settings file is ours alone: text code page 932 cannot hold is kept as UTF-8.
-    saveTextFile(paths_.settingsFile, lines, encodingFor(lines));
+    // The settings file is ours alone: text code page 932 cannot hold exactly is kept as UTF-8.
+    saveTextFile(paths_.settingsFile, lines, exactEncodingFor(lines));
 }
 
 QStringList MainWindow::layoutText() const {

@@ -39,8 +39,24 @@ void readSettingsLines(const QStringList &lines, SettingsData &data) {
     data.complete = true;
 }
 
+namespace {
+
+// What would cut a line of the file in two, or end the file's text.
+bool breaksLine(const QString &text) {
+    return text.contains(u'\n') || text.contains(u'\r') || text.contains(QChar(u'\0'));
+}
+
+} // namespace
+
 QStringList composeSettingsLines(const QString &dataFolder, const QStringList &customColors,
                                  const QStringList &memo, const QStringList &charTable) {
+    // Nothing is written that would not read back as written.
+    if (breaksLine(dataFolder))
+        throw dataFolderLineBreakError();
+    for (const QStringList *part : {&customColors, &memo, &charTable})
+        for (const QString &line : *part)
+            if (breaksLine(line))
+                throw Error(QStringLiteral("改行を含む行は設定ファイルに書けません"));
     QStringList s;
     s.append(QStringLiteral("Ver1"));
     s.append(dataFolder);

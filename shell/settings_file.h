@@ -25,7 +25,8 @@ struct SettingsData {
 // message at the first missing line or bad count, with `data` holding what came before.
 void readSettingsLines(const QStringList &lines, SettingsData &data);
 
-// The lines of the settings file for the data.
+// The lines of the settings file for the data. A line break or NUL in any of them fails
+// (dataFolderLineBreakError for the data folder): the file would not read back.
 QStringList composeSettingsLines(const QString &dataFolder, const QStringList &customColors,
                                  const QStringList &memo, const QStringList &charTable);
 

@@ -1,4 +1,5 @@
 // Reading and writing key files and choosing the data folder, through the main window.
+#include "error.h"
 #include "folder_chooser.h"
 #include "grid_widget.h"
 #include "key_file_panel.h"
@@ -563,6 +564,39 @@ private slots:
         QCOMPARE(folder->text(), s.folder);
         QVERIFY(!keyFileExists[6]);
         QCOMPARE(s.panel().folderChooser->directory(), QString());
+    }
+
+    // A folder whose name holds a line break cannot be the data folder: the settings file could
+    // not keep it. The chooser refuses it, and so does the settings writer.
+    void aDataFolderWithALineBreakIsRefused() {
+        Session s;
+        const QString chosen = s.dir.path() + "/a\nb";
+        QVERIFY(QDir().mkpath(chosen));
+        ErrorBoxes boxes;
+        whenModal([chosen](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            QVERIFY(dialog);
+            dialog->setDirectory(chosen);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        s.click("chooseFolderButton");
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].text,
+                 QStringLiteral("改行を含む名前のフォルダーはデータフォルダーにできません."));
+        QCOMPARE(s.panel().dataFolder(), s.folder);
+
+        s.editor.mainWindow->writeSettingsFile();
+        const QByteArray before = fixtureBytesOf(s.editor.paths().settingsFile);
+        s.panel().setDataFolder(chosen + "/");
+        try {
+            s.editor.mainWindow->writeSettingsFile();
+            QFAIL("written");
+        } catch (const Error &error) {
+            QCOMPARE(error.message(),
+                     QStringLiteral("改行を含む名前のフォルダーはデータフォルダーにできません"));
+        }
+        QCOMPARE(fixtureBytesOf(s.editor.paths().settingsFile), before);
+        s.panel().setDataFolder(s.folder);
     }
 
     void folderChooserAcceptsAFolder_data() {

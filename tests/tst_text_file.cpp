@@ -129,6 +129,9 @@ private slots:
                                 QString(QChar(0x200B))};
         QCOMPARE(encodingFor(lines), TextEncoding::Utf8);
         QCOMPARE(encodingFor({"〜", "¥"}), TextEncoding::CodePage932);
+        // Files of our own take code page 932 only when it gives every character back.
+        QCOMPARE(exactEncodingFor({"〜", "¥"}), TextEncoding::Utf8);
+        QCOMPARE(exactEncodingFor({QStringLiteral("縦,ｱ,\\")}), TextEncoding::CodePage932);
         try {
             saveTextFile(path, lines);
             QFAIL("written");
