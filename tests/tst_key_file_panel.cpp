@@ -77,6 +77,17 @@ void answerOverwrite(const QString &text, const std::function<void(QMessageBox *
     });
 }
 
+// Chooses a folder in the folder chooser once it opens: "Choose" with nothing typed takes the
+// folder shown.
+void chooseInFolderDialog(const QString &folder) {
+    whenModal([folder](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(dialog);
+        dialog->setDirectory(folder);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
 // The layout as a key file would hold it.
 QStringList writtenLines(const Layout &layout) {
     QStringList lines;
@@ -573,12 +584,7 @@ private slots:
         const QString chosen = s.dir.path() + "/a\nb";
         QVERIFY(QDir().mkpath(chosen));
         ErrorBoxes boxes;
-        whenModal([chosen](QWidget *modal) {
-            auto *dialog = qobject_cast<QFileDialog *>(modal);
-            QVERIFY(dialog);
-            dialog->setDirectory(chosen);
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
+        chooseInFolderDialog(chosen);
         s.click("chooseFolderButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].text,
@@ -611,13 +617,7 @@ private slots:
         QDir().mkpath(chosen);
         if (!root)
             saveTextFile(chosen + "/keyStr.txt", {"x"});
-        whenModal([chosen](QWidget *modal) {
-            auto *dialog = qobject_cast<QFileDialog *>(modal);
-            QVERIFY(dialog);
-            dialog->setDirectory(chosen);
-            // "Choose" with nothing typed takes the folder shown.
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
+        chooseInFolderDialog(chosen);
         s.click("chooseFolderButton");
         const QString expected = root ? QStringLiteral("//") : chosen + "/";
         QCOMPARE(s.editor.find<QLineEdit>("dataFolderEdit")->text(), expected);
