@@ -88,7 +88,8 @@ void KeyFilePanel::readKeyFile() {
             return;
         const HistoryStep step(models_.history);
         // The file may have gone since the first look: then the built-in layout is read.
-        const QStringList lines = fileExists(path) ? loadTextFile(path) : defaultLayoutLines();
+        const bool present = fileExists(path);
+        const QString text = present ? loadText(path) : QString();
         // Read into a copy: only a whole read replaces the layout, a bad line changes nothing.
         auto read = std::make_unique<Layout>();
         read->grid.assign(main.grid);
@@ -96,7 +97,10 @@ void KeyFilePanel::readKeyFile() {
         read->attrs = main.attrs;
         resetCellAttrs(read->attrs);
         try {
-            readLayout(read->grid, read->props, read->attrs, lines);
+            if (present)
+                readLayout(read->grid, read->props, read->attrs, QStringView(text));
+            else
+                readLayout(read->grid, read->props, read->attrs, defaultLayoutLines());
         } catch (const Error &error) {
             // The reader's message says what; the user also needs to know which file and where.
             if (error.line() <= 0)

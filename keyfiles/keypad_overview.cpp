@@ -42,7 +42,7 @@ KeypadPicture keypadPicture(const QString &dataFolder, int index, const QSize &b
     TextFileFacts facts;
     try {
         readLayout(layout->grid, layout->props, layout->attrs,
-                   loadTextFile(keyFileName(dataFolder, index), &facts));
+                   QStringView(loadText(keyFileName(dataFolder, index), &facts)));
     } catch (const Error &) {
         return picture; // shown as a key whose file does not read
     }

@@ -40,7 +40,7 @@ QString joinCommaText(const QStringList &fields) {
     return line;
 }
 
-void CommaFields::split(QStringView line) {
+void CommaFields::split(QStringView line, qsizetype maxFields) {
     fields_.clear(); // keeps its room: the reader splits tens of thousands of lines with it
     unquoted_.clear();
 
@@ -54,7 +54,7 @@ void CommaFields::split(QStringView line) {
     while (blank(at(i)))
         ++i;
 
-    while (at(i) != 0) {
+    while (at(i) != 0 && qsizetype(fields_.size()) < maxFields) {
         if (at(i) == u'"') {
             ++i;
             const qsizetype start = i;
@@ -99,7 +99,7 @@ void CommaFields::split(QStringView line) {
             ++i;
         if (at(i) == u',') {
             ++i;
-            if (at(i) == 0)
+            if (at(i) == 0 && qsizetype(fields_.size()) < maxFields)
                 fields_.push_back(QStringView()); // a comma at the very end adds an empty field
             while (blank(at(i)))
                 ++i;

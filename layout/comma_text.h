@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <vector>
 
 namespace padwright {
@@ -19,7 +20,8 @@ QStringList splitCommaText(QStringView line);
 // doubled quotes, which are kept here. Reused from line to line by the layout reader.
 class CommaFields {
 public:
-    void split(QStringView line);
+    // Splits at most maxFields fields off the front of the line: the rest is never looked at.
+    void split(QStringView line, qsizetype maxFields = std::numeric_limits<qsizetype>::max());
 
     qsizetype size() const { return static_cast<qsizetype>(fields_.size()); }
     QStringView operator[](qsizetype i) const { return fields_[static_cast<size_t>(i)]; }

@@ -5,6 +5,7 @@
 #include "error.h"
 #include "integer_syntax.h"
 #include "layout_tables.h"
+#include "text_file.h"
 
 #include <algorithm>
 
@@ -15,19 +16,60 @@ namespace {
 const QString kBoldWord = QStringLiteral("ボールド");
 const QString kRegularWord = QStringLiteral("レギュラー");
 
-// Walks the lines and fields of one layout text, throwing the list-index message for whatever
-// is missing and remembering the line being read for the error.
+// Where the reader's lines come from: a list, or a text walked line by line.
+class LineSource {
+public:
+    virtual ~LineSource() = default;
+    virtual bool next(QStringView &line) = 0;
+};
+
+class ListLines final : public LineSource {
+public:
+    explicit ListLines(const QStringList &lines) : lines_(lines) {}
+    bool next(QStringView &line) override {
+        if (index_ >= lines_.size())
+            return false;
+        line = lines_[index_++];
+        return true;
+    }
+
+private:
+    const QStringList &lines_;
+    qsizetype index_ = 0;
+};
+
+class TextLines final : public LineSource {
+public:
+    explicit TextLines(QStringView text) : reader_(text) {}
+    bool next(QStringView &line) override { return reader_.next(line); }
+
+private:
+    TextLineReader reader_;
+};
+
+// Walks the lines and fields of one layout text in order, throwing the list-index message for
+// whatever is missing and remembering the line being read for the error. A line is split only
+// as far as the reader can use its fields, so a line of millions of commas costs one pass.
 class LayoutCursor {
 public:
-    explicit LayoutCursor(const QStringList &lines) : lines_(lines) {}
+    explicit LayoutCursor(LineSource &lines) : lines_(lines) {}
 
-    // Splits the line with 0-based index; a missing line fails with that index.
-    void enterLine(qsizetype index) {
-        lineNumber_ = static_cast<int>(index + 1);
-        if (index < 0 || index >= lines_.size())
-            throw listIndexError(static_cast<int>(index));
-        fields_.split(lines_[index]);
+    // Moves to the next line and splits up to maxFields fields of it; a missing line fails with
+    // its 0-based index.
+    void enterNextLine(int maxFields) {
+        QStringView line;
+        if (!nextLine(line))
+            throw listIndexError(lineNumber_ - 1);
+        fields_.split(line, maxFields);
     }
+
+    // Moves to the next line without splitting it; false after the last line.
+    bool nextLine(QStringView &line) {
+        ++lineNumber_;
+        return lines_.next(line);
+    }
+
+    void split(QStringView line, int maxFields) { fields_.split(line, maxFields); }
 
     qsizetype fieldCount() const { return fields_.size(); }
 
@@ -43,7 +85,7 @@ public:
     int lineNumber() const { return lineNumber_; }
 
 private:
-    const QStringList &lines_;
+    LineSource &lines_;
     CommaFields fields_;
     int lineNumber_ = 0;
 };
@@ -122,12 +164,16 @@ void readEntry(LayoutCursor &in, int section, GridModel &grid, CellAttrTable &at
 
 } // namespace
 
-void readLayout(GridModel &grid, TableProps &props, CellAttrTable &attrs,
-                const QStringList &lines) {
+namespace {
+
+// The fields an attribute line can use: column, row, value.
+constexpr int kEntryFields = 3;
+
+void readLayoutLines(GridModel &grid, TableProps &props, CellAttrTable &attrs, LineSource &lines) {
     LayoutCursor in(lines);
     try {
         // Row header: 縦, count, height, size, optional emphasis word.
-        in.enterLine(0);
+        in.enterNextLine(5);
         props.rowCount = checkedRowCount(in.integer(2));
         props.rowHeightUnits = in.integer(3);
         props.fontSize = in.integer(4);
@@ -140,7 +186,7 @@ void readLayout(GridModel &grid, TableProps &props, CellAttrTable &attrs,
         grid.setHeight(wrappingProduct(grid.defaultRowHeight() + 2, grid.rowCount()));
 
         // Column header: 横, count, width, size (this size is the one kept).
-        in.enterLine(1);
+        in.enterNextLine(4);
         props.colCount = checkedCount(in.integer(2));
         props.colWidthUnits = in.integer(3);
         props.fontSize = in.integer(4);
@@ -152,14 +198,14 @@ void readLayout(GridModel &grid, TableProps &props, CellAttrTable &attrs,
         fillResetArea(attrs, CellAttr{kBlack, kWhite, props.fontSize, props.bold});
 
         for (std::int32_t r = 0; r < props.rowCount; ++r) {
-            in.enterLine(r + 2);
+            in.enterNextLine(props.colCount);
             for (std::int32_t c = 0; c < props.colCount; ++c)
                 grid.setCell(c, r, in.field(c + 1).toString());
         }
 
         int section = FontColorSection;
-        for (qsizetype i = qsizetype(props.rowCount) + 2; i < lines.size(); ++i) {
-            in.enterLine(i);
+        for (QStringView line; in.nextLine(line);) {
+            in.split(line, kEntryFields);
             const QStringView first = in.field(1);
             if (const int index = sectionIndex(first); index >= 0) {
                 section = index;
@@ -173,6 +219,19 @@ void readLayout(GridModel &grid, TableProps &props, CellAttrTable &attrs,
         error.setLine(in.lineNumber());
         throw;
     }
+}
+
+} // namespace
+
+void readLayout(GridModel &grid, TableProps &props, CellAttrTable &attrs,
+                const QStringList &lines) {
+    ListLines source(lines);
+    readLayoutLines(grid, props, attrs, source);
+}
+
+void readLayout(GridModel &grid, TableProps &props, CellAttrTable &attrs, QStringView text) {
+    TextLines source(text);
+    readLayoutLines(grid, props, attrs, source);
 }
 
 } // namespace padwright

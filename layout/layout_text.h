@@ -23,6 +23,8 @@ void writeLayout(const GridModel &grid, const TableProps &props, const CellAttrT
 // the table properties and the attributes. Throws Error at the first bad line or field and
 // leaves whatever it had already changed; the error records the 1-based line where it stopped.
 void readLayout(GridModel &grid, TableProps &props, CellAttrTable &attrs, const QStringList &lines);
+// The same from a whole text, cut into lines as splitTextLines cuts it but never copied.
+void readLayout(GridModel &grid, TableProps &props, CellAttrTable &attrs, QStringView text);
 
 // Throws what writeLayout throws for a cell text it cannot write; the first such cell row by row.
 void checkCellTextsWritable(const GridModel &grid, const TableProps &props);

@@ -204,31 +204,45 @@ TextFileFacts textFileFacts(const QByteArray &bytes) {
         const bool ascii =
             std::all_of(text.begin(), text.end(), [](char b) { return (b & 0x80) == 0; });
         if (!ascii) {
+            // Checked a piece at a time, each cut before a lead byte, so no sequence is split:
+            // the decoded text itself is not needed.
             QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-            [[maybe_unused]] const QString decoded = utf8(text);
+            constexpr qsizetype kPiece = 1 << 20;
+            for (qsizetype at = 0; at < text.size() && !utf8.hasError();) {
+                qsizetype end = std::min(at + kPiece, text.size());
+                while (end < text.size() && end > at + 1 && (text[end] & 0xC0) == 0x80)
+                    --end;
+                [[maybe_unused]] const QString piece = utf8(text.sliced(at, end - at));
+                at = end;
+            }
             facts.looksLikeUnmarkedUtf8 = !utf8.hasError();
         }
     }
     return facts;
 }
 
+bool TextLineReader::next(QStringView &line) {
+    const qsizetype n = text_.size();
+    if (position_ >= n)
+        return false;
+    const char16_t *const begin = reinterpret_cast<const char16_t *>(text_.data());
+    const char16_t *p = begin + position_;
+    const char16_t *const end = begin + n;
+    while (p != end && *p != u'\r' && *p != u'\n')
+        ++p;
+    const qsizetype stop = p - begin;
+    line = text_.sliced(position_, stop - position_);
+    position_ = stop;
+    if (p != end)
+        position_ += (*p == u'\r' && p + 1 != end && p[1] == u'\n') ? 2 : 1;
+    return true;
+}
+
 QStringList splitTextLines(QStringView text) {
     QStringList lines;
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    qsizetype i = 0;
-    while (i < n) {
-        const char16_t ch = text[i].unicode();
-        if (ch == u'\r' || ch == u'\n') {
-            lines.append(text.sliced(start, i - start).toString());
-            i += (ch == u'\r' && i + 1 < n && text[i + 1] == u'\n') ? 2 : 1;
-            start = i;
-        } else {
-            ++i;
-        }
-    }
-    if (start < n)
-        lines.append(text.sliced(start).toString());
+    TextLineReader reader(text);
+    for (QStringView line; reader.next(line);)
+        lines.append(line.toString());
     return lines;
 }
 
@@ -272,6 +286,10 @@ QByteArray encodeTextLines(const QStringList &lines, TextEncoding encoding) {
 }
 
 QStringList loadTextFile(const QString &path, TextFileFacts *facts) {
+    return splitTextLines(loadText(path, facts));
+}
+
+QString loadText(const QString &path, TextFileFacts *facts) {
     const QByteArray nativePath = QFile::encodeName(path);
     // Never wait: a pipe would block the open until a writer comes.
     FileDescriptor fd(::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -295,7 +313,7 @@ QStringList loadTextFile(const QString &path, TextFileFacts *facts) {
                             tooLarge ? fileTooLargeReason() : systemErrorText(errno));
     if (facts)
         *facts = textFileFacts(bytes);
-    return splitTextLines(decodeText(bytes));
+    return decodeText(bytes);
 }
 
 void saveTextFile(const QString &path, const QStringList &lines, TextEncoding encoding) {

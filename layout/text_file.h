@@ -26,6 +26,18 @@ QString decodeText(const QByteArray &bytes);
 // line; a break at the very end adds no empty line; an empty text has no lines.
 QStringList splitTextLines(QStringView text);
 
+// The same lines one at a time, as views into the text: reading never holds more than the text.
+class TextLineReader {
+public:
+    explicit TextLineReader(QStringView text) : text_(text) {}
+    // The next line, or false after the last.
+    bool next(QStringView &line);
+
+private:
+    QStringView text_;
+    qsizetype position_ = 0;
+};
+
 // Code page 932 when it holds every character of the lines, else UTF-8.
 TextEncoding encodingFor(const QStringList &lines);
 // Code page 932 when the lines read back from it exactly, else UTF-8: for files that are ours
@@ -55,6 +67,8 @@ TextFileFacts textFileFacts(const QByteArray &bytes);
 // pipe, a device, a larger file) fails with "ファイル %s は開けません。 %s " and never blocks.
 // With facts, also tells what the file's bytes were.
 QStringList loadTextFile(const QString &path, TextFileFacts *facts = nullptr);
+// The same file's decoded text, for readers that walk its lines with TextLineReader.
+QString loadText(const QString &path, TextFileFacts *facts = nullptr);
 
 // Replaces (or creates) a regular file with the lines. The new content goes to a temporary file
 // in the same folder that is renamed over the target only when completely written, so a failure

@@ -603,10 +603,10 @@ void MainWindow::restoreState() {
 
     Layout &main = models_.mainLayout;
     resetCellAttrs(main.attrs);
-    const QStringList mainText = QFileInfo::exists(paths_.startupKeyFile)
-                                     ? loadTextFile(paths_.startupKeyFile)
-                                     : defaultLayoutLines();
-    readLayout(main.grid, main.props, main.attrs, mainText);
+    if (QFileInfo::exists(paths_.startupKeyFile))
+        readLayout(main.grid, main.props, main.attrs, QStringView(loadText(paths_.startupKeyFile)));
+    else
+        readLayout(main.grid, main.props, main.attrs, defaultLayoutLines());
     showTableProps();
 }
 

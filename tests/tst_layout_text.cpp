@@ -359,14 +359,39 @@ private slots:
         QFETCH(QStringList, lines);
         QFETCH(QString, message);
         QFETCH(int, line);
-        LayoutUnderTest layout;
-        try {
-            layout.read(lines);
-            QFAIL("accepted");
-        } catch (const Error &error) {
-            QCOMPARE(error.message(), message);
-            QCOMPARE(error.line(), line);
+        // The same failure from the list of lines and from the whole text walked line by line.
+        QString text;
+        for (const QString &each : lines)
+            text += each + QStringLiteral("\r\n");
+        for (const bool fromText : {false, true}) {
+            LayoutUnderTest layout;
+            try {
+                if (fromText)
+                    padwright::readLayout(layout.grid, layout.props, layout.attrs, QStringView(text));
+                else
+                    layout.read(lines);
+                QFAIL("accepted");
+            } catch (const Error &error) {
+                QCOMPARE(error.message(), message);
+                QCOMPARE(error.line(), line);
+            }
         }
+    }
+
+    // Lines far longer than the layout can use read as the short ones do: a row line is split
+    // only up to its column count, an attribute line up to its value, a comment not at all.
+    void longLinesReadOnlyWhatTheyUse() {
+        const QString commas(1'000'000, u',');
+        QStringList lines = keypadHead();
+        lines[2] += commas;
+        lines << (QStringLiteral(";comment") + commas) << (QStringLiteral("2,5,&H0000FF") + commas);
+        const auto layout = readLayout(lines);
+        QCOMPARE(layout->grid.cell(3, 0), keypadHead()[2].split(u',')[3]);
+        QCOMPARE(layout->attrs[1][4].fontColor, Color(0x0000FF));
+        const QString text = lines.join(u'\n');
+        LayoutUnderTest fromText;
+        padwright::readLayout(fromText.grid, fromText.props, fromText.attrs, QStringView(text));
+        QCOMPARE(fromText.written(), layout->written());
     }
 
     void failureLeavesWhatWasRead() {

@@ -92,7 +92,8 @@ QString failureLine(const QString &file, const Error &error) {
 bool readLayoutFile(const QString &file, Layout &layout, QTextStream &out,
                     TextFileFacts *facts = nullptr) {
     try {
-        readLayout(layout.grid, layout.props, layout.attrs, loadTextFile(file, facts));
+        const QString text = loadText(file, facts);
+        readLayout(layout.grid, layout.props, layout.attrs, QStringView(text));
         return true;
     } catch (const Error &error) {
         out << failureLine(file, error) << '\n';
