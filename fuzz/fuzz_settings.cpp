@@ -8,11 +8,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     using namespace padwright;
-    const QStringList lines = splitTextLines(
-        decodeText(QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size))));
+    const QString fileText =
+        decodeText(QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
     SettingsData read;
     try {
-        readSettingsLines(lines, read);
+        readSettingsText(fileText, read);
     } catch (const Error &error) {
         FUZZ_CHECK(!read.complete);
         FUZZ_CHECK(!error.message().isEmpty());
@@ -20,8 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     FUZZ_CHECK(read.complete);
     SettingsData again;
-    readSettingsLines(
-        composeSettingsLines(read.dataFolder, read.customColors, read.memo, read.charTable), again);
+    const QStringList composed = composeSettingsLines(read.dataFolder, read.customColors, read.memo,
+                                                      splitTextLines(read.charTable));
+    readSettingsText(composed.join(u'\n') + u'\n', again);
     FUZZ_CHECK(again == read);
 
     // The same bytes as the texts the editor holds: a data folder, a colour, a memo line.
@@ -42,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (!isWellFormed(line))
             return 0; // half a surrogate pair is no character of any file
     SettingsData back;
-    readSettingsLines(splitTextLines(decodeText(encodeTextLines(lines2, exactEncodingFor(lines2)))),
-                      back);
+    readSettingsText(decodeText(encodeTextLines(lines2, exactEncodingFor(lines2))), back);
     FUZZ_CHECK(back.dataFolder == held.dataFolder);
     FUZZ_CHECK(back.customColors == held.customColors);
     FUZZ_CHECK(back.memo == held.memo);

@@ -552,7 +552,7 @@ void MainWindow::showEvent(QShowEvent *event) {
     });
 }
 
-void MainWindow::applySettingsFile(const QStringList &settings, QStringList &charTableText) {
+void MainWindow::applySettingsFile(QStringView settings, QString &charTableText) {
     SettingsData data;
     // What was read before a bad line is applied all the same.
     const auto apply = [&] {
@@ -569,7 +569,7 @@ void MainWindow::applySettingsFile(const QStringList &settings, QStringList &cha
             setMemoText(data.memo.join(u'\n'));
     };
     try {
-        readSettingsLines(settings, data);
+        readSettingsText(settings, data);
     } catch (...) {
         apply();
         throw;
@@ -579,12 +579,12 @@ void MainWindow::applySettingsFile(const QStringList &settings, QStringList &cha
 }
 
 void MainWindow::restoreState() {
-    QStringList charTableText;
+    QString charTableText;
     Layout &table = models_.charTable;
     if (QFileInfo::exists(paths_.settingsFile)) {
         try {
-            applySettingsFile(loadTextFile(paths_.settingsFile), charTableText);
-            readLayout(table.grid, table.props, table.attrs, charTableText);
+            applySettingsFile(loadText(paths_.settingsFile), charTableText);
+            readLayout(table.grid, table.props, table.attrs, QStringView(charTableText));
             // The table's texts become keys' texts, which are one line each.
             makeCellTextsSingleLine(table.grid);
         } catch (Error &error) {

@@ -148,7 +148,7 @@ private:
     void movePointerOverLayoutGrid(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift,
                                    QPoint at);
     void releaseLayoutGrid(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at);
-    void applySettingsFile(const QStringList &settings, QStringList &charTableText);
+    void applySettingsFile(QStringView settings, QString &charTableText);
     QString settingsBackupFile() const;
 
     LayoutModels &models_;

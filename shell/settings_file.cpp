@@ -2,40 +2,67 @@
 
 #include "error.h"
 #include "integer_syntax.h"
+#include "text_file.h"
 
 namespace padwright {
 
 namespace {
 
-// A line of the file, with the list's own error when it is not there.
-const QString &lineAt(const QStringList &lines, qint64 index) {
-    if (index < 0 || index >= lines.size())
-        throw listIndexError(static_cast<int>(index));
-    return lines[index];
-}
+// The file's lines by number, found by walking the text: forward from the last line asked for,
+// or from the start again when a count sends the reader back (a negative count), which happens
+// at most once per count.
+class LineSeeker {
+public:
+    explicit LineSeeker(QStringView text) : text_(text), reader_(text) {}
+
+    // Line `index`, with the list's own error when it is not there.
+    QStringView at(qint64 index) {
+        if (index < 0)
+            throw listIndexError(static_cast<int>(index));
+        if (index < next_) {
+            reader_ = TextLineReader(text_);
+            next_ = 0;
+        }
+        while (next_ <= index) {
+            if (!reader_.next(line_))
+                throw listIndexError(static_cast<int>(index));
+            ++next_;
+        }
+        return line_;
+    }
+
+private:
+    QStringView text_;
+    TextLineReader reader_;
+    QStringView line_;
+    qint64 next_ = 0; // the number of the line reader_ gives next
+};
 
 } // namespace
 
-void readSettingsLines(const QStringList &lines, SettingsData &data) {
-    data.dataFolder = lineAt(lines, 1);
+void readSettingsText(QStringView text, SettingsData &data) {
+    LineSeeker lines(text);
+    data.dataFolder = lines.at(1).toString();
     data.folderRead = true;
 
-    const qint64 n = parseInteger(lineAt(lines, 2));
+    const qint64 n = parseInteger(lines.at(2));
     data.customColors.clear();
     data.colorsStarted = true;
     for (qint64 i = 3; i <= n + 2; ++i)
-        data.customColors.append(lineAt(lines, i));
+        data.customColors.append(lines.at(i).toString());
 
-    const qint64 m = parseInteger(lineAt(lines, n + 3));
+    const qint64 m = parseInteger(lines.at(n + 3));
     data.memo.clear();
     data.memoStarted = true;
     for (qint64 i = n + 4; i <= n + m + 3; ++i)
-        data.memo.append(lineAt(lines, i));
+        data.memo.append(lines.at(i).toString());
 
-    const qint64 k = parseInteger(lineAt(lines, n + m + 4));
+    const qint64 k = parseInteger(lines.at(n + m + 4));
     data.charTable.clear();
-    for (qint64 i = n + m + 5; i <= n + m + k + 4; ++i)
-        data.charTable.append(lineAt(lines, i));
+    for (qint64 i = n + m + 5; i <= n + m + k + 4; ++i) {
+        data.charTable += lines.at(i);
+        data.charTable += u'\n';
+    }
     data.complete = true;
 }
 

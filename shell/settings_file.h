@@ -11,7 +11,7 @@ struct SettingsData {
     QString dataFolder;
     QStringList customColors;
     QStringList memo;
-    QStringList charTable; // layout text
+    QString charTable; // layout text, a line feed after every line
     bool folderRead = false;
     bool colorsStarted = false; // the colour count was read: the list was emptied
     bool memoStarted = false;   // the memo count was read: the memo was emptied
@@ -20,10 +20,11 @@ struct SettingsData {
     friend bool operator==(const SettingsData &, const SettingsData &) = default;
 };
 
-// Reads the settings file's lines: "Ver1" (not examined), the data folder, n and n colour lines,
-// m and m memo lines, k and k lines of the character table. Throws the list-index or integer
-// message at the first missing line or bad count, with `data` holding what came before.
-void readSettingsLines(const QStringList &lines, SettingsData &data);
+// Reads the settings file's text, cut into lines as splitTextLines cuts it: "Ver1" (not
+// examined), the data folder, n and n colour lines, m and m memo lines, k and k lines of the
+// character table. Throws the list-index or integer message at the first missing line or bad
+// count, with `data` holding what came before. Never holds more than the text and what it keeps.
+void readSettingsText(QStringView text, SettingsData &data);
 
 // The lines of the settings file for the data. A line break or NUL in any of them fails
 // (dataFolderLineBreakError for the data folder): the file would not read back.
