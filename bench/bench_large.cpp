@@ -2,13 +2,23 @@
 // hostile or broken file costs the editor. The check of such files is timed, with its peak
 // memory, by bench/large-inputs.
 #include "fonts.h"
+#include "layout_history.h"
+#include "layout_tables.h"
+#include "layout_text.h"
+#include "layouts.h"
 #include "memo_lines.h"
 #include "system_colors.h"
+#include "text_file.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <memory>
 
 using namespace padwright;
 
@@ -34,8 +44,47 @@ void BM_MemoDisplayedLines_64MiBParagraph(benchmark::State &state) {
     state.counters["lines"] = static_cast<double>(count);
 }
 
+// Two 100 x 100 key files of about 20 MB (2,000 characters a cell), read in turn 40 times as the
+// editor reads a key file: each read a step of the history. What the history holds stays within
+// its budget; heap_MB is all the heap grew by, the layout being edited included.
+void BM_History_40ReadsOf20MBFiles(benchmark::State &state) {
+    QTemporaryDir dir;
+    const QString files[2] = {dir.filePath("a.txt"), dir.filePath("b.txt")};
+    for (int f = 0; f < 2; ++f) {
+        auto layout = std::make_unique<Layout>();
+        readLayout(layout->grid, layout->props, layout->attrs, defaultLayoutLines());
+        layout->grid.setColCount(100);
+        layout->grid.setRowCount(100);
+        layout->props.colCount = layout->props.rowCount = 100;
+        for (int c = 0; c < 100; ++c)
+            for (int r = 0; r < 100; ++r)
+                layout->grid.setCell(c, r, QString(2000, QChar(u'a' + (c + r + f) % 26)));
+        QStringList lines;
+        writeLayout(layout->grid, layout->props, layout->attrs, lines);
+        saveTextFile(files[f], lines);
+    }
+    for (auto _ : state) {
+        const std::size_t heapBefore = mallinfo2().uordblks;
+        auto layout = std::make_unique<Layout>();
+        readLayout(layout->grid, layout->props, layout->attrs, defaultLayoutLines());
+        LayoutHistory history(*layout);
+        for (int i = 0; i < 40; ++i) {
+            auto read = std::make_unique<Layout>();
+            readLayout(read->grid, read->props, read->attrs, QStringView(loadText(files[i % 2])));
+            layout->grid.assign(read->grid);
+            layout->props = read->props;
+            layout->attrs = read->attrs;
+            history.commit();
+        }
+        state.counters["heap_MB"] = double(mallinfo2().uordblks - heapBefore) / (1 << 20);
+        state.counters["counted_MB"] = double(history.bytesHeld()) / (1 << 20);
+        state.counters["steps"] = history.undoCount();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_History_40ReadsOf20MBFiles)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MemoDisplayedLines_64MiBParagraph)->Arg(1 << 20)->Arg(64 << 20)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv) {
