@@ -44,7 +44,7 @@ void BM_EditorStartup(benchmark::State &state) {
         auto mainWindow = std::make_unique<MainWindow>(*models, paths);
         auto charPicker = std::make_unique<CharPickerWindow>(*models, mainWindow.get());
         mainWindow->setCharPicker(charPicker.get());
-        charPicker->setDestroyHandler([main = mainWindow.get()] { main->writeSettingsFile(); });
+        charPicker->setDestroyHandler([main = mainWindow.get()] { main->writeSettingsAtExit(); });
         mainWindow->show();
         paintNow(*mainWindow);
 

@@ -65,7 +65,7 @@ int main(int argc, char **argv) {
     auto charPicker = std::make_unique<CharPickerWindow>(*models, mainWindow.get());
     mainWindow->setCharPicker(charPicker.get());
     // The picker writes the settings file when it is destroyed, while the main window exists.
-    charPicker->setDestroyHandler([main = mainWindow.get()] { main->writeSettingsFile(); });
+    charPicker->setDestroyHandler([main = mainWindow.get()] { main->writeSettingsAtExit(); });
 
     mainWindow->show();
     const int status = QApplication::exec();

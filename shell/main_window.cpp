@@ -581,15 +581,28 @@ void MainWindow::applySettingsFile(QStringView settings, QString &charTableText)
 void MainWindow::restoreState() {
     QString charTableText;
     Layout &table = models_.charTable;
-    if (QFileInfo::exists(paths_.settingsFile)) {
+    // A start that finds only the backup (the last close stopped between keeping the old file
+    // and writing the new one) starts from the backup rather than from nothing.
+    QString settingsFile = paths_.settingsFile;
+    if (!QFileInfo::exists(settingsFile) && QFileInfo(settingsBackupFile()).isFile()) {
+        settingsFile = settingsBackupFile();
+        QMessageBox box(QMessageBox::Information, applicationTitle(),
+                        QStringLiteral("%1 がありません。%2 から設定を読み込みます。")
+                            .arg(QFileInfo(paths_.settingsFile).fileName(),
+                                 QFileInfo(settingsFile).fileName()),
+                        QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("SettingsFromBackupBox"));
+        box.exec();
+    }
+    if (QFileInfo::exists(settingsFile)) {
         try {
-            applySettingsFile(loadText(paths_.settingsFile), charTableText);
+            applySettingsFile(loadText(settingsFile), charTableText);
             readLayout(table.grid, table.props, table.attrs, QStringView(charTableText));
             // The table's texts become keys' texts, which are one line each.
             makeCellTextsSingleLine(table.grid);
         } catch (Error &error) {
             // What could not be read is the user's: keep the file rather than overwrite it.
-            if (QFileInfo(paths_.settingsFile).isFile()) {
+            if (settingsFile == paths_.settingsFile && QFileInfo(settingsFile).isFile()) {
                 keepSettingsBackup_ = true;
                 error.setNote(QStringLiteral("終了時に元のファイルを %1 として残します。")
                                   .arg(QFileInfo(settingsBackupFile()).fileName()));
@@ -802,11 +815,44 @@ bool MainWindow::passToTextBox(bool redo) {
 void MainWindow::closeEvent(QCloseEvent *event) {
     bool close = true;
     guarded([&] { close = confirmDiscard(); });
+    if (close && !settingsSettled_)
+        close = writeSettingsAtClose();
     if (!close) {
         event->ignore();
         return;
     }
     QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::writeSettingsAtClose() {
+    try {
+        writeSettingsFile();
+        settingsSettled_ = true;
+        return true;
+    } catch (...) {
+        reportEscapedError();
+    }
+    // The memo and the character table exist nowhere else: the window stays open, so the user
+    // can make room and close again, unless they choose to lose them.
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("確認"),
+                    QStringLiteral("設定ファイルを書き込めませんでした。メモと文字表の変更は失われます。"
+                                   "書き込まずに終了しますか"),
+                    QMessageBox::Ok | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("CloseWithoutSettingsQuestion"));
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("書き込まずに終了"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    if (box.exec() != QMessageBox::Ok)
+        return false;
+    settingsSettled_ = true;
+    return true;
+}
+
+void MainWindow::writeSettingsAtExit() {
+    // Closing the window has written them, or the user chose not to.
+    if (!settingsSettled_)
+        writeSettingsFile();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event) {

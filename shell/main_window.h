@@ -56,6 +56,8 @@ public:
 
     // The settings file as the character picker's destroy handler writes it.
     void writeSettingsFile();
+    // At the program's end: writes the settings file unless closing the window settled it.
+    void writeSettingsAtExit();
 
     // Unsaved changes: the layout (the character table while it is edited) differs from its text
     // when it was last read, written, started or taken into the edit mode (the history's origin,
@@ -150,6 +152,7 @@ private:
     void releaseLayoutGrid(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at);
     void applySettingsFile(QStringView settings, QString &charTableText);
     QString settingsBackupFile() const;
+    bool writeSettingsAtClose(); // false: the window stays open
 
     LayoutModels &models_;
     ShellPaths paths_;
@@ -161,6 +164,7 @@ private:
     std::optional<CharTableEditMode::Hooks> charTableEditHooks_; // until the "設定" page is built
     QString memoText_ = QStringLiteral("メモに使えます、好きに使\nって下さい。"); // until shown
     bool keepSettingsBackup_ = false; // the settings file could not be read at start-up
+    bool settingsSettled_ = false;    // written at close, or the user chose to close without
 
     QStringList layoutText() const;
     void updateTitle();

@@ -47,6 +47,14 @@ QString waitForErrorBox() {
     return found.split(u'\n').first();
 }
 
+// The id of the question (caption 確認) once it shows.
+QString waitForQuestion() {
+    const QString found = runCommand("timeout", {"10", "xdotool", "search", "--sync",
+                                                 "--onlyvisible", "--name", "^確認$"});
+    QTest::qWait(300);
+    return found.split(u'\n').first();
+}
+
 // Answers the error box with Enter, as a user would.
 void dismiss(const QString &box) {
     runCommand("xdotool", {"windowactivate", "--sync", box});
@@ -221,10 +229,24 @@ private slots:
         dismiss(box);
         const QString again = waitForMainWindow();
         QVERIFY(!again.isEmpty());
-        clickAt(again, kCloseButton);
-        box = waitForErrorBox();
-        QVERIFY2(!box.isEmpty(), "no box for the settings file at the close");
-        dismiss(box);
+        // At the close the box, then the question whether to end without the settings: the
+        // first time the editor stays (Esc), the second time it ends without them.
+        for (const bool end : {false, true}) {
+            clickAt(again, kCloseButton);
+            box = waitForErrorBox();
+            QVERIFY2(!box.isEmpty(), "no box for the settings file at the close");
+            dismiss(box);
+            const QString question = waitForQuestion();
+            QVERIFY2(!question.isEmpty(), "no question after the box");
+            runCommand("xdotool", {"windowactivate", "--sync", question});
+            if (end)
+                runCommand("xdotool", {"key", "Tab", "Return"});
+            else
+                runCommand("xdotool", {"key", "Escape"});
+            QTest::qWait(300);
+            if (!end)
+                QVERIFY(!editor.waitForFinished(1000));
+        }
         QVERIFY(hasEnded(editor));
         QVERIFY(isPipe(settings));
         QVERIFY(isPipe(standard + "keyStr1.txt"));

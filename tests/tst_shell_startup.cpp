@@ -14,6 +14,7 @@
 #include "support/editor.h"
 #include "support/error_boxes.h"
 #include "support/file_size_limit.h"
+#include "support/modal.h"
 #include "system_colors.h"
 #include "test_support.h"
 #include "text_file.h"
@@ -24,6 +25,8 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -300,7 +303,16 @@ private slots:
         QCOMPARE(editor.models->mainLayout.props, TableProps{});
     }
 
-    void settingsThatCannotBeWrittenKeepTheOldFile() {
+    // The disk fills up while the settings file is written at the close: the box, then the
+    // question. キャンセル keeps the window and the memo, so closing again once there is room
+    // writes them; 書き込まずに終了 ends with the old file as it was.
+    void settingsThatCannotBeWrittenKeepTheWindow_data() {
+        QTest::addColumn<bool>("endWithout");
+        QTest::newRow("stay, make room, close again") << false;
+        QTest::newRow("end without writing") << true;
+    }
+    void settingsThatCannotBeWrittenKeepTheWindow() {
+        QFETCH(bool, endWithout);
         QTemporaryDir dir;
         Editor editor(dir.path());
         const QStringList old =
@@ -310,17 +322,67 @@ private slots:
         editor.start();
         editor.find<QPlainTextEdit>("memo")->setPlainText("changed");
 
-        // The disk fills up while the settings file is written at shutdown.
         FileSizeLimit limit(100);
         QVERIFY(limit.isSet());
         ErrorBoxes boxes;
-        editor.stop();
+        QString asked;
+        whenBoxNamed("CloseWithoutSettingsQuestion", [&](QWidget *widget) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            asked = box->text();
+            QCOMPARE(box->windowTitle(), QStringLiteral("確認"));
+            QCOMPARE(box->defaultButton(), box->button(QMessageBox::Cancel));
+            QCOMPARE(box->button(QMessageBox::Ok)->text(), QStringLiteral("書き込まずに終了"));
+            box->button(endWithout ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+        });
+        const bool closed = editor.mainWindow->close();
         limit.lift();
 
         QCOMPARE(boxes.boxes.size(), 1);
         QVERIFY(boxes.boxes[0].text.startsWith(
             QStringLiteral("ファイル \"%1\" を作成できません。").arg(editor.paths().settingsFile)));
+        QCOMPARE(asked, QStringLiteral("設定ファイルを書き込めませんでした。メモと文字表の変更は"
+                                       "失われます。書き込まずに終了しますか"));
         QCOMPARE(fixtureBytesOf(editor.paths().settingsFile), oldBytes);
+        QCOMPARE(closed, endWithout);
+        QCOMPARE(editor.mainWindow->isVisible(), !endWithout);
+        editor.stop(); // the second close, with room: written unless the user ended without
+        QCOMPARE(boxes.boxes.size(), 1);
+        if (endWithout) {
+            QCOMPARE(fixtureBytesOf(editor.paths().settingsFile), oldBytes);
+        } else {
+            Editor again(dir.path());
+            again.start();
+            QCOMPARE(again.find<QPlainTextEdit>("memo")->toPlainText(), QStringLiteral("changed"));
+            again.stop();
+        }
+    }
+
+    // Only the backup is left (a close ended between keeping the old file and writing the new):
+    // the next start reads the backup and says so; its close writes the settings file again.
+    void onlyTheBackupLeftIsRead() {
+        QTemporaryDir dir;
+        Editor editor(dir.path());
+        const QString backup = editor.paths().settingsFile + ".bak";
+        saveTextFile(backup, settingsLines("/stored/", kFirstColors, {"kept memo"},
+                                           defaultLayoutLines()));
+        const QByteArray backupBytes = fixtureBytesOf(backup);
+        QString told;
+        whenBoxNamed("SettingsFromBackupBox", [&](QWidget *widget) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            told = box->text();
+            QCOMPARE(box->icon(), QMessageBox::Information);
+            box->button(QMessageBox::Ok)->click();
+        });
+        ErrorBoxes boxes;
+        editor.start();
+        QCOMPARE(told, QStringLiteral("Pad_wrightPC.dat がありません。Pad_wrightPC.dat.bak から"
+                                      "設定を読み込みます。"));
+        QVERIFY(boxes.boxes.isEmpty());
+        QCOMPARE(editor.find<QPlainTextEdit>("memo")->toPlainText(), QStringLiteral("kept memo"));
+        QCOMPARE(editor.find<QLineEdit>("dataFolderEdit")->text(), QStringLiteral("/stored/"));
+        editor.stop();
+        QVERIFY(QFileInfo(editor.paths().settingsFile).isFile());
+        QCOMPARE(fixtureBytesOf(backup), backupBytes);
     }
 
     void errorBoxAppendsAFullStop_data() {
@@ -356,7 +418,13 @@ private slots:
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QVERIFY(boxes.boxes[0].text.startsWith(
             QStringLiteral("ファイル %1 は開けません。").arg(editor.paths().settingsFile)));
+        bool asked = false;
+        whenBoxNamed("CloseWithoutSettingsQuestion", [&](QWidget *box) {
+            asked = true;
+            qobject_cast<QMessageBox *>(box)->button(QMessageBox::Ok)->click();
+        });
         editor.stop();
+        QVERIFY(asked);
         QCOMPARE(boxes.boxes.size(), 2);
         QVERIFY(boxes.boxes[1].text.startsWith(
             QStringLiteral("ファイル \"%1\" を作成できません。").arg(editor.paths().settingsFile)));

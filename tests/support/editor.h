@@ -29,7 +29,7 @@ public:
         mainWindow = std::make_unique<MainWindow>(*models, paths_);
         charPicker = std::make_unique<CharPickerWindow>(*models, mainWindow.get());
         mainWindow->setCharPicker(charPicker.get());
-        charPicker->setDestroyHandler([main = mainWindow.get()] { main->writeSettingsFile(); });
+        charPicker->setDestroyHandler([main = mainWindow.get()] { main->writeSettingsAtExit(); });
         mainWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
     }

@@ -19,3 +19,20 @@ inline void whenModal(std::function<void(QWidget *)> action) {
     });
     timer->start();
 }
+
+// The same for the next visible message box of that object name, whatever opens before it.
+inline void whenBoxNamed(const QString &name, std::function<void(QWidget *)> action) {
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == name && widget->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                action(widget);
+                return;
+            }
+        }
+    });
+    timer->start();
+}
