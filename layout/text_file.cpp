@@ -5,11 +5,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,6 +105,19 @@ QString decodeUtf16(const QByteArray &bytes, QStringConverter::Encoding encoding
                           QStringConverter::Flag::Stateless)(QByteArrayView(bytes).first(even));
 }
 
+// Whether a link may be followed where it lies, by the kernel's own rule for shared folders
+// (fs.protected_symlinks): in a sticky folder anyone may write to, only a link of the folder's
+// owner or of the user writing, so that no other user's link can send our write elsewhere.
+bool mayFollowLink(const QString &link) {
+    struct stat linkInfo {};
+    struct stat folderInfo {};
+    if (::lstat(QFile::encodeName(link).constData(), &linkInfo) != 0 ||
+        ::stat(QFile::encodeName(QFileInfo(link).absolutePath()).constData(), &folderInfo) != 0)
+        return false;
+    const bool shared = (folderInfo.st_mode & S_ISVTX) && (folderInfo.st_mode & S_IWOTH);
+    return !shared || linkInfo.st_uid == folderInfo.st_uid || linkInfo.st_uid == ::geteuid();
+}
+
 // Follows symbolic links to the path they finally name, whether that exists or not.
 QString resolveLinks(const QString &path, int &error) {
     QString current = path;
@@ -109,6 +125,10 @@ QString resolveLinks(const QString &path, int &error) {
         const QFileInfo info(current);
         if (!info.isSymLink())
             return current;
+        if (!mayFollowLink(current)) {
+            error = EACCES;
+            return {};
+        }
         const QString target = info.symLinkTarget();
         if (target.isEmpty()) {
             error = ENOENT;
@@ -118,6 +138,82 @@ QString resolveLinks(const QString &path, int &error) {
     }
     error = ELOOP;
     return {};
+}
+
+// The temporary files a write makes beside its target, ".keyStr1.txt.pw-Ab3dE9": named only from
+// the moment they are complete when the system has unnamed files, and locked while in use.
+QByteArray temporaryPrefix(const QFileInfo &target) {
+    return QFile::encodeName(target.absolutePath() + u'/' + u'.' + target.fileName()) + ".pw-";
+}
+
+bool isTemporaryName(const QByteArray &name, const QByteArray &prefixName) {
+    return name.size() == prefixName.size() + 6 && name.startsWith(prefixName);
+}
+
+// Removes the temporary files of earlier writes to this target that a killed program left:
+// those that no running write holds locked.
+void removeStaleTemporaries(const QFileInfo &target) {
+    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    const QByteArray prefixName = QFile::encodeName(u'.' + target.fileName()) + ".pw-";
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (!isTemporaryName(name, prefixName))
+            continue;
+        const QByteArray path = folder + '/' + name;
+        FileDescriptor fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        struct stat info {};
+        if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid())
+            continue;
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+    }
+    ::closedir(dir);
+}
+
+// A file for the new content in the target's folder, locked for as long as it is open. Unnamed
+// (O_TMPFILE) where the file system has them, so a kill leaves nothing behind; then tempPath is
+// empty until nameTemporary gives it a name.
+int openTemporary(const QFileInfo &target, QByteArray &tempPath) {
+    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    // Naming it later needs /proc (or root's AT_EMPTY_PATH).
+    const bool canName = ::geteuid() == 0 || ::access("/proc/self/fd", F_OK) == 0;
+    int fd = canName ? ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1;
+    if (fd >= 0) {
+        tempPath.clear();
+    } else {
+        tempPath = temporaryPrefix(target) + "XXXXXX";
+        fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+    }
+    (void)::flock(fd, LOCK_EX);
+    return fd;
+}
+
+// Gives a complete unnamed file its temporary name, from which it is renamed over the target.
+bool nameTemporary(int fd, const QFileInfo &target, QByteArray &tempPath) {
+    const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray path = temporaryPrefix(target) + "XXXXXX";
+        // A fresh name as mkostemp would choose it, without creating the file.
+        static constexpr char kLetters[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        for (qsizetype i = path.size() - 6; i < path.size(); ++i)
+            path[i] = kLetters[QRandomGenerator::global()->bounded(62)];
+        if (::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, path.constData(),
+                     AT_SYMLINK_FOLLOW) == 0 ||
+            ::linkat(fd, "", AT_FDCWD, path.constData(), AT_EMPTY_PATH) == 0) {
+            tempPath = path;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 // Writes the new bytes over the old ones in the file itself; when that fails midway the old
@@ -351,10 +447,9 @@ void saveFileBytes(const QString &path, const QByteArray &bytes) {
     }
 
     const QFileInfo targetInfo(targetPath);
-    QByteArray tempPath =
-        QFile::encodeName(targetInfo.absolutePath() + u'/' + u'.' + targetInfo.fileName()) +
-        ".XXXXXX";
-    FileDescriptor fd(::mkostemp(tempPath.data(), O_CLOEXEC));
+    removeStaleTemporaries(targetInfo);
+    QByteArray tempPath;
+    FileDescriptor fd(openTemporary(targetInfo, tempPath));
     if (fd.get() < 0) {
         if (exists && isRefusedByFolder(errno))
             return writeInPlace(nativeTarget, bytes, fail);
@@ -362,7 +457,8 @@ void saveFileBytes(const QString &path, const QByteArray &bytes) {
     }
 
     const auto abandon = [&](int error) {
-        ::unlink(tempPath.constData());
+        if (!tempPath.isEmpty())
+            ::unlink(tempPath.constData());
         return fail(error);
     };
     const mode_t mode = exists ? (existing.st_mode & 07777) : (0666 & ~currentUmask());
@@ -373,7 +469,8 @@ void saveFileBytes(const QString &path, const QByteArray &bytes) {
         if ((temp.st_uid != existing.st_uid || temp.st_gid != existing.st_gid) &&
             ::fchown(fd.get(), existing.st_uid, existing.st_gid) != 0) {
             // Only the file itself still has its owner: write into it.
-            ::unlink(tempPath.constData());
+            if (!tempPath.isEmpty())
+                ::unlink(tempPath.constData());
             return writeInPlace(nativeTarget, bytes, fail);
         }
     }
@@ -383,8 +480,9 @@ void saveFileBytes(const QString &path, const QByteArray &bytes) {
         throw abandon(errno);
     if (::fsync(fd.get()) != 0)
         throw abandon(errno);
-    if (::close(fd.release()) != 0)
-        throw abandon(errno);
+    if (tempPath.isEmpty() && !nameTemporary(fd.get(), targetInfo, tempPath))
+        throw fail(errno);
+    // Closed after the rename: the lock tells a running write from one a kill left behind.
     if (::rename(tempPath.constData(), nativeTarget.constData()) != 0) {
         // A sticky folder lets us create our file but not replace another user's.
         const int error = errno;

@@ -648,54 +648,87 @@ private slots:
                 qPrintable(run.out));
     }
 
-    // A picture replaces only a regular file: a pipe, a device (through a link) or a folder in
-    // its place stays as it is; a link to a file not there yet is written through.
-    void picturesReplaceOnlyRegularFiles_data() {
+    // Every output of the tool replaces only a regular file: a pipe, a device (a node, or a
+    // link to one) or a folder in its place stays as it is; a link to a file not there yet is
+    // written through, but not a link another user placed in a shared sticky folder (as the
+    // kernel's protected_symlinks rule has it).
+    void outputsReplaceOnlyRegularFiles_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("kind");
-        for (const char *command : {"render", "sheet"})
-            for (const char *kind : {"pipe", "device", "folder", "dangling link", "file"})
+        for (const char *command : {"render", "sheet", "format"})
+            for (const char *kind : {"pipe", "device node", "link to a device", "folder",
+                                     "dangling link", "another user's link in a shared folder",
+                                     "file"})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(command, kind)))
                     << command << kind;
     }
-    void picturesReplaceOnlyRegularFiles() {
+    void outputsReplaceOnlyRegularFiles() {
         QFETCH(QString, command);
         QFETCH(QString, kind);
+        const bool asRoot = ::geteuid() == 0;
+        if (!asRoot && (kind == "device node" || kind.startsWith("another user")))
+            QSKIP("making device nodes and other users' links takes root");
         DataFolder data;
         QFile::remove(data.file("keyStr0.txt")); // a folder whose keys all read
-        const QString out = data.dir.path() + "/out.png";
+        QString out = data.dir.path() + "/out.png";
         const QString target = data.dir.path() + "/target.png";
-        if (kind == "pipe")
+        if (kind == "pipe") {
             QVERIFY(::mkfifo(QFile::encodeName(out).constData(), 0644) == 0);
-        else if (kind == "device")
+        } else if (kind == "device node") {
+            QVERIFY(::mknod(QFile::encodeName(out).constData(), S_IFCHR | 0666,
+                            makedev(1, 3)) == 0);
+        } else if (kind == "link to a device") {
             QVERIFY(QFile::link("/dev/null", out));
-        else if (kind == "folder")
+        } else if (kind == "folder") {
             QVERIFY(QDir().mkpath(out));
-        else if (kind == "dangling link")
+        } else if (kind == "dangling link") {
             QVERIFY(QFile::link(target, out));
-        else
+        } else if (kind.startsWith("another user")) {
+            // /tmp's shape: a sticky folder anyone may write to, and in it a link of nobody's
+            // to a file of root's.
+            const QString shared = data.dir.path() + "/shared";
+            QVERIFY(QDir().mkpath(shared));
+            QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+            writeBytes(target, "root's");
+            out = shared + "/out.png";
+            QVERIFY(QFile::link(target, out));
+            QVERIFY(::lchown(QFile::encodeName(out).constData(), 65534, 65534) == 0);
+        } else {
             writeBytes(out, "old");
-        const QString in = command == "render" ? data.file("keyStr1.txt") : data.folder;
+        }
+        const QString in = command == "sheet" ? data.folder : data.file("keyStr1.txt");
         const ToolRun run = execute({command, in, out});
         const bool replaced = kind == "file" || kind == "dangling link";
         QCOMPARE(run.status, replaced ? 0 : 1);
         const QFileInfo info(out);
+        struct stat st {};
+        QVERIFY(::lstat(QFile::encodeName(out).constData(), &st) == 0);
         if (kind == "pipe") {
-            struct stat st {};
-            QVERIFY(::lstat(QFile::encodeName(out).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
-        } else if (kind == "device") {
+            QVERIFY(S_ISFIFO(st.st_mode));
+        } else if (kind == "device node") {
+            QVERIFY(S_ISCHR(st.st_mode));
+        } else if (kind == "link to a device") {
             QVERIFY(info.isSymLink());
             QVERIFY(QFileInfo("/dev/null").exists() && !QFileInfo("/dev/null").isFile());
         } else if (kind == "folder") {
             QVERIFY(info.isDir());
-        } else if (kind == "dangling link") {
+        } else if (kind.startsWith("another user")) {
             QVERIFY(info.isSymLink());
-            QVERIFY(!QImage(target).isNull());
+            QCOMPARE(readBytes(target), QByteArray("root's"));
         } else {
-            QVERIFY(!QImage(out).isNull());
+            const QString written = kind == "dangling link" ? target : out;
+            QVERIFY(kind != "dangling link" || info.isSymLink());
+            if (command == "format")
+                QCOMPARE(readBytes(written), readBytes(data.file("keyStr1.txt")));
+            else
+                QVERIFY(!QImage(written).isNull());
         }
         if (!replaced)
             QVERIFY2(run.out.contains(QStringLiteral("を作成できません。")), qPrintable(run.out));
+        // Nothing of the write is left beside the output.
+        const QStringList left = QDir(info.absolutePath())
+                                     .entryList({".out.png.*"}, QDir::Hidden | QDir::Files);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
     }
 
     void executableFormatsAFile() {

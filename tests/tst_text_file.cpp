@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -172,6 +173,31 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
+    // A write killed midway may leave its temporary file: the next write to the same file
+    // removes it, unless a running write still holds it; files merely named alike stay.
+    void staleTemporaryFilesAreRemoved() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("keyStr1.txt");
+        const QString stale = dir.filePath(".keyStr1.txt.pw-Ab3dE9");
+        const QString held = dir.filePath(".keyStr1.txt.pw-Zz9yX8");
+        const QString users = dir.filePath(".keyStr1.txt.backup");
+        const QString other = dir.filePath(".keyStr2.txt.pw-Ab3dE9");
+        for (const QString &file : {stale, held, users, other})
+            writeBytes(file, "left");
+        QFile holder(held);
+        QVERIFY(holder.open(QIODevice::ReadOnly));
+        QVERIFY(::flock(holder.handle(), LOCK_EX) == 0);
+
+        saveTextFile(path, {"new"});
+        QCOMPARE(readBytes(path), QByteArray("new\r\n"));
+        QVERIFY(!QFileInfo::exists(stale));
+        for (const QString &file : {held, users, other})
+            QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+        // The write itself leaves nothing beside the file.
+        QCOMPARE(QDir(dir.path()).entryList({".keyStr1.txt.pw-*"}, QDir::Hidden | QDir::Files),
+                 QStringList{".keyStr1.txt.pw-Zz9yX8"});
+    }
+
     void saveThroughSymlinkWritesTheTarget() {
         QTemporaryDir dir;
         const QString target = dir.filePath("real.txt");
@@ -191,6 +217,7 @@ private slots:
         QTest::newRow("new file in a folder not writable") << "lockedfolder";
         QTest::newRow("target is a pipe") << "pipe";
         QTest::newRow("target is a device") << "device";
+        QTest::newRow("another user's link in a shared sticky folder") << "sharedlink";
     }
     void saveFailures() {
         QFETCH(QString, setup);
@@ -208,6 +235,13 @@ private slots:
                 QSKIP("only root makes device nodes");
             QVERIFY(::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) ==
                     0);
+        } else if (setup == "sharedlink") {
+            if (!runningAsRoot())
+                QSKIP("only root gives a link to another user");
+            // As in /tmp: the link is nobody's, the file it names root's.
+            QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 01777) == 0);
+            QVERIFY(QFile::link(dir.filePath("victim"), path));
+            QVERIFY(::lchown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
         } else if (setup == "readonly") {
             // Held to the file's mode whoever runs it, root included.
             writeBytes(path, old);
@@ -228,6 +262,10 @@ private slots:
         ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
         if (setup == "readonly")
             QCOMPARE(readBytes(path), old);
+        if (setup == "sharedlink") {
+            QVERIFY(QFileInfo(path).isSymLink());
+            QVERIFY(!QFileInfo::exists(dir.filePath("victim")));
+        }
         if (setup == "pipe" || setup == "device") {
             struct stat info {};
             QVERIFY(::lstat(QFile::encodeName(path).constData(), &info) == 0);
