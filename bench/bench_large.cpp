@@ -1,6 +1,7 @@
 // Paths whose input can be as large as the 64 MiB a file may hold, each timed once: what a
 // hostile or broken file costs the editor. The check of such files is timed, with its peak
 // memory, by bench/large-inputs.
+#include "folder_chooser.h"
 #include "fonts.h"
 #include "layout_history.h"
 #include "layout_tables.h"
@@ -11,7 +12,10 @@
 #include "text_file.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -82,8 +86,41 @@ void BM_History_40ReadsOf20MBFiles(benchmark::State &state) {
     }
 }
 
+// The folder chooser opened on a folder of 100,000 files and 1,000 folders: the longest time the
+// event loop does not run (the window does not answer) while the dialog lists them, in 4 s.
+void BM_FolderChooser_100000Entries(benchmark::State &state) {
+    QTemporaryDir dir;
+    const QString big = dir.filePath("big");
+    QDir().mkpath(big);
+    for (int i = 0; i < 100'000; ++i)
+        QFile(big + QStringLiteral("/f%1.txt").arg(i)).open(QIODevice::WriteOnly);
+    for (int i = 0; i < 1'000; ++i)
+        QDir().mkpath(big + QStringLiteral("/d%1").arg(i));
+    for (auto _ : state) {
+        FolderChooser chooser(nullptr);
+        chooser.initDir = big;
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 longest = 0;
+        QTimer tick;
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+            if (now > 4000 && chooser.dialog())
+                QMetaObject::invokeMethod(chooser.dialog(), "reject");
+        });
+        clock.start();
+        tick.start();
+        chooser.exec();
+        state.counters["longest_pause_ms"] = static_cast<double>(longest);
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_FolderChooser_100000Entries)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_History_40ReadsOf20MBFiles)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MemoDisplayedLines_64MiBParagraph)->Arg(1 << 20)->Arg(64 << 20)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -124,6 +124,14 @@ void FolderChooser::selectionChanged(QFileDialog &dialog, const QString &path) {
         dialog.setLabelText(QFileDialog::FileName, statusText);
 }
 
+QString FolderChooser::CheapTypes::type(const QFileInfo &info) const {
+    if (info.isDir())
+        return QStringLiteral("フォルダー");
+    const QString suffix = info.suffix();
+    return suffix.isEmpty() ? QStringLiteral("ファイル")
+                            : QStringLiteral("%1 ファイル").arg(suffix.toUpper());
+}
+
 bool FolderChooser::exec() {
     directory_.clear();
     folderName_.clear();
@@ -136,6 +144,9 @@ bool FolderChooser::exec() {
         dialog.setOption(QFileDialog::ReadOnly, bool(options & NoNewFolderButton));
         // Hidden folders are listed: data lives in them.
         dialog.setFilter(dialog.filter() | QDir::Hidden);
+        // The type column from the name alone: looking into each file for its type stops the
+        // dialog for seconds in a folder of many files.
+        dialog.setIconProvider(&iconProvider_);
         const QString root = folderFor(rootDir, rootSpecialFolder);
         dialog.setSidebarUrls({QUrl::fromLocalFile(root)});
         dialog.setDirectory(initDir.isEmpty() && initSpecialFolder == NoSpecialFolder

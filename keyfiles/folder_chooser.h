@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileIconProvider>
 #include <QFlags>
 #include <QObject>
 #include <QPointer>
@@ -105,7 +106,14 @@ private:
     void initialize(QFileDialog &dialog);
     void selectionChanged(QFileDialog &dialog, const QString &path);
 
+    // Icons as the desktop has them, types told by the name.
+    class CheapTypes : public QFileIconProvider {
+    public:
+        QString type(const QFileInfo &info) const override;
+    };
+
     QWidget *owner_;
+    CheapTypes iconProvider_;
     QPointer<QFileDialog> dialog_;
     QString directory_;
     QString folderName_;
