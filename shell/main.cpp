@@ -4,12 +4,14 @@
 #include "layouts.h"
 #include "main_window.h"
 #include "shell_paths.h"
-#include "start_up_helper.h"
 #include "system_colors.h"
 
 #include <QApplication>
 
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
+#include <future>
 #include <cstring>
 #include <memory>
 
@@ -48,18 +50,18 @@ int main(int argc, char **argv) {
     using namespace padwright;
     if (int status = 0; answeredWithoutWindow(argc, argv, status))
         return status;
-    StartUpHelper helper; // first: it works while the rest starts
+    // The desktop's font configuration (mostly reading its XML files) loads on a second core
+    // while the application starts; whoever comes first loads it, so this is safe.
+    auto fontConfiguration = std::async(std::launch::async, [] { FcInit(); });
     // The window is laid out in pixels, as the files' sizes are.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication app(argc, argv);
-    helper.applicationReady();
     QApplication::setApplicationName(QStringLiteral("padwright"));
     setApplicationTitle(QStringLiteral("Pad_wrightPC"));
     installPaletteSystemColors();
     installQtTranslations();
-    helper.waitForFonts();
+    fontConfiguration.get(); // before the first font is looked up
     setUpDesktop();
-    // Made after the font database, by when the helper has readied the heap they take.
     const auto models = std::make_unique<LayoutModels>();
     auto mainWindow = std::make_unique<MainWindow>(*models, platformShellPaths());
     auto charPicker = std::make_unique<CharPickerWindow>(*models, mainWindow.get());
