@@ -8,10 +8,7 @@
 
 #include <QApplication>
 
-#include <fontconfig/fontconfig.h>
-
 #include <cstdio>
-#include <future>
 #include <cstring>
 #include <memory>
 
@@ -50,9 +47,6 @@ int main(int argc, char **argv) {
     using namespace padwright;
     if (int status = 0; answeredWithoutWindow(argc, argv, status))
         return status;
-    // The desktop's font configuration (mostly reading its XML files) loads on a second core
-    // while the application starts; whoever comes first loads it, so this is safe.
-    auto fontConfiguration = std::async(std::launch::async, [] { FcInit(); });
     // The window is laid out in pixels, as the files' sizes are.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication app(argc, argv);
@@ -60,7 +54,6 @@ int main(int argc, char **argv) {
     setApplicationTitle(QStringLiteral("Pad_wrightPC"));
     installPaletteSystemColors();
     installQtTranslations();
-    fontConfiguration.get(); // before the first font is looked up
     setUpDesktop();
     const auto models = std::make_unique<LayoutModels>();
     auto mainWindow = std::make_unique<MainWindow>(*models, platformShellPaths());
