@@ -465,8 +465,8 @@ private slots:
 
     // Out of memory, the tool says so and fails; it never aborts.
     void allocationFailureIsAnError() {
-#if defined(__SANITIZE_ADDRESS__)
-        QSKIP("AddressSanitizer needs more address space than the limit leaves");
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        QSKIP("the sanitizer needs more address space than the limit leaves");
 #endif
         const QString prlimit = QStandardPaths::findExecutable("prlimit");
         if (prlimit.isEmpty())
