@@ -1,6 +1,7 @@
 #include "cell_attr_panel.h"
 
 #include "cell_painter.h"
+#include "key_cells.h"
 #include "error.h"
 #include "error_box.h"
 #include "grid_geometry.h"

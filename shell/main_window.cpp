@@ -4,6 +4,7 @@
 #include "background_scale.h"
 #include "cell_attr_panel.h"
 #include "cell_painter.h"
+#include "key_cells.h"
 #include "cell_text.h"
 #include "char_picker_window.h"
 #include "char_table_edit.h"

@@ -1,5 +1,6 @@
 // The painters and the grid widget as a person sees them: pixels of grab().
 #include "cell_painter.h"
+#include "key_cells.h"
 #include "fonts.h"
 #include "grid_geometry.h"
 #include "grid_widget.h"

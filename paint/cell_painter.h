@@ -11,8 +11,6 @@
 
 namespace padwright {
 
-class GridWidget;
-
 // What the grid tells the painter about a cell.
 struct CellState {
     bool selected = false; // inside the selection rectangle (which holds the current cell)
@@ -38,6 +36,10 @@ int pointsToPixels(int points);
 // the rectangle, the rest inside.
 void drawOutline(QPainter &canvas, const QRect &rect, int penWidth, const QColor &color);
 
+// Keeps the canvas font's face and only changes what the painters set; QFont copies are not
+// free, so nothing happens when the font already fits. A pixel size of 0 keeps the size.
+void setCanvasFont(QPainter &canvas, int pixelSize, bool bold);
+
 // One line, centred both ways, clipped to the rectangle; line breaks do not break it.
 void drawCellText(QPainter &canvas, const QRect &rect, const QString &text);
 
@@ -61,10 +63,5 @@ void drawAttributedCell(QPainter &canvas, const GridModel &grid, int col, int ro
 // The problem marker: a small red triangle in the cell's top-right corner.
 constexpr Color kFindingMarkerColor = 0x0000E0;
 void drawFindingMarker(QPainter &canvas, const QRect &cell);
-
-// Paints one cell of the key panel or of a palette; the grids are told apart by their names
-// ("fontColorPalette" and "backColorPalette" are the palettes).
-void drawKeyOrPaletteCell(QPainter &canvas, const GridWidget &sender, int col, int row, QRect rect,
-                          CellState state, const KeyFileMarks &keyFileExists);
 
 } // namespace padwright

@@ -1,6 +1,5 @@
 #include "cell_painter.h"
 
-#include "grid_widget.h"
 #include "system_colors.h"
 
 #include <algorithm>
@@ -8,10 +7,6 @@
 
 namespace padwright {
 
-namespace {
-
-// Keeps the canvas font's face and only changes what the painters set; QFont copies are not
-// free, so nothing happens when the font already fits.
 void setCanvasFont(QPainter &canvas, int pixelSize, bool bold) {
     const QFont &current = canvas.font();
     if (current.pixelSize() == pixelSize && current.bold() == bold)
@@ -22,8 +17,6 @@ void setCanvasFont(QPainter &canvas, int pixelSize, bool bold) {
     font.setBold(bold);
     canvas.setFont(font);
 }
-
-} // namespace
 
 int pointsToPixels(int points) {
     // Rounded like the desktop's own conversion; a negative size means the same height. Sizes
@@ -113,36 +106,5 @@ void drawFindingMarker(QPainter &canvas, const QRect &cell) {
                         color);
 }
 
-void drawKeyOrPaletteCell(QPainter &canvas, const GridWidget &sender, int col, int row, QRect rect,
-                          CellState state, const KeyFileMarks &keyFileExists) {
-    setCanvasFont(canvas,
-                  sender.font().pixelSize() > 0 ? sender.font().pixelSize()
-                                                : canvas.font().pixelSize(),
-                  canvas.font().bold());
-
-    const QString name = sender.objectName();
-    Color fill = kKeyFileMissingColor;
-    if (name == u"fontColorPalette" || name == u"backColorPalette") {
-        const int index = col + row * 5;
-        if (index >= 0 && index < static_cast<int>(PaletteColors.size()))
-            fill = PaletteColors[static_cast<size_t>(index)];
-    } else {
-        const int index = col + row * 3;
-        if (index >= 0 && index < static_cast<int>(keyFileExists.size()) &&
-            keyFileExists[static_cast<size_t>(index)])
-            fill = kKeyFilePresentColor;
-    }
-
-    const QString text = sender.model().cell(col, row);
-    if (state.selected) {
-        canvas.fillRect(rect, toQColor(fill));
-        drawOutline(canvas, rect, 2, toQColor(kSelectionFrameColor));
-    } else {
-        drawOutline(canvas, rect, 2, toQColor(kButtonFace));
-        canvas.fillRect(rect, toQColor(fill));
-    }
-    canvas.setPen(toQColor(kWindowTextColor));
-    drawCellText(canvas, rect, text);
-}
 
 } // namespace padwright
