@@ -87,27 +87,30 @@ void TableSetupPanel::makeTable() {
     for (const QLineEdit *count : {colCountEdit, rowCountEdit})
         if (const auto value = tryParseInteger(count->text()); value && *value > kMaxLayoutCount)
             throw tableCountLimitError();
+    // Every box is read before anything changes: a bad one changes nothing.
+    const int colCount = boxValue(colCountEdit);
+    const int rowCount = boxValue(rowCountEdit);
+    const int width = boxValue(colWidthEdit);
+    const int height = boxValue(rowHeightEdit);
+    const int size = boxValue(tableFontSizeEdit);
+    const bool bold = tableBoldButton->text() == u"強調する";
     const HistoryStep step(models_.history);
 
     GridModel &grid = grid_->model();
     Layout &main = models_.mainLayout;
-    grid.setColCount(boxValue(colCountEdit));
+    grid.setColCount(colCount);
     main.props.colCount = grid.colCount();
-    grid.setRowCount(boxValue(rowCountEdit));
+    grid.setRowCount(rowCount);
     main.props.rowCount = grid.rowCount();
 
-    const int width = boxValue(colWidthEdit);
     for (int c = 0; c < grid.colCount(); ++c)
         grid.setColWidth(c, unitsToPixels(width));
     main.props.colWidthUnits = width;
 
-    const int height = boxValue(rowHeightEdit);
     for (int r = 0; r < grid.rowCount(); ++r)
         grid.setRowHeight(r, unitsToPixels(height));
     main.props.rowHeightUnits = height;
 
-    const int size = boxValue(tableFontSizeEdit);
-    const bool bold = tableBoldButton->text() == u"強調する";
     for (int c = 0; c < grid.colCount(); ++c) {
         for (int r = 0; r < grid.rowCount(); ++r) {
             CellAttr &a = main.attrs[static_cast<size_t>(c)][static_cast<size_t>(r)];

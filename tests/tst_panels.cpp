@@ -422,23 +422,35 @@ private slots:
         QCOMPARE(s.main().props.colWidthUnits, width.toInt());
     }
 
-    void badBoxLeavesThePartialState() {
+    // Every box is read before the table changes: the first bad one is reported and nothing
+    // changes, whichever box it is.
+    void badBoxChangesNothing_data() {
+        QTest::addColumn<QString>("box");
+        for (const char *box : {"colCountEdit", "rowCountEdit", "colWidthEdit", "rowHeightEdit",
+                                "tableFontSizeEdit"})
+            QTest::newRow(box) << box;
+    }
+    void badBoxChangesNothing() {
+        QFETCH(QString, box);
         Session s;
         const QSize size = s.editor.find<GridWidget>("layoutGrid")->size();
+        const QStringList before = s.written();
+        const int steps = s.editor.models->history.undoCount();
         s.type("colCountEdit", "3");
         s.type("rowCountEdit", "2");
         s.type("colWidthEdit", "520");
-        s.type("rowHeightEdit", "x");
+        s.type("rowHeightEdit", "260");
         s.type("tableFontSizeEdit", "12");
+        s.type(qPrintable(box), "x");
         ErrorBoxes boxes;
         s.click("makeTableButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("''x'' は整数ではありません."));
-        QCOMPARE(s.main().props, (TableProps{2, 3, 800, 520, 20, false}));
-        QCOMPARE(s.grid().colWidths(), std::vector<int>(3, 40));
-        QCOMPARE(s.grid().rowHeights(), std::vector<int>(2, 61));
-        QCOMPARE(s.attrs()[0][0].fontSize, 20);
-        QCOMPARE(s.editor.find<GridWidget>("layoutGrid")->size(), size); // not fitted
+        QCOMPARE(s.main().props, (TableProps{5, 4, 800, 800, 20, false}));
+        QCOMPARE(s.grid().colWidths(), std::vector<int>(4, 61));
+        QCOMPARE(s.written(), before);
+        QCOMPARE(s.editor.models->history.undoCount(), steps); // no step either
+        QCOMPARE(s.editor.find<GridWidget>("layoutGrid")->size(), size);
     }
 
     void countsAbove100AreRefused() {
