@@ -97,6 +97,11 @@ void RowTextPanel::undoRowText() {
     undoRowTextButton->setEnabled(false);
 }
 
+void RowTextPanel::forgetRowUndo() {
+    rowUndoText.clear();
+    undoRowTextButton->setEnabled(false);
+}
+
 void RowTextPanel::toggleEditMode() {
     if (editModeButton->text() == kToEditMode) {
         editModeButton->setText(kToSelectionMode);

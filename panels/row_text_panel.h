@@ -28,6 +28,9 @@ public:
 
     void setRowText();     // replace the row
     void undoRowText();    // undo the replacement
+    // Ctrl+Z or Ctrl+Y moved the history: what 取消 would put back may be a state the user has
+    // undone, so there is nothing left for it to take back.
+    void forgetRowUndo();
     void toggleEditMode(); // selection mode <-> edit mode
 
     QString rowUndoText;  // the row before the last replacement; empty: nothing to undo

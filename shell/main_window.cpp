@@ -789,6 +789,10 @@ void MainWindow::showHistoryMove(LayoutHistory::Move move) {
     fitGridToCells(grid);
     // Fitting is the view's business: what it adjusts is no step of its own.
     models_.history.rebase();
+    // 取消 takes back the last 設定 from where the user now is: after an undo or redo that is
+    // nothing, never a state undone or the redo steps dropped.
+    takeAttrUndoSnapshot(models_.mainLayout.attrs, models_.attrUndoSnapshot);
+    rowTextPanel->forgetRowUndo();
     if (move.tableChanged)
         tableSetupPanel->showPropsInBoxes();
     layoutGrid->viewport()->update();

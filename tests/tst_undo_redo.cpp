@@ -101,6 +101,70 @@ class UndoRedoTest : public QObject {
 private slots:
     void initTestCase() { installPaletteSystemColors(); }
 
+    // 取消 (of the cell attributes, and the row box's) takes back the last 設定 only from where
+    // it left the table: after Ctrl+Z or Ctrl+Y it has nothing to take back, so it never brings
+    // back a state the user undid, and the steps to redo stay.
+    void cancelAfterUndoOrRedo_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("moves");
+        for (const char *kind : {"attributes", "row"})
+            for (const char *moves : {"undo twice", "undo once", "undo, redo"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(kind, moves)))
+                    << kind << moves;
+    }
+    void cancelAfterUndoOrRedo() {
+        QFETCH(QString, kind);
+        QFETCH(QString, moves);
+        Session s;
+        const auto set = [&](int paletteRow, const QString &rowText) {
+            if (kind == "attributes") {
+                s.clickCell(0, 0);
+                auto *palette = s.editor.find<GridWidget>("backColorPalette");
+                QTest::mouseClick(palette->viewport(), Qt::LeftButton, {},
+                                  palette->visualCellRect(paletteRow, 0).center());
+                s.click("setBackColorButton");
+            } else {
+                s.editor.find<QLineEdit>("rowNumberEdit")->setText(QStringLiteral("1"));
+                s.editor.find<QLineEdit>("rowTextEdit")->setText(rowText);
+                s.click("setRowTextButton");
+            }
+        };
+        std::vector<QStringList> states{s.text()};
+        set(1, QStringLiteral("a,b,c,d"));
+        states.push_back(s.text());
+        set(2, QStringLiteral("e,f,g,h"));
+        states.push_back(s.text());
+        QVERIFY(states[0] != states[1] && states[1] != states[2]);
+
+        int at = 2;
+        if (moves == "undo twice") {
+            s.undo();
+            s.undo();
+            at = 0;
+        } else if (moves == "undo once") {
+            s.undo();
+            at = 1;
+        } else {
+            s.undo();
+            s.redo();
+        }
+        QCOMPARE(s.text(), states[static_cast<size_t>(at)]);
+        const char *cancel = kind == "attributes" ? "undoAttrsButton" : "undoRowTextButton";
+        if (kind == "row")
+            QVERIFY(!s.editor.find<QPushButton>(cancel)->isEnabled());
+        s.click(cancel);
+        QCOMPARE(s.text(), states[static_cast<size_t>(at)]);
+        // The history is as the moves left it: every step still undoes and redoes in turn.
+        for (int i = at; i < 2; ++i) {
+            s.redo();
+            QCOMPARE(s.text(), states[static_cast<size_t>(i + 1)]);
+        }
+        for (int i = 2; i > 0; --i) {
+            s.undo();
+            QCOMPARE(s.text(), states[static_cast<size_t>(i - 1)]);
+        }
+    }
+
     void threeChangesUndoneAndRedone() {
         Session s;
         std::vector<QStringList> texts{s.text()};
@@ -153,14 +217,27 @@ private slots:
         const std::vector<std::pair<const char *, std::function<void()>>> changes = {
             {"a read of a key file", [&] { s.click("readKeyButton"); }},
             {"設定 of the cell page", [&] { s.colourTopLeftCells(); }},
-            {"its 取消", [&] { s.click("undoAttrsButton"); }},
+            // 取消 right after a 設定 (after Ctrl+Z or Ctrl+Y it has nothing to take back).
+            {"its 取消",
+             [&] {
+                 auto *palette = s.editor.find<GridWidget>("backColorPalette");
+                 QTest::mouseClick(palette->viewport(), Qt::LeftButton, {},
+                                   palette->visualCellRect(2, 1).center());
+                 s.click("setBackColorButton");
+                 s.click("undoAttrsButton");
+             }},
             {"row text 設定",
              [&] {
                  rowText->setText(QStringLiteral("p,q,r"));
                  rowNumber->setText(QStringLiteral("2"));
                  s.click("setRowTextButton");
              }},
-            {"its 取消", [&] { s.click("undoRowTextButton"); }},
+            {"its 取消",
+             [&] {
+                 rowText->setText(QStringLiteral("s,t,u"));
+                 s.click("setRowTextButton");
+                 s.click("undoRowTextButton");
+             }},
             {"in-place typing", [&] { s.typeIntoCell(1, 0, QStringLiteral("xyz")); }},
             {"a pick from the character picker",
              [&] {
@@ -196,18 +273,23 @@ private slots:
         };
         for (const auto &[name, change] : changes) {
             const QStringList before = s.text();
+            const int steps = s.editor.models->history.undoCount();
             change();
             const QStringList after = s.text();
-            QVERIFY2(after != before, name);
+            // A 取消 entry is its 設定 and the 取消: two steps, the second taking back the first.
+            const bool cancel = QByteArray(name) == "its 取消";
+            QVERIFY2((after != before) != cancel, name);
+            QCOMPARE(s.editor.models->history.undoCount(), steps + (cancel ? 2 : 1));
             grid->setFocus();
             s.undo();
-            QVERIFY2(s.text() == before, name);
+            if (!cancel)
+                QVERIFY2(s.text() == before, name);
             s.redo();
             QVERIFY2(s.text() == after, name);
         }
         // And all of them, back to the start in order: the layout from before the read, under the
         // title of before the read, unchanged from the start.
-        for (size_t i = 0; i < changes.size(); ++i)
+        for (size_t i = 0; i < changes.size() + 2; ++i) // each 取消 entry is two steps
             s.undo();
         QCOMPARE(s.text(), start);
         QCOMPARE(s.title(), kPlainTitle);
