@@ -10,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <memory>
 
 using namespace padwright;
@@ -164,11 +163,6 @@ BENCHMARK(BM_Encode_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode_SystemConverter)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
-    // Keep freed memory in the process: otherwise glibc hands the heap back to the system after
-    // every iteration that frees tens of thousands of lines, and which benchmark pays for that
-    // depends on the order they run in (the floor measured 2 ms one run and 11 ms the next).
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -9,6 +9,7 @@
 #include "key_files.h"
 #include "layout_tables.h"
 #include "layout_text.h"
+#include "question_box.h"
 #include "push_button.h"
 #include "text_file.h"
 
@@ -134,19 +135,6 @@ QString shownFile(const QString &path, const QString &dataFolder) {
                : QDir::toNativeSeparators(file.absoluteFilePath());
 }
 
-QMessageBox::StandardButton askOkCancel(QWidget *parent, const char *name, const QString &text,
-                                        const QString &okText = QString()) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("確認"), text,
-                    QMessageBox::Ok | QMessageBox::Cancel, parent);
-    box.setObjectName(QString::fromLatin1(name));
-    if (!okText.isEmpty())
-        box.button(QMessageBox::Ok)->setText(okText);
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
-    box.setDefaultButton(QMessageBox::Cancel);
-    box.setEscapeButton(QMessageBox::Cancel);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
-}
-
 QString unwritableCharactersQuestion(const QList<CharacterOutsideCodePage932> &found) {
     // A long list helps nobody: the first few characters and their first cells, then a count.
     constexpr qsizetype kShownCharacters = 10;
@@ -173,7 +161,7 @@ QString unwritableCharactersQuestion(const QList<CharacterOutsideCodePage932> &f
 bool KeyFilePanel::confirmUtf8(const QList<CharacterOutsideCodePage932> &found) {
     return askOkCancel(controls_.layoutGrid->window(), "Utf8Question",
                        unwritableCharactersQuestion(found),
-                       QStringLiteral("UTF-8 で書き込む")) == QMessageBox::Ok;
+                       QStringLiteral("UTF-8 で書き込む"));
 }
 
 bool KeyFilePanel::confirmOverwrite(const QString &path) {
@@ -185,16 +173,14 @@ bool KeyFilePanel::confirmOverwrite(const QString &path) {
         text += (origin.read ? QStringLiteral("\n表は %1 から読み込んだものです。")
                              : QStringLiteral("\n表は %1 に書き込んだものです。"))
                     .arg(shownFile(origin.file, dataFolder()));
-    return askOkCancel(controls_.layoutGrid->window(), "OverwriteQuestion", text) ==
-           QMessageBox::Ok;
+    return askOkCancel(controls_.layoutGrid->window(), "OverwriteQuestion", text);
 }
 
 bool KeyFilePanel::confirmCreateFolder(const QString &folder) {
-    return askOkCancel(
-               controls_.layoutGrid->window(), "CreateFolderQuestion",
-               QStringLiteral("データフォルダー 「%1」 がありません。作成して書き込みますか")
-                   .arg(QDir::toNativeSeparators(folder)),
-               QStringLiteral("作成する")) == QMessageBox::Ok;
+    return askOkCancel(controls_.layoutGrid->window(), "CreateFolderQuestion",
+                       QStringLiteral("データフォルダー 「%1」 がありません。作成して書き込みますか")
+                           .arg(QDir::toNativeSeparators(folder)),
+                       QStringLiteral("作成する"));
 }
 
 void KeyFilePanel::writeKeyFile() {

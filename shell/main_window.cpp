@@ -22,6 +22,7 @@
 #include "memo_lines.h"
 #include "program_icon.h"
 #include "push_button.h"
+#include "question_box.h"
 #include "row_text_panel.h"
 #include "scroll_client.h"
 #include "settings_file.h"
@@ -738,15 +739,9 @@ void MainWindow::updateTitle() {
 bool MainWindow::confirmDiscard() {
     if (!isModified())
         return true;
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("確認"),
-                    QStringLiteral("変更が書き込まれていません。破棄してもいいですか"),
-                    QMessageBox::Ok | QMessageBox::Cancel, this);
-    box.setObjectName(QStringLiteral("DiscardQuestion"));
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("破棄"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
-    box.setDefaultButton(QMessageBox::Cancel);
-    box.setEscapeButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Ok;
+    return askOkCancel(this, "DiscardQuestion",
+                       QStringLiteral("変更が書き込まれていません。破棄してもいいですか"),
+                       QStringLiteral("破棄"));
 }
 
 void MainWindow::keyFileDone(const QString &path, bool read) {
@@ -839,16 +834,10 @@ bool MainWindow::writeSettingsAtClose() {
     }
     // The memo and the character table exist nowhere else: the window stays open, so the user
     // can make room and close again, unless they choose to lose them.
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("確認"),
-                    QStringLiteral("設定ファイルを書き込めませんでした。メモと文字表の変更は失われます。"
-                                   "書き込まずに終了しますか"),
-                    QMessageBox::Ok | QMessageBox::Cancel, this);
-    box.setObjectName(QStringLiteral("CloseWithoutSettingsQuestion"));
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("書き込まずに終了"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
-    box.setDefaultButton(QMessageBox::Cancel);
-    box.setEscapeButton(QMessageBox::Cancel);
-    if (box.exec() != QMessageBox::Ok)
+    if (!askOkCancel(this, "CloseWithoutSettingsQuestion",
+                     QStringLiteral("設定ファイルを書き込めませんでした。メモと文字表の変更は失われます。"
+                                    "書き込まずに終了しますか"),
+                     QStringLiteral("書き込まずに終了")))
         return false;
     settingsSettled_ = true;
     return true;
