@@ -10,7 +10,7 @@
 // costs).
 #include "char_picker_window.h"
 #include "error_box.h"
-#include "layouts.h"
+#include "layout_models.h"
 #include "main_window.h"
 #include "system_colors.h"
 

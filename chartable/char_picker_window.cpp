@@ -96,11 +96,11 @@ int CharPickerWindow::refitShowing() {
 void CharPickerWindow::pickCharacter() {
     const GridModel &picker = models_.charTable.grid;
     const QString text = picker.cell(picker.col(), picker.row());
-    GridModel &target = models_.mainLayout.grid;
-    {
-        const HistoryStep step(models_.history);
+    LayoutDocument &document = models_.document();
+    document.edit(QStringLiteral("文字の選択"), [&] {
+        GridModel &target = document.layout().grid;
         target.setCell(target.col(), target.row(), toSingleLineText(text));
-    }
+    });
     accept();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "grid_widget.h"
-#include "layouts.h"
+#include "layout_models.h"
 
 #include <QDialog>
 #include <functional>

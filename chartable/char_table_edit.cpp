@@ -48,8 +48,6 @@ CharTableEditMode::CharTableEditMode(LayoutModels &models, QWidget *settingsPage
 }
 
 void CharTableEditMode::startCharTableEdit() {
-    // Whatever is pending belongs to the main layout's history, which the mode puts aside.
-    models_.history.commit();
     Layout &main = models_.mainLayout;
     Layout &table = models_.charTable;
     QStringList &saved = *hooks_.savedMainLayoutLines;
@@ -58,6 +56,9 @@ void CharTableEditMode::startCharTableEdit() {
     QStringList lines;
     writeLayout(table.grid, table.props, table.attrs, lines);
     readLayout(main.grid, main.props, main.attrs, lines);
+    // The table's own history starts here; the main layout's waits for the mode's end.
+    models_.charTableDocument.startAfresh();
+    models_.showDocument(models_.charTableDocument);
     hooks_.refreshLayoutView();
     startCharTableEditButton->setEnabled(false);
     endCharTableEditButton->setEnabled(true);
@@ -74,10 +75,11 @@ void CharTableEditMode::endCharTableEdit() {
     writeLayout(main.grid, main.props, main.attrs, lines);
     readLayout(table.grid, table.props, table.attrs, lines);
     fitGridToCells(table.grid);
-    hooks_.picker->charGrid->viewport()->repaint();
     readLayout(main.grid, main.props, main.attrs, *hooks_.savedMainLayoutLines);
+    // The main layout is back as it was: its history goes on.
+    models_.mainDocument.rebase();
+    models_.showDocument(models_.mainDocument);
     hooks_.refreshLayoutView();
-    hooks_.layoutGrid->viewport()->update();
     startCharTableEditButton->setEnabled(true);
     endCharTableEditButton->setEnabled(false);
     setApplicationTitle(QStringLiteral("Pad-wrightPC"));

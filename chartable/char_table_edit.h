@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cell_attr.h"
-#include "layouts.h"
+#include "layout_models.h"
 
 #include <QObject>
 #include <QStringList>

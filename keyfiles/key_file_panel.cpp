@@ -76,52 +76,21 @@ QString KeyFilePanel::selectedKeyFile() const {
 
 void KeyFilePanel::refreshMarks() {
     refreshKeyFileMarks(dataFolder());
-    controls_.keyPanel->viewport()->update();
     if (keyFilesChanged)
         keyFilesChanged();
 }
 
 void KeyFilePanel::readKeyFile() {
     const QString path = selectedKeyFile();
-    Layout &main = models_.mainLayout;
     if (fileExists(path)) {
         if (confirmDiscard && !confirmDiscard())
             return;
-        const HistoryStep step(models_.history);
         // The file may have gone since the first look: then the built-in layout is read.
         const bool present = fileExists(path);
-        const QString text = present ? loadText(path) : QString();
-        // Read into a copy: only a whole read replaces the layout, a bad line changes nothing.
-        auto read = std::make_unique<Layout>();
-        read->grid.assign(main.grid);
-        read->props = main.props;
-        read->attrs = main.attrs;
-        resetCellAttrs(read->attrs);
-        try {
-            if (present)
-                readLayout(read->grid, read->props, read->attrs, QStringView(text));
-            else
-                readLayout(read->grid, read->props, read->attrs, defaultLayoutLines());
-        } catch (const Error &error) {
-            // The reader's message says what; the user also needs to know which file and where.
-            if (error.line() <= 0)
-                throw;
-            throw Error(QStringLiteral("%1 の %2 行目を読めません。\n%3")
-                            .arg(QFileInfo(path).fileName())
-                            .arg(error.line())
-                            .arg(error.message()),
-                        error.line());
-        }
-        main.grid.assign(read->grid);
-        main.props = read->props;
-        main.attrs = read->attrs;
+        models_.document().read(path, present ? std::optional(loadText(path)) : std::nullopt);
         showTableProps_();
-        if (keyFileDone)
-            keyFileDone(path, true);
     }
-    fitGridToCells(main.grid);
     refreshMarks();
-    controls_.layoutGrid->viewport()->update();
 }
 
 namespace {
@@ -168,11 +137,11 @@ bool KeyFilePanel::confirmOverwrite(const QString &path) {
     // The question names the file it replaces, and where the table came from when that is
     // another file: both names are seen before anything is replaced.
     QString text = QStringLiteral("%1 を上書きしてもいいですか").arg(shownFile(path, dataFolder()));
-    const LayoutHistory::Origin &origin = models_.history.origin();
-    if (!origin.file.isEmpty() && QFileInfo(origin.file) != QFileInfo(path))
-        text += (origin.read ? QStringLiteral("\n表は %1 から読み込んだものです。")
-                             : QStringLiteral("\n表は %1 に書き込んだものです。"))
-                    .arg(shownFile(origin.file, dataFolder()));
+    const LayoutDocument &document = models_.document();
+    if (!document.fileName().isEmpty() && QFileInfo(document.fileName()) != QFileInfo(path))
+        text += (document.fileWasRead() ? QStringLiteral("\n表は %1 から読み込んだものです。")
+                                        : QStringLiteral("\n表は %1 に書き込んだものです。"))
+                    .arg(shownFile(document.fileName(), dataFolder()));
     return askOkCancel(controls_.layoutGrid->window(), "OverwriteQuestion", text);
 }
 
@@ -188,7 +157,7 @@ void KeyFilePanel::writeKeyFile() {
 }
 
 void KeyFilePanel::saveKeyFile() {
-    const QString file = models_.history.origin().file;
+    const QString file = models_.document().fileName();
     if (file.isEmpty())
         writeKeyFile();
     else
@@ -196,9 +165,7 @@ void KeyFilePanel::saveKeyFile() {
 }
 
 void KeyFilePanel::writeTo(const QString &path, bool askBeforeReplacing) {
-    // What was changed before the write is a step of its own, under the file it belonged to.
-    models_.history.commit();
-    const Layout &main = models_.mainLayout;
+    const Layout &main = models_.document().layout();
     // A text no key file can hold stops the write before any question.
     checkCellTextsWritable(main.grid, main.props);
     // Code page 932 is what the host reads; anything else only when the user says so.
@@ -219,12 +186,8 @@ void KeyFilePanel::writeTo(const QString &path, bool askBeforeReplacing) {
         refreshMarks();
         return;
     }
-    QStringList lines;
-    writeLayout(main.grid, main.props, main.attrs, lines);
-    saveTextFile(path, lines, outside.isEmpty() ? TextEncoding::CodePage932 : TextEncoding::Utf8);
-    if (keyFileDone)
-        keyFileDone(path, false);
-    models_.history.commit();
+    models_.document().write(path, outside.isEmpty() ? TextEncoding::CodePage932
+                                                     : TextEncoding::Utf8);
     refreshMarks();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "layout_text.h"
-#include "layouts.h"
+#include "layout_models.h"
 
 #include <QObject>
 #include <functional>
@@ -50,8 +50,6 @@ public:
 
     // Asked before a read replaces the layout; false keeps it. None: always read.
     std::function<bool()> confirmDiscard;
-    // Told the path of every key file read or written in full, and which of the two.
-    std::function<void(const QString &path, bool read)> keyFileDone;
     // Told whenever the key files may have changed: a write, a read, another data folder.
     std::function<void()> keyFilesChanged;
 

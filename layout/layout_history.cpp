@@ -178,7 +178,7 @@ struct LayoutHistory::Step {
     GridModel::Selection selectionAfter;
     // Only a step that changed the origin has one (before, after).
     std::unique_ptr<std::pair<Origin, Origin>> origins;
-    std::size_t originBytes = 0; // the text the step brought with it
+    std::size_t originBytes = 0;
 
     bool changesAttrs() const {
         return std::any_of(attrs.begin(), attrs.end(),
@@ -241,8 +241,30 @@ void LayoutHistory::rebase() {
 }
 
 bool LayoutHistory::commit() {
-    const GridModel &grid = layout_->grid;
     Step step;
+    if (!takeStep(step))
+        return false;
+    for (auto it = steps_.begin() + applied_; it != steps_.end(); ++it)
+        bytes_ -= it->bytes();
+    steps_.erase(steps_.begin() + applied_, steps_.end());
+    step.texts.shrinkToFit();
+    for (auto &runs : step.attrs)
+        runs.shrink_to_fit();
+    bytes_ += step.bytes();
+    steps_.push_back(std::move(step));
+    ++applied_;
+    trim();
+    return true;
+}
+
+void LayoutHistory::revert() {
+    Step step;
+    if (takeStep(step))
+        apply(step, false);
+}
+
+bool LayoutHistory::takeStep(Step &step) {
+    const GridModel &grid = layout_->grid;
     diffTexts(baseline_.texts, grid.texts(), step.texts);
     diffAttrs(*baseline_.attrs, layout_->attrs, step.attrs);
     GridModel::Geometry geometry = grid.geometry();
@@ -265,22 +287,12 @@ bool LayoutHistory::commit() {
         baseline_.origin = origin_;
         return false;
     }
-    if (originChanged)
+    if (originChanged) {
         step.origins = std::make_unique<std::pair<Origin, Origin>>(
             std::exchange(baseline_.origin, origin_), origin_);
-    for (const QString &line : origin_.cleanText)
-        step.originBytes += sizeof(QString) + static_cast<std::size_t>(line.size()) * sizeof(QChar);
-
-    for (auto it = steps_.begin() + applied_; it != steps_.end(); ++it)
-        bytes_ -= it->bytes();
-    steps_.erase(steps_.begin() + applied_, steps_.end());
-    step.texts.shrinkToFit();
-    for (auto &runs : step.attrs)
-        runs.shrink_to_fit();
-    bytes_ += step.bytes();
-    steps_.push_back(std::move(step));
-    ++applied_;
-    trim();
+        step.originBytes = sizeof(*step.origins) + static_cast<std::size_t>(
+            step.origins->first.file.size() + step.origins->second.file.size()) * sizeof(QChar);
+    }
     return true;
 }
 
@@ -350,14 +362,6 @@ LayoutHistory::Move LayoutHistory::redo() {
     const Step &step = steps_[static_cast<size_t>(applied_++)];
     apply(step, true);
     return {true, step.propsBefore != step.propsAfter, step.origins != nullptr};
-}
-
-HistoryStep::~HistoryStep() {
-    try {
-        history_.commit();
-    } catch (const std::bad_alloc &) {
-        // Out of memory: the change stays in the layout and joins the next step.
-    }
 }
 
 } // namespace padwright

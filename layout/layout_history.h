@@ -22,13 +22,12 @@ struct Layout;
 // started and ended with.
 class LayoutHistory {
 public:
-    // The file the layout belongs to: the one last read or written (empty before any), whether it
-    // was read, and the layout's text as it was there. A step that changes it (a read) gives the
-    // one it started with back on undo.
+    // The file the layout belongs to: the one last read or written (empty before any) and
+    // whether it was read. A step that changes it (a read) gives the one it started with back on
+    // undo.
     struct Origin {
         QString file;
         bool read = false;
-        QStringList cleanText;
         friend bool operator==(const Origin &, const Origin &) = default;
     };
 
@@ -53,6 +52,8 @@ public:
     // What changed since the last commit, reset, rebase, undo or redo becomes one step; false
     // when nothing did. Steps that were undone cannot be redone after a new step.
     bool commit();
+    // What changed since the last commit is taken back; no step is made.
+    void revert();
 
     // The origin now. Setting it is no step of its own: it joins the step the next commit makes,
     // if that makes one.
@@ -89,6 +90,7 @@ private:
     };
 
     void takeBaseline();
+    bool takeStep(Step &step); // the difference from the last commit, which moves here
     void apply(const Step &step, bool forward);
     void trim();
 
@@ -101,17 +103,5 @@ private:
     std::size_t bytes_ = 0;
 };
 
-// One user action as one step: commits when it goes out of scope, so an action stopped half-way
-// by an error is a step all the same.
-class HistoryStep {
-public:
-    explicit HistoryStep(LayoutHistory &history) : history_(history) {}
-    ~HistoryStep();
-    HistoryStep(const HistoryStep &) = delete;
-    HistoryStep &operator=(const HistoryStep &) = delete;
-
-private:
-    LayoutHistory &history_;
-};
 
 } // namespace padwright

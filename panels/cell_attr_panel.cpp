@@ -258,7 +258,7 @@ template <typename Apply> void CellAttrPanel::setSelection(Apply apply) {
     for (int c = sel.left; c <= sel.right; ++c)
         for (int r = sel.top; r <= sel.bottom; ++r)
             if (isInAttrTable(c, r))
-                apply(models_.mainLayout.attrs[static_cast<size_t>(c)][static_cast<size_t>(r)]);
+                apply(models_.document().layout().attrs[static_cast<size_t>(c)][static_cast<size_t>(r)]);
 }
 
 void CellAttrPanel::applySampleFontColor() {
@@ -279,18 +279,19 @@ void CellAttrPanel::applySampleBold() {
 
 namespace {
 
-template <typename F> void setAndRepaint(LayoutModels &models, GridWidget *grid, F apply) {
-    const HistoryStep step(models.history);
-    takeAttrUndoSnapshot(models.mainLayout.attrs, models.attrUndoSnapshot);
-    apply();
-    grid->viewport()->update();
+// One 設定: 取消 takes it back, Ctrl+Z too.
+template <typename F> void setAttrs(LayoutModels &models, F apply) {
+    models.document().edit(QStringLiteral("セル設定"), [&] {
+        takeAttrUndoSnapshot(models.document().layout().attrs, models.attrUndoSnapshot);
+        apply();
+    });
 }
 
 } // namespace
 
 void CellAttrPanel::setAllAttrs() {
     commitSizeBox();
-    setAndRepaint(models_, grid_, [this] {
+    setAttrs(models_, [this] {
         applySampleFontColor();
         applySampleBackColor();
         applySampleSize();
@@ -299,17 +300,17 @@ void CellAttrPanel::setAllAttrs() {
 }
 
 void CellAttrPanel::setFontColor() {
-    setAndRepaint(models_, grid_, [this] { applySampleFontColor(); });
+    setAttrs(models_, [this] { applySampleFontColor(); });
 }
 void CellAttrPanel::setBackColor() {
-    setAndRepaint(models_, grid_, [this] { applySampleBackColor(); });
+    setAttrs(models_, [this] { applySampleBackColor(); });
 }
 void CellAttrPanel::setSize() {
     commitSizeBox();
-    setAndRepaint(models_, grid_, [this] { applySampleSize(); });
+    setAttrs(models_, [this] { applySampleSize(); });
 }
 void CellAttrPanel::setBold() {
-    setAndRepaint(models_, grid_, [this] { applySampleBold(); });
+    setAttrs(models_, [this] { applySampleBold(); });
 }
 
 const CellAttr &CellAttrPanel::currentCellAttr() const {
@@ -317,7 +318,7 @@ const CellAttr &CellAttrPanel::currentCellAttr() const {
     static const CellAttr outside{};
     if (!isInAttrTable(grid.col(), grid.row()))
         return outside;
-    return models_.mainLayout
+    return models_.document().layout()
         .attrs[static_cast<size_t>(grid.col())][static_cast<size_t>(grid.row())];
 }
 
@@ -331,7 +332,7 @@ void CellAttrPanel::copyBackColor() {
 
 void CellAttrPanel::copySize() {
     const int size = currentCellAttr().fontSize;
-    sampleSizeEdit->setText(integerText(size != 0 ? size : models_.mainLayout.props.fontSize));
+    sampleSizeEdit->setText(integerText(size != 0 ? size : models_.document().layout().props.fontSize));
 }
 
 void CellAttrPanel::copyAllAttrs() {
@@ -342,13 +343,13 @@ void CellAttrPanel::copyAllAttrs() {
 }
 
 void CellAttrPanel::useTableSize() {
-    sampleSizeEdit->setText(integerText(models_.mainLayout.props.fontSize));
+    sampleSizeEdit->setText(integerText(models_.document().layout().props.fontSize));
 }
 
 void CellAttrPanel::undoAttrs() {
-    const HistoryStep step(models_.history);
-    restoreAttrUndoSnapshot(models_.attrUndoSnapshot, models_.mainLayout.attrs);
-    grid_->viewport()->update();
+    models_.document().edit(QStringLiteral("取消"), [this] {
+        restoreAttrUndoSnapshot(models_.attrUndoSnapshot, models_.document().layout().attrs);
+    });
 }
 
 bool CellAttrPanel::runColorDialog(Color &chosen) {

@@ -74,25 +74,28 @@ void RowTextPanel::refreshShownRow() {
 }
 
 void RowTextPanel::setRowText() {
-    const HistoryStep step(models_.history);
-    takeAttrUndoSnapshot(models_.mainLayout.attrs, models_.attrUndoSnapshot);
-    GridModel &grid = grid_->model();
-    const int n = boxValue(rowNumberEdit);
-    // Rows beyond the count keep their texts hidden, as the grid does, and show when it grows.
-    rowUndoText = grid.rowText(n - 1);
-    rowUndoIndex = boxValue(rowNumberEdit) - 1;
-    // The box follows the row it set from now on.
-    shownRow_ = rowUndoIndex;
-    typed_ = false;
-    grid.setRowText(rowUndoIndex, rowTextEdit->text());
+    models_.document().edit(QStringLiteral("行の設定"), [this] {
+        takeAttrUndoSnapshot(models_.document().layout().attrs, models_.attrUndoSnapshot);
+        GridModel &grid = models_.document().layout().grid;
+        const int n = boxValue(rowNumberEdit);
+        // Rows beyond the count keep their texts hidden, as the grid does, and show when it
+        // grows.
+        rowUndoText = grid.rowText(n - 1);
+        rowUndoIndex = n - 1;
+        // The box follows the row it set from now on.
+        shownRow_ = rowUndoIndex;
+        typed_ = false;
+        grid.setRowText(rowUndoIndex, rowTextEdit->text());
+    });
     undoRowTextButton->setEnabled(true);
 }
 
 void RowTextPanel::undoRowText() {
     if (rowUndoText.isEmpty())
         return;
-    const HistoryStep step(models_.history);
-    grid_->model().setRowText(rowUndoIndex, rowUndoText);
+    models_.document().edit(QStringLiteral("行の取消"), [this] {
+        models_.document().layout().grid.setRowText(rowUndoIndex, rowUndoText);
+    });
     rowUndoText.clear();
     undoRowTextButton->setEnabled(false);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layouts.h"
+#include "layout_models.h"
 
 #include <QObject>
 

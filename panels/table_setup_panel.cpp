@@ -77,11 +77,6 @@ void TableSetupPanel::buildSettingsGroup(QWidget *settingsPage) {
     showShownProps();
 }
 
-void TableSetupPanel::fitAndRepaint() {
-    fitGridToCells(grid_->model());
-    grid_->viewport()->update();
-}
-
 void TableSetupPanel::makeTable() {
     // Counts above 100 would reach past the attribute table: refused before anything changes.
     for (const QLineEdit *count : {colCountEdit, rowCountEdit})
@@ -94,62 +89,61 @@ void TableSetupPanel::makeTable() {
     const int height = boxValue(rowHeightEdit);
     const int size = boxValue(tableFontSizeEdit);
     const bool bold = tableBoldButton->text() == u"強調する";
-    const HistoryStep step(models_.history);
+    models_.document().edit(QStringLiteral("表設定"), [&] {
+        Layout &main = models_.document().layout();
+        GridModel &grid = main.grid;
+        grid.setColCount(colCount);
+        main.props.colCount = grid.colCount();
+        grid.setRowCount(rowCount);
+        main.props.rowCount = grid.rowCount();
 
-    GridModel &grid = grid_->model();
-    Layout &main = models_.mainLayout;
-    grid.setColCount(colCount);
-    main.props.colCount = grid.colCount();
-    grid.setRowCount(rowCount);
-    main.props.rowCount = grid.rowCount();
+        for (int c = 0; c < grid.colCount(); ++c)
+            grid.setColWidth(c, unitsToPixels(width));
+        main.props.colWidthUnits = width;
 
-    for (int c = 0; c < grid.colCount(); ++c)
-        grid.setColWidth(c, unitsToPixels(width));
-    main.props.colWidthUnits = width;
+        for (int r = 0; r < grid.rowCount(); ++r)
+            grid.setRowHeight(r, unitsToPixels(height));
+        main.props.rowHeightUnits = height;
 
-    for (int r = 0; r < grid.rowCount(); ++r)
-        grid.setRowHeight(r, unitsToPixels(height));
-    main.props.rowHeightUnits = height;
-
-    for (int c = 0; c < grid.colCount(); ++c) {
-        for (int r = 0; r < grid.rowCount(); ++r) {
-            CellAttr &a = main.attrs[static_cast<size_t>(c)][static_cast<size_t>(r)];
-            a.fontSize = size;
-            a.bold = bold;
+        for (int c = 0; c < grid.colCount(); ++c) {
+            for (int r = 0; r < grid.rowCount(); ++r) {
+                CellAttr &a = main.attrs[static_cast<size_t>(c)][static_cast<size_t>(r)];
+                a.fontSize = size;
+                a.bold = bold;
+            }
         }
-    }
-    main.props.bold = bold;
-    fitAndRepaint();
+        main.props.bold = bold;
+    });
 }
 
 void TableSetupPanel::setSelectedColWidths() {
-    const HistoryStep step(models_.history);
     const int width = unitsToPixels(boxValue(selectedColWidthEdit));
-    GridModel &grid = grid_->model();
-    const GridRect sel = grid.selection();
-    for (int c = sel.left; c <= sel.right; ++c)
-        grid.setColWidth(c, width);
-    fitAndRepaint();
+    models_.document().edit(QStringLiteral("列幅の設定"), [&] {
+        GridModel &grid = models_.document().layout().grid;
+        const GridRect sel = grid.selection();
+        for (int c = sel.left; c <= sel.right; ++c)
+            grid.setColWidth(c, width);
+    });
 }
 
 void TableSetupPanel::setSelectedRowHeights() {
-    const HistoryStep step(models_.history);
     const int height = unitsToPixels(boxValue(selectedRowHeightEdit));
-    GridModel &grid = grid_->model();
-    const GridRect sel = grid.selection();
-    for (int r = sel.top; r <= sel.bottom; ++r)
-        grid.setRowHeight(r, height);
-    fitAndRepaint();
+    models_.document().edit(QStringLiteral("行高の設定"), [&] {
+        GridModel &grid = models_.document().layout().grid;
+        const GridRect sel = grid.selection();
+        for (int r = sel.top; r <= sel.bottom; ++r)
+            grid.setRowHeight(r, height);
+    });
 }
 
 void TableSetupPanel::showTableProps() {
     showPropsInBoxes();
     pages_->setCurrentIndex(0);
-    takeAttrUndoSnapshot(models_.mainLayout.attrs, models_.attrUndoSnapshot);
+    takeAttrUndoSnapshot(models_.document().layout().attrs, models_.attrUndoSnapshot);
 }
 
 void TableSetupPanel::showPropsInBoxes() {
-    shownProps_ = models_.mainLayout.props;
+    shownProps_ = models_.document().layout().props;
     attrPanel_.sampleSizeEdit->setText(integerText(shownProps_->fontSize));
     showShownProps();
 }
@@ -169,11 +163,6 @@ void TableSetupPanel::showShownProps() {
         selectedRowHeightEdit->setText(integerText(p.rowHeightUnits));
         selectedColWidthEdit->setText(integerText(p.colWidthUnits));
     }
-}
-
-void TableSetupPanel::refreshLayoutView() {
-    showTableProps();
-    fitAndRepaint();
 }
 
 } // namespace padwright

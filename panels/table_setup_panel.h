@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layouts.h"
+#include "layout_models.h"
 
 #include <QObject>
 
@@ -40,8 +40,6 @@ public:
     void showTableProps();
     // The table's values into the boxes alone.
     void showPropsInBoxes();
-    // showTableProps, then the grid fitted to its cells and repainted.
-    void refreshLayoutView();
 
     // "表設定" (none until built).
     QLineEdit *colCountEdit = nullptr;      // column count
@@ -61,7 +59,6 @@ public:
     QPushButton *setSelectedRowHeightButton = nullptr; // "設定": row heights
 
 private:
-    void fitAndRepaint();
     void showShownProps();
 
     // What the boxes show: the values of the last showPropsInBoxes, or none yet.

@@ -1,7 +1,7 @@
 #include "char_picker_window.h"
 #include "desktop.h"
 #include "error_box.h"
-#include "layouts.h"
+#include "layout_models.h"
 #include "main_window.h"
 #include "shell_paths.h"
 #include "system_colors.h"

@@ -47,7 +47,6 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStyle>
-#include <QTimer>
 
 #include <QTabWidget>
 #include <QTextEdit>
@@ -146,8 +145,8 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
         models_, {layoutGrid, keyPanel, readKeyButton, writeKeyButton}, paths_.defaultDataFolder,
         [this] { showTableProps(); }, this);
     keyFilePanel->confirmDiscard = [this] { return confirmDiscard(); };
-    keyFilePanel->keyFileDone = [this](const QString &path, bool read) { keyFileDone(path, read); };
     keyFilePanel->keyFilesChanged = [this] {
+        keyPanel->viewport()->update(); // its marks
         if (keypadOverview) {
             keypadOverview->setDataFolder(dataFolder());
             keypadOverview->refreshWhenShown();
@@ -166,21 +165,26 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
     redoKeys->setKeys(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     connect(redoKeys, &QShortcut::activated, this, [this] { guarded([this] { redo(); }); });
-    connect(layoutGrid, &GridWidget::cellEdited, this,
-            [this] { guarded([this] { models_.history.commit(); }); });
-    // Whatever input changed, the title tells once it has been handled; a change no action
-    // committed becomes a step of its own then, rather than joining the next one.
-    titleTimer_ = new QTimer(this);
-    titleTimer_->setSingleShot(true);
-    titleTimer_->setInterval(0);
-    connect(titleTimer_, &QTimer::timeout, this, [this] {
-        guarded([this] {
-            if (drag.mode == 0 && QApplication::mouseButtons() == Qt::NoButton)
-                models_.history.commit();
-            updateTitle();
-        });
+    // The cell editor writes its cell itself: what it wrote is one step.
+    connect(layoutGrid, &GridWidget::cellEdited, this, [this] {
+        guarded([this] { models_.document().adoptChange(QStringLiteral("文字の入力")); });
     });
-    qApp->installEventFilter(this);
+    for (LayoutDocument *document : {&models_.mainDocument, &models_.charTableDocument}) {
+        connect(document, &LayoutDocument::changed, this,
+                [this, document](LayoutDocument::ChangeKinds kinds) {
+                    if (document == &models_.document())
+                        guarded([&] { showDocumentChange(kinds); });
+                });
+        connect(document, &LayoutDocument::movedInHistory, this,
+                [this, document](LayoutDocument::ChangeKinds kinds) {
+                    if (document == &models_.document())
+                        guarded([&] { showHistoryMove(kinds); });
+                });
+        connect(document, &LayoutDocument::modifiedChanged, this, [this, document] {
+            if (document == &models_.document())
+                updateTitle();
+        });
+    }
     guarded([this] { initialise(); });
 }
 
@@ -497,10 +501,12 @@ void MainWindow::movePointerOverLayoutGrid(Qt::MouseButtons, Qt::KeyboardModifie
 }
 
 void MainWindow::releaseLayoutGrid(Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
-    // A whole drag, press to release, is one step.
-    const HistoryStep step(models_.history);
+    if (drag.mode == 0)
+        return;
     drag.mode = 0;
     fitGridToCells(layoutGrid->model());
+    // A whole drag, press to release, is one step.
+    models_.document().adoptChange(QStringLiteral("サイズの変更"));
 }
 
 void MainWindow::initialise() {
@@ -549,8 +555,8 @@ void MainWindow::showEvent(QShowEvent *event) {
     guarded([this] { cellAttrPanel->holdSample(false); });
     // What start-up left, read in full or not, is where unsaved changes and the history start.
     guarded([this] {
-        markClean();
-        models_.history.reset();
+        models_.mainDocument.startAfresh();
+        updateTitle();
     });
 }
 
@@ -630,7 +636,11 @@ void MainWindow::showTableProps() {
 }
 
 void MainWindow::refreshLayoutView() {
-    tableSetupPanel->refreshLayoutView();
+    tableSetupPanel->showTableProps();
+    fitGridToCells(layoutGrid->model());
+    refreshFindings();
+    layoutGrid->viewport()->update();
+    updateTitle();
 }
 
 void MainWindow::writeSettingsFile() {
@@ -659,20 +669,8 @@ void MainWindow::writeSettingsFile() {
     saveTextFile(paths_.settingsFile, lines, exactEncodingFor(lines));
 }
 
-QStringList MainWindow::layoutText() const {
-    QStringList lines;
-    const Layout &main = models_.mainLayout;
-    try {
-        writeLayout(main.grid, main.props, main.attrs, lines);
-    } catch (const Error &) {
-        // A text no file can hold: never the clean text, and nothing for the checks to see.
-        lines.clear();
-    }
-    return lines;
-}
-
 bool MainWindow::isModified() const {
-    return layoutText() != models_.history.origin().cleanText;
+    return models_.document().isModified();
 }
 
 void MainWindow::selectKey(int index) {
@@ -682,18 +680,14 @@ void MainWindow::selectKey(int index) {
 
 void MainWindow::setProblemMarkers(bool on) {
     markersOn_ = on;
-    checkedLines_.clear(); // checked afresh when turned on
-    if (on)
-        refreshFindings(layoutText());
+    refreshFindings();
     layoutGrid->viewport()->update();
 }
 
-void MainWindow::refreshFindings(const QStringList &lines) {
-    // The layout's text holds all that the checks look at: the same text, the same findings.
-    if (!markersOn_ || lines == checkedLines_)
+void MainWindow::refreshFindings() {
+    if (!markersOn_)
         return;
-    checkedLines_ = lines;
-    const Layout &main = models_.mainLayout;
+    const Layout &main = models_.document().layout();
     findings_ = checkLayout(main.grid, main.props, main.attrs, layoutGrid->font());
     markedRows_ = main.grid.rowCount();
     marked_.assign(static_cast<size_t>(main.grid.colCount()) * markedRows_, false);
@@ -716,24 +710,19 @@ QString MainWindow::findingsAt(int col, int row) const {
 }
 
 void MainWindow::markClean() {
-    const LayoutHistory::Origin &origin = models_.history.origin();
-    models_.history.setOrigin({origin.file, origin.read, layoutText()});
+    models_.document().setClean();
     updateTitle();
 }
 
 void MainWindow::updateTitle() {
-    const QStringList lines = layoutText();
-    refreshFindings(lines);
-    const LayoutHistory::Origin &origin = models_.history.origin();
-    const bool modified = lines != origin.cleanText;
-    QString title = kWindowTitle;
-    if (!origin.file.isEmpty())
-        title = QFileInfo(origin.file).fileName() + (modified ? QStringLiteral("*") : QString()) +
-                QStringLiteral(" — ") + kWindowTitle;
-    else if (modified)
-        title += u'*';
+    // The file's name, and a star while the layout differs from it.
+    const QString file = models_.document().fileName();
+    const QString title = file.isEmpty()
+                              ? kWindowTitle + QStringLiteral("[*]")
+                              : QFileInfo(file).fileName() + QStringLiteral("[*] — ") + kWindowTitle;
     if (title != windowTitle())
         setWindowTitle(title);
+    setWindowModified(models_.document().isModified());
 }
 
 bool MainWindow::confirmDiscard() {
@@ -744,54 +733,40 @@ bool MainWindow::confirmDiscard() {
                        QStringLiteral("破棄"));
 }
 
-void MainWindow::keyFileDone(const QString &path, bool read) {
-    // A read's new file joins the read's step, so that undoing the read names the old file again.
-    models_.history.setOrigin({QFileInfo(path).absoluteFilePath(), read, layoutText()});
-    updateTitle();
-}
-
-void MainWindow::charTableEditChanged(bool editing) {
+void MainWindow::charTableEditChanged(bool) {
     // In the mode the question and the title concern the character table.
-    if (editing) {
-        mainHistory_.emplace(std::move(models_.history));
-        models_.history = LayoutHistory(models_.mainLayout);
-        markClean();
-    } else {
-        if (mainHistory_) {
-            // The main layout was read back from its own text: its steps still apply.
-            models_.history = std::move(*mainHistory_);
-            mainHistory_.reset();
-            models_.history.rebase();
-        }
-        updateTitle();
-    }
+    updateTitle();
+    if (form2_)
+        form2_->charGrid->viewport()->update();
 }
 
 void MainWindow::undo() {
     if (!passToTextBox(false) && drag.mode == 0)
-        showHistoryMove(models_.history.undo());
+        models_.document().undo();
 }
 
 void MainWindow::redo() {
     if (!passToTextBox(true) && drag.mode == 0)
-        showHistoryMove(models_.history.redo());
+        models_.document().redo();
 }
 
-void MainWindow::showHistoryMove(LayoutHistory::Move move) {
-    if (!move.moved)
-        return;
-    GridModel &grid = layoutGrid->model();
-    fitGridToCells(grid);
-    // Fitting is the view's business: what it adjusts is no step of its own.
-    models_.history.rebase();
+void MainWindow::showDocumentChange(LayoutDocument::ChangeKinds kinds) {
+    if (kinds & LayoutDocument::ContentChanged) {
+        fitGridToCells(layoutGrid->model());
+        refreshFindings();
+        layoutGrid->viewport()->update();
+    }
+    if (kinds & LayoutDocument::FileChanged)
+        updateTitle();
+}
+
+void MainWindow::showHistoryMove(LayoutDocument::ChangeKinds kinds) {
     // 取消 takes back the last 設定 from where the user now is: after an undo or redo that is
     // nothing, never a state undone or the redo steps dropped.
-    takeAttrUndoSnapshot(models_.mainLayout.attrs, models_.attrUndoSnapshot);
+    takeAttrUndoSnapshot(models_.document().layout().attrs, models_.attrUndoSnapshot);
     rowTextPanel->forgetRowUndo();
-    if (move.tableChanged)
+    if (kinds & LayoutDocument::TableChanged)
         tableSetupPanel->showPropsInBoxes();
-    layoutGrid->viewport()->update();
-    updateTitle();
 }
 
 bool MainWindow::passToTextBox(bool redo) {
@@ -847,19 +822,6 @@ void MainWindow::writeSettingsAtExit() {
     // Closing the window has written them, or the user chose not to.
     if (!settingsSettled_)
         writeSettingsFile();
-}
-
-bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
-    switch (event->type()) {
-    case QEvent::MouseButtonRelease:
-    case QEvent::KeyRelease:
-    case QEvent::Drop:
-        titleTimer_->start();
-        break;
-    default:
-        break;
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 QString MainWindow::settingsBackupFile() const {

@@ -4,7 +4,7 @@
 #include "drag_resize.h"
 #include "hints.h"
 #include "layout_checks.h"
-#include "layouts.h"
+#include "layout_models.h"
 #include "shell_paths.h"
 
 #include <QMainWindow>
@@ -15,7 +15,6 @@
 #include <vector>
 
 class QLabel;
-class QTimer;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -59,9 +58,8 @@ public:
     // At the program's end: writes the settings file unless closing the window settled it.
     void writeSettingsAtExit();
 
-    // Unsaved changes: the layout (the character table while it is edited) differs from its text
-    // when it was last read, written, started or taken into the edit mode (the history's origin,
-    // which also names the key file of the title).
+    // Unsaved changes in the document the layout grid shows (the character table's while it is
+    // edited): its undo stack is not where the last read, write, start or edit mode left it.
     bool isModified() const;
     // The present layout becomes the clean one.
     void markClean();
@@ -131,7 +129,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildFrame();
@@ -166,26 +163,21 @@ private:
     bool keepSettingsBackup_ = false; // the settings file could not be read at start-up
     bool settingsSettled_ = false;    // written at close, or the user chose to close without
 
-    QStringList layoutText() const;
     void updateTitle();
-    void refreshFindings(const QStringList &lines);
+    void refreshFindings();
     bool isMarked(int col, int row) const;
     QString findingsAt(int col, int row) const;
     void selectKey(int index);
-    void keyFileDone(const QString &path, bool read);
     void charTableEditChanged(bool editing);
-    void showHistoryMove(LayoutHistory::Move move);
+    void showDocumentChange(LayoutDocument::ChangeKinds kinds);
+    void showHistoryMove(LayoutDocument::ChangeKinds kinds);
     bool passToTextBox(bool redo);
 
-    std::optional<LayoutHistory> mainHistory_; // put aside while the character table is edited
-
     bool markersOn_ = false;
-    std::vector<CellFinding> findings_; // of the layout whose text is checkedLines_
+    std::vector<CellFinding> findings_; // of the layout as the grid shows it
     std::vector<bool> marked_;          // column-major flags of the cells with findings
     int markedRows_ = 0;
-    QStringList checkedLines_;
     bool showingFinding_ = false;  // the status bar tells a finding instead of the grid's hint
-    QTimer *titleTimer_ = nullptr; // refreshes the title once input has been handled
 
 public:
     DragState drag; // the drag in progress on the layout grid and the sizes saved at its press

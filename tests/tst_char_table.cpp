@@ -143,7 +143,7 @@ private slots:
 
     void startAndEndWithoutChanges() {
         Session s;
-        s.editor.models->mainLayout.grid.setCell(0, 0, "main");
+        s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "main"); });
         const QStringList mainBefore = written(s.editor.models->mainLayout);
         const QStringList tableBefore = written(s.editor.models->charTable);
         auto *pages = s.editor.find<QTabWidget>("toolPages");
@@ -208,7 +208,7 @@ private slots:
         bad.write("\x8f\x63,2,260,9\r\n\x89\xa1,x\r\n");
         bad.close();
         s.click("startCharTableEditButton");
-        s.editor.models->mainLayout.grid.setCell(0, 0, "edited");
+        s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "edited"); });
         const QStringList during = written(s.editor.models->mainLayout);
         ErrorBoxes boxes;
         QString asked;
@@ -229,7 +229,7 @@ private slots:
         Session s;
         const QStringList table = written(s.editor.models->charTable);
         s.click("startCharTableEditButton");
-        s.editor.models->mainLayout.grid.setCell(0, 0, "unfinished");
+        s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "unfinished"); });
         s.editor.stop();
         const QStringList settings = loadTextFile(s.editor.paths().settingsFile);
         QCOMPARE(settings.mid(settings.size() - table.size()), table);

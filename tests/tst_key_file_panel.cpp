@@ -121,9 +121,9 @@ private slots:
 
     void readingAKeyWithoutAFile() {
         Session s;
-        s.main().grid.setCell(0, 0, "kept");
-        s.main().attrs[0][0].backColor = 0x123456;
-        s.main().grid.setColWidth(0, 100);          // not yet fitted
+        s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "kept"); });
+        s.editor.change([](Layout &l) { l.attrs[0][0].backColor = 0x123456; });
+        s.editor.change([](Layout &l) { l.grid.setColWidth(0, 100); });          // not yet fitted
         saveTextFile(s.file("keyStr5.txt"), {"x"}); // appears after the start
         ErrorBoxes boxes;
         s.selectKey(0);
@@ -153,7 +153,7 @@ private slots:
         // Code page 932, CR LF, as another program writes it: 縦 横 ｱ and a grey cell.
         writeBytes(s.file("keyNum.txt"), "\x8f\x63,1,260,9\r\n\x89\xa1,2,520,9\r\n\xb1,\x82\xa0\r\n"
                                          "\x94\x77\x8c\x69\x90\x46\r\n2,1,&HC0C0C0\r\n");
-        s.main().attrs[3][3].fontSize = 50;
+        s.editor.change([](Layout &l) { l.attrs[3][3].fontSize = 50; });
         s.selectKey(10);
         s.editor.mainWindow->markClean(); // the change above is not the question here
         s.click("readKeyButton");
@@ -195,8 +195,8 @@ private slots:
     void malformedFileChangesNothing() {
         Session s;
         writeBytes(s.file("keyStr4.txt"), "\x8f\x63,2,260,9\r\n\x89\xa1,x\r\n");
-        s.main().attrs[0][0].backColor = 0x123456;
-        s.main().grid.setCell(1, 1, "kept");
+        s.editor.change([](Layout &l) { l.attrs[0][0].backColor = 0x123456; });
+        s.editor.change([](Layout &l) { l.grid.setCell(1, 1, "kept"); });
         const QStringList before = writtenLines(s.main());
         const QSize size = s.editor.find<GridWidget>("layoutGrid")->size();
         ErrorBoxes boxes;
@@ -225,9 +225,9 @@ private slots:
     void charactersOutsideTheCodePageAreAskedAbout() {
         QFETCH(QString, answer);
         Session s;
-        s.main().grid.setCell(1, 2, "€5");
-        s.main().grid.setCell(3, 0, "é€");
-        s.main().grid.setCell(0, 1, "〜¥"); // JIS variants: written in code page 932
+        s.editor.change([](Layout &l) { l.grid.setCell(1, 2, "€5"); });
+        s.editor.change([](Layout &l) { l.grid.setCell(3, 0, "é€"); });
+        s.editor.change([](Layout &l) { l.grid.setCell(0, 1, "〜¥"); }); // JIS variants: written in code page 932
         QString asked;
         answerQuestion(answer == "utf8" ? "ok" : answer, &asked,
                        QStringLiteral("UTF-8 で書き込む"));
@@ -281,24 +281,20 @@ private slots:
         Session s;
         MainWindow &window = *s.editor.mainWindow;
         const QString plain = QStringLiteral("「Pad_wright」for PC　Ver0.91");
-        const auto touch = [&] { // any input lets the title catch up
-            QTest::mouseClick(s.editor.find<GridWidget>("layoutGrid")->viewport(), Qt::LeftButton,
-                              {}, QPoint(5, 5));
-            QTest::qWait(20);
-        };
-        QCOMPARE(window.windowTitle(), plain);
-        s.main().grid.setCell(0, 0, "x");
-        touch();
-        QCOMPARE(window.windowTitle(), plain + "*");
+        QCOMPARE(s.editor.shownTitle(), plain);
+        s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "x"); });
+        QCOMPARE(s.editor.shownTitle(), plain + "*");
         s.click("writeKeyButton");
-        QTest::qWait(20);
-        QCOMPARE(window.windowTitle(), QStringLiteral("keyStr1.txt — ") + plain);
-        s.main().attrs[1][1].backColor = 0x00FF00;
-        touch();
-        QCOMPARE(window.windowTitle(), QStringLiteral("keyStr1.txt* — ") + plain);
-        s.main().attrs[1][1].backColor = kWhite; // back as written: clean again
-        touch();
-        QCOMPARE(window.windowTitle(), QStringLiteral("keyStr1.txt — ") + plain);
+        QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr1.txt — ") + plain);
+        s.editor.change([](Layout &l) { l.attrs[1][1].backColor = 0x00FF00; });
+        QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr1.txt* — ") + plain);
+        window.undo(); // back as written: clean again
+        QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr1.txt — ") + plain);
+        QVERIFY(!window.isModified());
+        window.undo(); // before the write: unsaved again
+        QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr1.txt* — ") + plain);
+        window.redo();
+        QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr1.txt — ") + plain);
     }
 
     void closingAsksAboutUnsavedChanges_data() {
@@ -313,7 +309,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(bool, closed);
         Session s;
-        s.main().grid.setCell(0, 0, "unsaved");
+        s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "unsaved"); });
         QString asked;
         answerQuestion(answer == "discard" ? "ok" : answer, &asked, QStringLiteral("破棄"));
         s.click("closeButton");
@@ -331,7 +327,7 @@ private slots:
         QFETCH(bool, discard);
         Session s;
         writeBytes(s.file("keyStr1.txt"), "\x8f\x63,1,260,9\r\n\x89\xa1,1,520,9\r\nread\r\n");
-        s.main().grid.setCell(0, 0, "unsaved");
+        s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "unsaved"); });
         answerQuestion(discard ? "ok" : "cancel", nullptr, QStringLiteral("破棄"));
         s.click("readKeyButton");
         QCOMPARE(s.main().grid.cell(0, 0),
@@ -349,7 +345,7 @@ private slots:
 
     void fileGoneBetweenTheTwoLooks() {
         Session s;
-        s.main().grid.setCell(0, 0, "changed");
+        s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "changed"); });
         int looks = 0;
         s.panel().fileExists = [&looks](const QString &) { return ++looks == 1; };
         s.editor.mainWindow->markClean(); // the change above is not the question here
@@ -430,13 +426,13 @@ private slots:
         s.selectKey(2);
         s.click("readKeyButton");
         s.selectKey(4);
-        s.main().grid.setCell(0, 0, "changed");
+        s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "changed"); });
         ErrorBoxes boxes;
         QTest::keyClick(s.editor.mainWindow.get(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(boxes.boxes.size(), 0); // no question: it is the file being edited
         QCOMPARE(loadTextFile(s.file("keyStr3.txt")).at(2), QStringLiteral("changed"));
         QCOMPARE(fixtureBytesOf(s.file("keyStr5.txt")), QByteArray("five"));
-        QCOMPARE(s.editor.mainWindow->windowTitle(),
+        QCOMPARE(s.editor.shownTitle(),
                  QStringLiteral("keyStr3.txt — 「Pad_wright」for PC　Ver0.91"));
     }
 
@@ -464,7 +460,7 @@ private slots:
             writeBytes(s.file("keyStr3.txt"), "\x8f\x63,1,260,9\r\n\x89\xa1,1,520,9\r\nthree\r\n");
             s.click("readKeyButton");
         } else {
-            s.main().grid.setCell(0, 0, "three");
+            s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "three"); });
             s.click("writeKeyButton");
         }
         s.selectKey(key);
@@ -487,14 +483,14 @@ private slots:
         const QByteArray first = fixtureBytesOf(s.file("keyStr1.txt"));
         s.selectKey(2);
         s.click("readKeyButton");
-        QCOMPARE(window.windowTitle(), QStringLiteral("keyStr3.txt — ") + plain);
+        QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr3.txt — ") + plain);
         window.undo();
-        QCOMPARE(window.windowTitle(), QStringLiteral("keyStr1.txt — ") + plain);
+        QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr1.txt — ") + plain);
         QVERIFY(!window.isModified());
         window.redo();
-        QCOMPARE(window.windowTitle(), QStringLiteral("keyStr3.txt — ") + plain);
+        QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr3.txt — ") + plain);
         window.undo();
-        s.main().grid.setCell(0, 0, "afterundo");
+        s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "afterundo"); });
         QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(loadTextFile(s.file("keyStr1.txt")).at(2).section(u',', 0, 0),
                  QStringLiteral("afterundo"));
@@ -520,7 +516,7 @@ private slots:
     void aLineBreakInATextIsNeverWritten() {
         Session s;
         writeBytes(s.file("keyStr1.txt"), "old");
-        s.main().grid.setCell(1, 0, "a\nb");
+        s.editor.change([](Layout &l) { l.grid.setCell(1, 0, "a\nb"); });
         ErrorBoxes boxes;
         s.click("writeKeyButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);

@@ -155,7 +155,7 @@ private slots:
     void doubleClickReads() {
         Session s;
         s.showOverview();
-        s.editor.models->mainLayout.grid.setCell(0, 0, QStringLiteral("changed"));
+        s.editor.change([](Layout &l) { l.grid.setCell(0, 0, QStringLiteral("changed")); });
         const QStringList changed = s.written();
         QString asked;
         answerQuestion("cancel", &asked);
@@ -199,7 +199,7 @@ private slots:
                      QStringLiteral("文字色と背景色の差が小さく読みにくい (1.0:1)"));
 
         // The yellow text made black: its marker goes once the change is handled.
-        s.editor.models->mainLayout.attrs[1][0].fontColor = 0x000000;
+        s.editor.change([](Layout &l) { l.attrs[1][0].fontColor = 0x000000; });
         QTest::mouseClick(s.grid()->viewport(), Qt::LeftButton, {},
                           s.grid()->visualCellRect(1, 0).center());
         QTRY_COMPARE(window.findings().size(), size_t(1));

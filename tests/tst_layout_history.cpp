@@ -268,18 +268,30 @@ private slots:
         QCOMPARE(layout->attrs[100][100].backColor, 0);
     }
 
-    void aStepStoppedByAnErrorIsAStepAllTheSame() {
+    // What changed since the last commit goes back, of every kind; the steps before stay and
+    // still undo.
+    void revertTakesBackWhatChangedSinceTheLastCommit() {
         const auto layout = defaultLayout();
         LayoutHistory history(*layout);
-        try {
-            const HistoryStep step(history);
-            layout->grid.setCell(2, 2, QStringLiteral("half"));
-            layout->grid.setColWidth(99, 1); // past the count
-        } catch (const Error &) {
-        }
+        const QString first = layout->grid.cell(0, 0);
+        layout->grid.setCell(0, 0, QStringLiteral("kept"));
+        QVERIFY(history.commit());
+        const QStringList committed = writtenText(*layout);
+        history.setOrigin({QStringLiteral("/k/keyStr2.txt"), true});
+        layout->grid.setCell(2, 2, QStringLiteral("half"));
+        layout->grid.setCell(40, 40, QStringLiteral("outside"));
+        layout->grid.setColWidth(1, 99);
+        layout->attrs[3][3].backColor = 0x00FF00;
+        layout->props.fontSize = 77;
+        history.revert();
+        QCOMPARE(writtenText(*layout), committed);
+        QCOMPARE(layout->grid.cell(40, 40), QString());
+        QCOMPARE(history.origin().file, QString());
         QCOMPARE(history.undoCount(), 1);
+        QCOMPARE(history.redoCount(), 0);
+        QVERIFY(!history.commit()); // nothing left over
         history.undo();
-        QCOMPARE(layout->grid.cell(2, 2), QStringLiteral("3"));
+        QCOMPARE(layout->grid.cell(0, 0), first);
     }
 
 private:

@@ -435,7 +435,7 @@ private slots:
         Session s;
         const QSize size = s.editor.find<GridWidget>("layoutGrid")->size();
         const QStringList before = s.written();
-        const int steps = s.editor.models->history.undoCount();
+        const int steps = s.editor.models->document().undoCount();
         s.type("colCountEdit", "3");
         s.type("rowCountEdit", "2");
         s.type("colWidthEdit", "520");
@@ -449,7 +449,7 @@ private slots:
         QCOMPARE(s.main().props, (TableProps{5, 4, 800, 800, 20, false}));
         QCOMPARE(s.grid().colWidths(), std::vector<int>(4, 61));
         QCOMPARE(s.written(), before);
-        QCOMPARE(s.editor.models->history.undoCount(), steps); // no step either
+        QCOMPARE(s.editor.models->document().undoCount(), steps); // no step either
         QCOMPARE(s.editor.find<GridWidget>("layoutGrid")->size(), size);
     }
 

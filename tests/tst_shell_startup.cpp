@@ -78,7 +78,7 @@ private slots:
         Editor editor(dir.path());
         editor.start();
 
-        QCOMPARE(editor.mainWindow->windowTitle(), QStringLiteral("「Pad_wright」for PC　Ver0.91"));
+        QCOMPARE(editor.shownTitle(), QStringLiteral("「Pad_wright」for PC　Ver0.91"));
         QCOMPARE(applicationTitle(), QStringLiteral("Pad_wrightPC"));
         QCOMPARE(editor.find<QLineEdit>("dataFolderEdit")->text(),
                  editor.paths().defaultDataFolder);

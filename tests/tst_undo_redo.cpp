@@ -62,10 +62,7 @@ struct Session {
     }
     void undo() { press(Qt::Key_Z, Qt::ControlModifier); }
     void redo() { press(Qt::Key_Y, Qt::ControlModifier); }
-    QString title() {
-        QTest::qWait(1); // the title follows once the input has been handled
-        return window().windowTitle();
-    }
+    QString title() const { return editor.shownTitle(); }
 
     // Cell page: the selection from (0, 0) to (1, 1) gets a palette background.
     void colourTopLeftCells() {
@@ -273,13 +270,13 @@ private slots:
         };
         for (const auto &[name, change] : changes) {
             const QStringList before = s.text();
-            const int steps = s.editor.models->history.undoCount();
+            const int steps = s.editor.models->document().undoCount();
             change();
             const QStringList after = s.text();
             // A 取消 entry is its 設定 and the 取消: two steps, the second taking back the first.
             const bool cancel = QByteArray(name) == "its 取消";
             QVERIFY2((after != before) != cancel, name);
-            QCOMPARE(s.editor.models->history.undoCount(), steps + (cancel ? 2 : 1));
+            QCOMPARE(s.editor.models->document().undoCount(), steps + (cancel ? 2 : 1));
             grid->setFocus();
             s.undo();
             if (!cancel)
@@ -304,13 +301,13 @@ private slots:
         bad.write("\x8f\x63,2,260,9\r\n");
         bad.close();
         s.colourTopLeftCells();
-        const int steps = s.editor.models->history.undoCount();
+        const int steps = s.editor.models->document().undoCount();
         ErrorBoxes boxes;
         answerQuestion("ok");
         s.click("readKeyButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
-        QCOMPARE(s.editor.models->history.undoCount(), steps);
-        QCOMPARE(s.editor.models->history.redoCount(), 0);
+        QCOMPARE(s.editor.models->document().undoCount(), steps);
+        QCOMPARE(s.editor.models->document().redoCount(), 0);
         s.grid()->setFocus();
         s.undo();
         QCOMPARE(s.text(), start);

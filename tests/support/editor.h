@@ -5,10 +5,13 @@
 #include "char_picker_window.h"
 #include "desktop.h"
 #include "error_box.h"
-#include "layouts.h"
+#include "layout_models.h"
 #include "main_window.h"
 
 #include <QTest>
+#include <QWindow>
+
+#include <functional>
 
 #include <memory>
 
@@ -42,6 +45,15 @@ public:
         charPicker.reset();
         mainWindow.reset();
     }
+
+    // Changes the layout the grid shows as one step, as the editor's own actions do.
+    bool change(const std::function<void(Layout &)> &what) {
+        LayoutDocument &document = models->document();
+        return document.edit(QStringLiteral("test"), [&] { what(document.layout()); });
+    }
+
+    // The main window's title as the desktop shows it (the star in place of its mark).
+    QString shownTitle() const { return mainWindow->windowHandle()->title(); }
 
     template <typename T> T *find(const char *name) const {
         T *found = mainWindow->findChild<T *>(QString::fromUtf8(name));

@@ -1,0 +1,241 @@
+#include "layout_document.h"
+
+#include "error.h"
+#include "layout_tables.h"
+#include "layout_text.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+#include <algorithm>
+#include <memory>
+
+#include <utility>
+
+namespace padwright {
+
+// One step of the history in the stack. Pushing it does nothing (the change is already made);
+// undoing and redoing it move the history.
+class LayoutDocument::StepCommand : public QUndoCommand {
+public:
+    StepCommand(LayoutDocument *document, const QString &name)
+        : QUndoCommand(name), document_(document) {}
+
+    void undo() override {
+        if (!document_->replaying_)
+            document_->applyMove(false);
+    }
+    void redo() override {
+        if (!std::exchange(pushed_, false) && !document_->replaying_)
+            document_->applyMove(true);
+    }
+
+private:
+    LayoutDocument *document_;
+    bool pushed_ = true;
+};
+
+LayoutDocument::LayoutDocument(Layout &layout, QObject *parent)
+    : QObject(parent), layout_(&layout), history_(layout) {
+    // An undo or redo is told once the stack stands at its new place.
+    connect(&stack_, &QUndoStack::indexChanged, this, [this] {
+        settleModified();
+        if (const ChangeKinds kinds = std::exchange(moved_, NoChange)) {
+            emit changed(kinds);
+            emit movedInHistory(kinds);
+        }
+    });
+    cleanPoints_.push_back({0, QString()});
+}
+
+LayoutDocument::~LayoutDocument() {
+    // The commands must not move a history that is gone.
+    replaying_ = true;
+    stack_.clear();
+}
+
+bool LayoutDocument::edit(const QString &name, const std::function<void()> &change) {
+    flushPending();
+    const TableProps propsBefore = layout_->props;
+    const QString fileBefore = fileName();
+    try {
+        change();
+    } catch (...) {
+        history_.revert();
+        emit changed(ContentChanged | TableChanged);
+        throw;
+    }
+    ChangeKinds kinds = ContentChanged;
+    if (layout_->props != propsBefore)
+        kinds |= TableChanged;
+    if (fileName() != fileBefore)
+        kinds |= FileChanged;
+    if (!history_.commit()) {
+        // Nothing to undo, but a new file name all the same (a read of an equal layout).
+        if (kinds & FileChanged)
+            emit changed(FileChanged);
+        return false;
+    }
+    pushStep(name, kinds);
+    return true;
+}
+
+bool LayoutDocument::adoptChange(const QString &name) {
+    if (!history_.commit())
+        return false;
+    pushStep(name, ContentChanged | TableChanged);
+    return true;
+}
+
+void LayoutDocument::flushPending() {
+    // Whatever changed outside an edit (nothing should) is a step of its own, not part of the
+    // next one.
+    if (history_.commit())
+        pushStep(QStringLiteral("変更"), ContentChanged | TableChanged);
+}
+
+void LayoutDocument::pushStep(const QString &name, ChangeKinds kinds) {
+    // The steps undone go: so do the states they led to.
+    std::erase_if(cleanPoints_, [&](const CleanPoint &p) { return p.index > stack_.index(); });
+    stack_.push(new StepCommand(this, name));
+    // The history lets its oldest steps go to keep within its budget: so does the stack.
+    if (history_.undoCount() < stack_.index())
+        rebuildStack();
+    settleModified();
+    emit changed(kinds);
+}
+
+void LayoutDocument::rebuildStack() {
+    const int drop = stack_.index() - history_.undoCount();
+    QStringList names;
+    for (int i = drop; i < stack_.count(); ++i)
+        names.append(stack_.text(i));
+    const int index = stack_.index() - drop;
+    for (CleanPoint &point : cleanPoints_)
+        point.index -= drop;
+    std::erase_if(cleanPoints_, [](const CleanPoint &p) { return p.index < 0; });
+    replaying_ = true;
+    stack_.clear();
+    for (const QString &name : names) {
+        auto *command = new StepCommand(this, name);
+        stack_.push(command);
+    }
+    stack_.setIndex(index);
+    replaying_ = false;
+}
+
+void LayoutDocument::applyMove(bool redo) {
+    const LayoutHistory::Move move = redo ? history_.redo() : history_.undo();
+    if (!move.moved)
+        return;
+    ChangeKinds kinds = ContentChanged;
+    if (move.tableChanged)
+        kinds |= TableChanged;
+    if (move.originChanged)
+        kinds |= FileChanged;
+    moved_ |= kinds;
+}
+
+void LayoutDocument::undo() {
+    flushPending();
+    stack_.undo();
+}
+
+void LayoutDocument::redo() {
+    flushPending();
+    stack_.redo();
+}
+
+bool LayoutDocument::isModified() const {
+    const QString file = fileName();
+    return std::none_of(cleanPoints_.begin(), cleanPoints_.end(), [&](const CleanPoint &p) {
+        return p.index == stack_.index() && p.file == file;
+    });
+}
+
+void LayoutDocument::setClean() {
+    flushPending();
+    // The file holds this state now, whatever it held before.
+    const QString file = fileName();
+    std::erase_if(cleanPoints_, [&](const CleanPoint &p) { return p.file == file; });
+    cleanPoints_.push_back({stack_.index(), file});
+    settleModified();
+}
+
+void LayoutDocument::startAfresh() {
+    replaying_ = true;
+    stack_.clear();
+    replaying_ = false;
+    history_.reset();
+    cleanPoints_.assign(1, {0, fileName()});
+    settleModified();
+}
+
+void LayoutDocument::rebase() {
+    history_.rebase();
+}
+
+void LayoutDocument::read(const QString &path, const std::optional<QString> &text) {
+    // Read into a copy: only a whole read replaces the layout.
+    auto scratch = std::make_unique<Layout>();
+    scratch->grid.assign(layout_->grid);
+    scratch->props = layout_->props;
+    resetCellAttrs(scratch->attrs);
+    try {
+        if (text)
+            readLayout(scratch->grid, scratch->props, scratch->attrs, QStringView(*text));
+        else
+            readLayout(scratch->grid, scratch->props, scratch->attrs, defaultLayoutLines());
+    } catch (const Error &error) {
+        // The reader's message says what; the user also needs to know which file and where.
+        if (error.line() <= 0)
+            throw;
+        throw Error(QStringLiteral("%1 の %2 行目を読めません。\n%3")
+                        .arg(QFileInfo(path).fileName())
+                        .arg(error.line())
+                        .arg(error.message()),
+                    error.line());
+    }
+    const QString file = QFileInfo(path).absoluteFilePath();
+    edit(QStringLiteral("読み込み"), [&] {
+        layout_->grid.assign(scratch->grid);
+        layout_->props = scratch->props;
+        layout_->attrs = scratch->attrs;
+        history_.setOrigin({file, true});
+    });
+    setClean();
+}
+
+void LayoutDocument::write(const QString &path, TextEncoding encoding) {
+    QStringList lines;
+    writeLayout(layout_->grid, layout_->props, layout_->attrs, lines);
+    saveTextFile(path, lines, encoding);
+    setFile(QFileInfo(path).absoluteFilePath(), false);
+    setClean();
+}
+
+void LayoutDocument::setFile(const QString &path, bool read) {
+    flushPending();
+    const bool renamed = fileName() != path;
+    history_.setOrigin({path, read});
+    history_.rebase();
+    settleModified();
+    if (renamed)
+        emit changed(FileChanged);
+}
+
+void LayoutDocument::setStepLimit(int limit) {
+    history_.setStepLimit(limit);
+    if (history_.undoCount() < stack_.index())
+        rebuildStack();
+}
+
+void LayoutDocument::settleModified() {
+    if (replaying_)
+        return;
+    const bool modified = isModified();
+    if (std::exchange(modified_, modified) != modified)
+        emit modifiedChanged(modified);
+}
+
+} // namespace padwright
