@@ -1,0 +1,199 @@
+// The layout document on its own: every change one named command, an action stopped by an error
+// changes nothing, modified told by the stack (with files read and written), and the stack kept
+// within the history's budget.
+#include "error.h"
+#include "layout_document.h"
+#include "layout_tables.h"
+#include "layout_text.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace padwright;
+
+namespace {
+
+QStringList textOf(const Layout &layout) {
+    QStringList lines;
+    writeLayout(layout.grid, layout.props, layout.attrs, lines);
+    return lines;
+}
+
+struct Fixture {
+    Fixture() {
+        resetCellAttrs(layout->attrs);
+        readLayout(layout->grid, layout->props, layout->attrs, defaultLayoutLines());
+        document = std::make_unique<LayoutDocument>(*layout);
+    }
+    void setCell(int col, int row, const QString &text) {
+        QVERIFY(document->edit(QStringLiteral("cell"),
+                               [&] { layout->grid.setCell(col, row, text); }));
+    }
+    QString cell(int col, int row) const { return layout->grid.cell(col, row); }
+
+    std::unique_ptr<Layout> layout = std::make_unique<Layout>();
+    std::unique_ptr<LayoutDocument> document;
+};
+
+} // namespace
+
+class LayoutDocumentTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void anEditIsOneNamedCommand() {
+        Fixture f;
+        QSignalSpy changed(f.document.get(), &LayoutDocument::changed);
+        QVERIFY(f.document->edit(QStringLiteral("表設定"), [&] {
+            f.layout->grid.setCell(0, 0, QStringLiteral("a"));
+            f.layout->attrs[1][1].bold = true;
+            f.layout->props.fontSize = 30;
+        }));
+        QCOMPARE(f.document->undoCount(), 1);
+        QCOMPARE(f.document->undoStack()->text(0), QStringLiteral("表設定"));
+        QCOMPARE(changed.size(), 1);
+        const auto kinds = changed[0][0].value<LayoutDocument::ChangeKinds>();
+        QVERIFY(kinds & LayoutDocument::ContentChanged);
+        QVERIFY(kinds & LayoutDocument::TableChanged);
+        // Nothing changed: no command, nothing to tell.
+        QVERIFY(!f.document->edit(QStringLiteral("none"), [] {}));
+        QCOMPARE(f.document->undoCount(), 1);
+        QCOMPARE(changed.size(), 1);
+    }
+
+    // An action stopped by an error leaves the layout as it was and the history too: the next
+    // undo takes back the step before it, and what was undone can still be redone.
+    void anEditStoppedByAnErrorChangesNothing() {
+        Fixture f;
+        f.setCell(0, 0, QStringLiteral("first"));
+        f.setCell(0, 0, QStringLiteral("second"));
+        f.document->undo();
+        const QStringList before = textOf(*f.layout);
+        QVERIFY_THROWS_EXCEPTION(Error, f.document->edit(QStringLiteral("half"), [&] {
+            f.layout->grid.setCell(1, 1, QStringLiteral("half"));
+            f.layout->grid.setColCount(9);
+            f.layout->attrs[2][2].backColor = 0x00FF00;
+            f.layout->props.colCount = 9;
+            throw Error(QStringLiteral("bad box"));
+        }));
+        QCOMPARE(textOf(*f.layout), before);
+        QCOMPARE(f.document->undoCount(), 1);
+        QCOMPARE(f.document->redoCount(), 1);
+        f.document->redo();
+        QCOMPARE(f.cell(0, 0), QStringLiteral("second"));
+        f.document->undo();
+        f.document->undo();
+        QCOMPARE(f.cell(0, 0), QStringLiteral("7"));
+    }
+
+    // Whoever is told of an undo or redo finds the document already where it moved to.
+    void movesAreToldOnceTheStackStands() {
+        Fixture f;
+        f.setCell(0, 0, QStringLiteral("x"));
+        QList<std::pair<int, bool>> seen;
+        connect(f.document.get(), &LayoutDocument::changed, this, [&] {
+            seen.append({f.document->undoCount(), f.document->isModified()});
+        });
+        f.document->undo();
+        f.document->redo();
+        QCOMPARE(seen, (QList<std::pair<int, bool>>{{0, false}, {1, true}}));
+    }
+
+    // Modified is the stack's business, with files: clean where a read or write of the file the
+    // layout now names left it.
+    void modifiedFollowsTheStackAndTheFile() {
+        Fixture f;
+        QTemporaryDir dir;
+        const QString one = dir.filePath(QStringLiteral("keyStr1.txt"));
+        const QString three = dir.filePath(QStringLiteral("keyStr3.txt"));
+        QSignalSpy modified(f.document.get(), &LayoutDocument::modifiedChanged);
+        QVERIFY(!f.document->isModified());
+        f.setCell(0, 0, QStringLiteral("a"));
+        QVERIFY(f.document->isModified());
+        f.document->undo(); // back where it started
+        QVERIFY(!f.document->isModified());
+        f.document->redo();
+        QCOMPARE(modified.size(), 3);
+
+        f.document->write(one, TextEncoding::CodePage932);
+        QVERIFY(!f.document->isModified());
+        QCOMPARE(f.document->fileName(), QFileInfo(one).absoluteFilePath());
+        f.document->undo(); // the file holds "a": what was before it is not saved
+        QVERIFY(f.document->isModified());
+        f.document->redo();
+        QVERIFY(!f.document->isModified());
+
+        // A read from a clean state: undoing it names the file before it, clean again.
+        QStringList lines = defaultLayoutLines();
+        lines[2] = QStringLiteral("three,8,9,×,");
+        saveTextFile(three, lines);
+        f.document->read(three, loadText(three));
+        QCOMPARE(f.cell(0, 0), QStringLiteral("three"));
+        QVERIFY(f.document->fileWasRead());
+        QVERIFY(!f.document->isModified());
+        f.document->undo();
+        QCOMPARE(f.document->fileName(), QFileInfo(one).absoluteFilePath());
+        QCOMPARE(f.cell(0, 0), QStringLiteral("a"));
+        QVERIFY(!f.document->isModified());
+        f.document->redo();
+        QCOMPARE(f.document->fileName(), QFileInfo(three).absoluteFilePath());
+        QVERIFY(!f.document->isModified());
+
+        // Writing the file again makes its older clean state stale.
+        f.setCell(0, 0, QStringLiteral("b"));
+        f.document->write(three, TextEncoding::CodePage932);
+        f.document->undo();
+        QVERIFY(f.document->isModified());
+        // A new step drops the undone one, and any state clean there.
+        f.setCell(0, 0, QStringLiteral("c"));
+        QCOMPARE(f.document->redoCount(), 0);
+        QVERIFY(f.document->isModified());
+    }
+
+    // A bad read names the file and the line, and changes nothing: no step either.
+    void aBadReadChangesNothing() {
+        Fixture f;
+        f.setCell(0, 0, QStringLiteral("kept"));
+        const QStringList before = textOf(*f.layout);
+        QStringList lines = defaultLayoutLines();
+        lines[1] = QStringLiteral("\u884c,x");
+        try {
+            f.document->read(QStringLiteral("/k/keyStr2.txt"), lines.join(u'\n'));
+            QFAIL("read");
+        } catch (const Error &error) {
+            QVERIFY(error.line() > 0);
+            const QString where =
+                QStringLiteral("keyStr2.txt の %1 行目を読めません。\n").arg(error.line());
+            QVERIFY2(error.message().startsWith(where), qPrintable(error.message()));
+        }
+        QCOMPARE(textOf(*f.layout), before);
+        QCOMPARE(f.document->undoCount(), 1);
+        QCOMPARE(f.document->fileName(), QString());
+    }
+
+    // The stack lets its oldest commands go as the history lets their steps go: what is left
+    // undoes in order, down to the oldest kept, and no further.
+    void theStackKeepsWithinTheHistorysLimit() {
+        Fixture f;
+        f.document->setStepLimit(LayoutHistory::kMinSteps);
+        const int made = LayoutHistory::kMinSteps + 30;
+        for (int i = 1; i <= made; ++i)
+            f.setCell(0, 0, QString::number(i));
+        QCOMPARE(f.document->undoCount(), LayoutHistory::kMinSteps);
+        QCOMPARE(f.document->undoStack()->count(), LayoutHistory::kMinSteps);
+        while (f.document->canUndo())
+            f.document->undo();
+        QCOMPARE(f.cell(0, 0), QString::number(made - LayoutHistory::kMinSteps));
+        // The state it started in is gone from the history: never clean again by undoing.
+        QVERIFY(f.document->isModified());
+        for (int i = 0; i < 10; ++i)
+            f.document->redo();
+        QCOMPARE(f.cell(0, 0), QString::number(made - LayoutHistory::kMinSteps + 10));
+    }
+};
+
+QTEST_GUILESS_MAIN(LayoutDocumentTest)
+#include "tst_layout_document.moc"
