@@ -1,5 +1,6 @@
 #include "char_table_edit.h"
 
+#include "cell_text.h"
 #include "char_picker_window.h"
 #include "error_box.h"
 #include "fonts.h"
@@ -47,18 +48,23 @@ CharTableEditMode::CharTableEditMode(LayoutModels &models, QWidget *settingsPage
             [this] { guarded([this] { endCharTableEdit(); }); });
 }
 
+namespace {
+
+void copyLayout(const Layout &from, Layout &to) {
+    to.grid.assign(from.grid);
+    to.props = from.props;
+    to.attrs = from.attrs;
+}
+
+} // namespace
+
 void CharTableEditMode::startCharTableEdit() {
-    Layout &main = models_.mainLayout;
-    Layout &table = models_.charTable;
-    QStringList &saved = *hooks_.savedMainLayoutLines;
-    saved.clear();
-    writeLayout(main.grid, main.props, main.attrs, saved);
-    QStringList lines;
-    writeLayout(table.grid, table.props, table.attrs, lines);
-    readLayout(main.grid, main.props, main.attrs, lines);
-    // The table's own history starts here; the main layout's waits for the mode's end.
+    // The grid shows a working copy of the table, with a history of its own; the main layout
+    // and its history wait, untouched, for the mode's end.
+    copyLayout(models_.charTable, models_.charTableCopy);
     models_.charTableDocument.startAfresh();
     models_.showDocument(models_.charTableDocument);
+    hooks_.layoutGrid->setModel(&models_.charTableCopy.grid);
     hooks_.refreshLayoutView();
     startCharTableEditButton->setEnabled(false);
     endCharTableEditButton->setEnabled(true);
@@ -69,16 +75,12 @@ void CharTableEditMode::startCharTableEdit() {
 }
 
 void CharTableEditMode::endCharTableEdit() {
-    Layout &main = models_.mainLayout;
-    Layout &table = models_.charTable;
-    QStringList lines;
-    writeLayout(main.grid, main.props, main.attrs, lines);
-    readLayout(table.grid, table.props, table.attrs, lines);
-    fitGridToCells(table.grid);
-    readLayout(main.grid, main.props, main.attrs, *hooks_.savedMainLayoutLines);
-    // The main layout is back as it was: its history goes on.
-    models_.mainDocument.rebase();
+    // The table's texts become keys' texts, which are one line each.
+    copyLayout(models_.charTableCopy, models_.charTable);
+    makeCellTextsSingleLine(models_.charTable.grid);
+    fitGridToCells(models_.charTable.grid);
     models_.showDocument(models_.mainDocument);
+    hooks_.layoutGrid->setModel(&models_.mainLayout.grid);
     hooks_.refreshLayoutView();
     startCharTableEditButton->setEnabled(true);
     endCharTableEditButton->setEnabled(false);

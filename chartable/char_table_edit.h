@@ -18,16 +18,15 @@ class GridWidget;
 class CharPickerWindow;
 
 // Character-table edit mode: the main window's tools lent to the character table. "編集開始"
-// puts the main layout aside as layout text and loads the character table into the layout
-// grid; "編集終了" moves the grid's content back into the character table and restores the main
-// layout. The mode is read from the two buttons: exactly one is enabled.
+// shows a working copy of the character table in the layout grid, as a document with an undo
+// history of its own; "編集終了" takes the copy into the character table and shows the main
+// layout again, its history as it was. The mode is read from the two buttons: exactly one is enabled.
 class CharTableEditMode : public QObject {
     Q_OBJECT
 
 public:
     struct Hooks {
-        QStringList *savedMainLayoutLines; // savedMainLayoutLines of the main window
-        GridWidget *layoutGrid;            // layoutGrid of the main window
+        GridWidget *layoutGrid; // layoutGrid of the main window
         CharPickerWindow *picker;
         std::function<void()> refreshLayoutView;       // refreshLayoutView
         std::function<void(Color)> setScrollBoxColor;  // the scroll area's colour

@@ -7,9 +7,10 @@
 
 namespace padwright {
 
-// The process's two layouts and their documents, and the main layout's attribute undo copy.
-// The layout grid shows one document at a time: the main layout's, or the character table's
-// while the edit mode lends it the grid; its undo stack is the group's active one.
+// The process's two layouts, the documents the layout grid shows, and the attribute undo copy.
+// The grid shows one document at a time: the main layout's, or, while the edit mode lends it
+// the grid, the character table's working copy (the picker keeps showing the table itself, with
+// a selection of its own); the shown document's undo stack is the group's active one.
 // All-zero at start; they live for the whole run (the program makes one; tests make their own).
 struct LayoutModels {
     LayoutModels() {
@@ -31,10 +32,9 @@ struct LayoutModels {
     Layout mainLayout;
     CellAttrTable attrUndoSnapshot{};
     Layout charTable;
+    Layout charTableCopy; // the character table as the edit mode edits it
     LayoutDocument mainDocument{mainLayout};
-    // While the edit mode lends it the grid, the character table is edited in the main layout's
-    // place, with a history of its own.
-    LayoutDocument charTableDocument{mainLayout};
+    LayoutDocument charTableDocument{charTableCopy};
     QUndoGroup undoGroup;
     LayoutDocument *current = &mainDocument;
 };

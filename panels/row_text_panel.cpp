@@ -42,13 +42,11 @@ RowTextPanel::RowTextPanel(LayoutModels &models, GridWidget *layoutGrid, QWidget
     // The box shows its row as it is, however the row changes, unless the user's own typing is
     // in it: that is what 設定 is for.
     connect(rowTextEdit, &QLineEdit::textEdited, this, [this] { typed_ = true; });
-    GridModel *grid = &grid_->model();
-    connect(grid, &GridModel::cellChanged, this, [this](int, int row) {
-        if (row == shownRow_)
-            refreshShownRow();
+    observeModel();
+    connect(grid_, &GridWidget::modelChanged, this, [this] {
+        observeModel();
+        refreshShownRow();
     });
-    connect(grid, &GridModel::cellsChanged, this, &RowTextPanel::refreshShownRow);
-    connect(grid, &GridModel::geometryChanged, this, &RowTextPanel::refreshShownRow);
 
     connect(setRowTextButton, &QPushButton::clicked, this,
             [this] { guarded([this] { setRowText(); }); });
@@ -56,6 +54,18 @@ RowTextPanel::RowTextPanel(LayoutModels &models, GridWidget *layoutGrid, QWidget
             [this] { guarded([this] { undoRowText(); }); });
     connect(editModeButton, &QPushButton::clicked, this,
             [this] { guarded([this] { toggleEditMode(); }); });
+}
+
+void RowTextPanel::observeModel() {
+    if (observed_)
+        disconnect(observed_, nullptr, this, nullptr);
+    observed_ = &grid_->model();
+    connect(observed_, &GridModel::cellChanged, this, [this](int, int row) {
+        if (row == shownRow_)
+            refreshShownRow();
+    });
+    connect(observed_, &GridModel::cellsChanged, this, &RowTextPanel::refreshShownRow);
+    connect(observed_, &GridModel::geometryChanged, this, &RowTextPanel::refreshShownRow);
 }
 
 void RowTextPanel::showRow(int row) {

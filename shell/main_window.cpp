@@ -188,10 +188,7 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
     guarded([this] { initialise(); });
 }
 
-MainWindow::~MainWindow() {
-    // The lists the window owns go with it.
-    guarded([this] { savedMainLayoutLines.clear(); });
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::buildFrame() {
     setObjectName(QStringLiteral("mainWindow"));
@@ -240,8 +237,10 @@ void MainWindow::buildFrame() {
     layoutGrid->setFont(layoutGridFont());
     layoutGrid->setRangeSelect(true);
     layoutGrid->setDrawCellHandler(
-        [this, &main](QPainter &canvas, int col, int row, QRect rect, CellState state) {
-            drawAttributedCell(canvas, main.grid, col, row, rect, state, main.props, main.attrs);
+        [this](QPainter &canvas, int col, int row, QRect rect, CellState state) {
+            const Layout &shown = models_.document().layout();
+            drawAttributedCell(canvas, shown.grid, col, row, rect, state, shown.props,
+                               shown.attrs);
             if (markersOn_ && isMarked(col, row))
                 drawFindingMarker(canvas, rect);
         });
@@ -444,7 +443,6 @@ void MainWindow::setMemoText(const QString &text) {
 void MainWindow::setCharPicker(CharPickerWindow *picker) {
     form2_ = picker;
     CharTableEditMode::Hooks hooks;
-    hooks.savedMainLayoutLines = &savedMainLayoutLines;
     hooks.layoutGrid = layoutGrid;
     hooks.picker = picker;
     hooks.refreshLayoutView = [this] { refreshLayoutView(); };
@@ -511,7 +509,6 @@ void MainWindow::releaseLayoutGrid(Qt::MouseButton, Qt::KeyboardModifiers, QPoin
 
 void MainWindow::initialise() {
     keyFilePanel->setDataFolder(paths_.defaultDataFolder);
-    savedMainLayoutLines.clear();
     resetCellAttrs(models_.mainLayout.attrs);
     // The section keywords are a constant table of the layout reader.
     for (int i = 0; i < kKeyCount; ++i) {

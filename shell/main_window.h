@@ -87,7 +87,6 @@ public:
     void refreshLayoutView();
 
     QStringList customColors;         // the colour dialog's custom colours, as stored
-    QStringList savedMainLayoutLines; // the main layout while the character table is edited
 
     QWidget *toolPanel;               // tool panel on the right, fixed width
     QWidget *layoutArea;              // holds the scroll area

@@ -153,7 +153,8 @@ private slots:
         QCOMPARE(applicationTitle(), QStringLiteral("Pad-wrightPC 現在文字表編集モード"));
         QVERIFY(!s.editor.find<QPushButton>("startCharTableEditButton")->isEnabled());
         QVERIFY(s.editor.find<QPushButton>("endCharTableEditButton")->isEnabled());
-        QCOMPARE(s.editor.models->mainLayout.grid.cell(0, 0), QStringLiteral("7"));
+        QCOMPARE(s.editor.models->document().layout().grid.cell(0, 0), QStringLiteral("7"));
+        QCOMPARE(s.editor.models->mainLayout.grid.cell(0, 0), QStringLiteral("main"));
         // The scale is painted over money green.
         const QImage scale = s.editor.find<QWidget>("backgroundScale")->grab().toImage();
         QCOMPARE(scale.pixel(scale.width() - 3, scale.height() - 3), qRgb(0xC0, 0xDC, 0xC0));
@@ -174,8 +175,8 @@ private slots:
     void tablesOfOtherSizesSwapBothWays() {
         Session s({"縦,2,390,12", "横,2,520,12", "あ,い", "う,え"});
         s.click("startCharTableEditButton");
-        QCOMPARE(s.editor.models->mainLayout.grid.colCount(), 2);
-        QCOMPARE(s.editor.models->mainLayout.grid.rowText(1), QStringLiteral("う,え"));
+        QCOMPARE(s.editor.models->document().layout().grid.colCount(), 2);
+        QCOMPARE(s.editor.models->document().layout().grid.rowText(1), QStringLiteral("う,え"));
         QCOMPARE(s.mainGrid()->size(), QSize(2 * 41 + 3, 2 * 31 + 3)); // fitted
         QCOMPARE(s.editor.find<QLineEdit>("colCountEdit")->text(), QStringLiteral("2"));
         // Made larger with the table setup during the mode.
@@ -185,8 +186,8 @@ private slots:
         s.click("endCharTableEditButton");
         QCOMPARE(s.editor.models->charTable.grid.colCount(), 3);
         QCOMPARE(s.editor.models->charTable.grid.rowCount(), 1);
-        // The layout grid still held the keypad's hidden "9" there: it comes along.
-        QCOMPARE(s.editor.models->charTable.grid.rowText(0), QStringLiteral("あ,い,9"));
+        // Nothing of the main layout comes along, not even a text its counts hide.
+        QCOMPARE(s.editor.models->charTable.grid.rowText(0), QStringLiteral("あ,い,"));
         QCOMPARE(s.editor.models->mainLayout.grid.colCount(), 4);
         QCOMPARE(s.editor.models->mainLayout.grid.rowCount(), 5);
         // The picker opens at the new table's size.
@@ -209,14 +210,14 @@ private slots:
         bad.close();
         s.click("startCharTableEditButton");
         s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "edited"); });
-        const QStringList during = written(s.editor.models->mainLayout);
+        const QStringList during = written(s.editor.models->document().layout());
         ErrorBoxes boxes;
         QString asked;
         answerQuestion("ok", &asked, QStringLiteral("破棄")); // read all the same
         s.click("readKeyButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(asked, QStringLiteral("変更が書き込まれていません。破棄してもいいですか"));
-        QCOMPARE(written(s.editor.models->mainLayout), during);
+        QCOMPARE(written(s.editor.models->document().layout()), during);
 
         s.click("endCharTableEditButton");
         QTest::qWait(50);

@@ -40,8 +40,8 @@ struct Session {
     GridWidget *grid() { return editor.find<GridWidget>("layoutGrid"); }
     QStringList text() const {
         QStringList lines;
-        const Layout &main = editor.models->mainLayout;
-        writeLayout(main.grid, main.props, main.attrs, lines);
+        const Layout &shown = editor.models->document().layout();
+        writeLayout(shown.grid, shown.props, shown.attrs, lines);
         return lines;
     }
     void click(const char *name) {

@@ -35,6 +35,10 @@ void GridWidget::init() {
     viewport()->setMouseTracking(true); // pointer moves without a button are reported too
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 
+    observeModel();
+}
+
+void GridWidget::observeModel() {
     const auto repaint = [this] { viewport()->update(); };
     connect(model_, &GridModel::cellChanged, this,
             [this](int col, int row) { viewport()->update(visualCellRect(col, row)); });
@@ -46,6 +50,18 @@ void GridWidget::init() {
     });
     connect(model_, &GridModel::controlSizeChanged, this, &GridWidget::applyControlSize);
     applyControlSize();
+}
+
+void GridWidget::setModel(GridModel *model) {
+    if (model == model_)
+        return;
+    closeEditor(true);
+    disconnect(model_, nullptr, this, nullptr);
+    model_ = model;
+    observeModel();
+    updateScrollRanges();
+    viewport()->update();
+    emit modelChanged();
 }
 
 void GridWidget::applyControlSize() {

@@ -25,6 +25,8 @@ public:
 
     GridModel &model() { return *model_; }
     const GridModel &model() const { return *model_; }
+    // Shows another model (which lives elsewhere); an open editor is closed first, its text kept.
+    void setModel(GridModel *model);
 
     void setDrawCellHandler(DrawCellHandler handler);
     // Background and text before the handler, the dotted focus rectangle after it.
@@ -60,6 +62,8 @@ signals:
     void doubleClicked(); // before the press of the second click is handled
     // The in-place editor's text was stored in the cell.
     void cellEdited(int col, int row);
+    // setModel showed another model.
+    void modelChanged();
     // After the grid's own handling; positions in unscrolled client pixels.
     void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
     void mouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint position);
@@ -86,6 +90,7 @@ protected:
 
 private:
     void init();
+    void observeModel();
     void openEditor(const QString &typed = QString());
     void closeEditor(bool keep);
     void applyControlSize();
