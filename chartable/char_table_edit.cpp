@@ -15,9 +15,9 @@
 
 namespace padwright {
 
-CharTableEditMode::CharTableEditMode(LayoutModels &models, QWidget *settingsPage, Hooks hooks,
-                                     QObject *parent)
-    : QObject(parent), models_(models), hooks_(std::move(hooks)) {
+CharTableEditMode::CharTableEditMode(LayoutModels &models, QWidget *settingsPage,
+                                     GridWidget *layoutGrid, QObject *parent)
+    : QObject(parent), models_(models), layoutGrid_(layoutGrid) {
     auto *frame = new QFrame(settingsPage);
     frame->setObjectName(QStringLiteral("charTableFrame"));
     frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
@@ -64,14 +64,11 @@ void CharTableEditMode::startCharTableEdit() {
     copyLayout(models_.charTable, models_.charTableCopy);
     models_.charTableDocument.startAfresh();
     models_.showDocument(models_.charTableDocument);
-    hooks_.layoutGrid->setModel(&models_.charTableCopy.grid);
-    hooks_.refreshLayoutView();
+    layoutGrid_->setModel(&models_.charTableCopy.grid);
     startCharTableEditButton->setEnabled(false);
     endCharTableEditButton->setEnabled(true);
     setApplicationTitle(QStringLiteral("Pad-wrightPC 現在文字表編集モード"));
-    hooks_.setScrollBoxColor(kMoneyGreen);
-    if (hooks_.modeChanged)
-        hooks_.modeChanged(true);
+    emit modeChanged(true);
 }
 
 void CharTableEditMode::endCharTableEdit() {
@@ -80,15 +77,11 @@ void CharTableEditMode::endCharTableEdit() {
     makeCellTextsSingleLine(models_.charTable.grid);
     fitGridToCells(models_.charTable.grid);
     models_.showDocument(models_.mainDocument);
-    hooks_.layoutGrid->setModel(&models_.mainLayout.grid);
-    hooks_.refreshLayoutView();
+    layoutGrid_->setModel(&models_.mainLayout.grid);
     startCharTableEditButton->setEnabled(true);
     endCharTableEditButton->setEnabled(false);
     setApplicationTitle(QStringLiteral("Pad-wrightPC"));
-    hooks_.setScrollBoxColor(kButtonFace);
-    if (hooks_.modeChanged)
-        hooks_.modeChanged(false);
-    hooks_.picker->refitShowing();
+    emit modeChanged(false);
 }
 
 } // namespace padwright

@@ -25,15 +25,8 @@ class CharTableEditMode : public QObject {
     Q_OBJECT
 
 public:
-    struct Hooks {
-        GridWidget *layoutGrid; // layoutGrid of the main window
-        CharPickerWindow *picker;
-        std::function<void()> refreshLayoutView;       // refreshLayoutView
-        std::function<void(Color)> setScrollBoxColor;  // the scroll area's colour
-        std::function<void(bool editing)> modeChanged; // after the mode started or ended
-    };
-
-    CharTableEditMode(LayoutModels &models, QWidget *settingsPage, Hooks hooks,
+    // layoutGrid: the grid the mode lends to the character table.
+    CharTableEditMode(LayoutModels &models, QWidget *settingsPage, GridWidget *layoutGrid,
                       QObject *parent = nullptr);
 
     void startCharTableEdit(); // start
@@ -43,9 +36,13 @@ public:
     QPushButton *startCharTableEditButton; // "編集開始"
     QPushButton *endCharTableEditButton;   // "編集終了"
 
+signals:
+    // After the mode started or ended: the grid shows the other document.
+    void modeChanged(bool editing);
+
 private:
     LayoutModels &models_;
-    Hooks hooks_;
+    GridWidget *layoutGrid_;
 };
 
 } // namespace padwright

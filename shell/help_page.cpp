@@ -1,0 +1,102 @@
+#include "help_page.h"
+
+#include "anchors.h"
+#include "fonts.h"
+#include "hints.h"
+#include "program_icon.h"
+#include "system_colors.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace padwright {
+
+namespace {
+
+QStringList overviewLines(const QString &defaultDataFolder) {
+    return {
+        QStringLiteral("  概説"),
+        QStringLiteral("説明は各表、ボタン等に移動の動作"),
+        QStringLiteral("により画面下のバーに出ます。"),
+        QString(),
+        QStringLiteral("  データ読み込みフォルダー"),
+        QStringLiteral("規定値"),
+        defaultDataFolder,
+        QStringLiteral("既定値以外を使用する時は"),
+        QStringLiteral("フォルダー指定して下さい。"),
+    };
+}
+
+const QStringList kHistoryLines = {
+    QStringLiteral("バージョン　"),
+    QStringLiteral("0.70  H21.09.23 一応完成"),
+    QStringLiteral("0.80  H21.09.25 "),
+    QStringLiteral("    　   表ダブルクリックで文字メニュー"),
+    QStringLiteral("         設定等の保存"),
+    QStringLiteral("0.90  H21.09.26"),
+    QStringLiteral("         表設定を保存しないバク修正"),
+    QStringLiteral("         フォルダーの指定で\\記号を"),
+    QStringLiteral("　　　　末尾に追加していないバグを"),
+    QStringLiteral("　　　　修正  "),
+    QStringLiteral("0.91  H22.07.13"),
+    QStringLiteral("        バックに目盛りを入れてみた。"),
+};
+
+QTextEdit *makeRichText(const char *name, const QStringList &lines, bool readOnly) {
+    auto *edit = new QTextEdit;
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setPlainText(lines.join(u'\n'));
+    edit->setReadOnly(readOnly);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, toQColor(kMoneyGreen));
+    edit->setPalette(palette);
+    return edit;
+}
+
+} // namespace
+
+HelpPage::HelpPage(const QString &defaultDataFolder, const QString &memoText, QWidget *parent)
+    : QWidget(parent) {
+    // At its design size, so its contents keep their anchors as it grows.
+    resize(241, 385);
+    helpPages = new QTabWidget(this);
+    helpPages->setObjectName(QStringLiteral("helpPages"));
+    helpPages->setGeometry(8, 8, 225, 317);
+    anchorToParent(helpPages, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+
+    const auto innerPage = [this](const char *name, const QString &caption, QWidget *content) {
+        auto *sheet = new QWidget;
+        sheet->setObjectName(QString::fromLatin1(name));
+        auto *fill = new QVBoxLayout(sheet);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(content);
+        helpPages->addTab(sheet, caption);
+        return sheet;
+    };
+    overviewText = makeRichText("overviewText", overviewLines(defaultDataFolder), false);
+    innerPage("overviewPage", QStringLiteral("概説"), overviewText);
+
+    memo = new QPlainTextEdit;
+    memo->setObjectName(QStringLiteral("memo"));
+    memo->setFont(fontOfHeight(QStringLiteral("Tahoma"), 20));
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setPlainText(memoText);
+    setHint(memo, QStringLiteral("メモに使えます、好きに使って下さい。"));
+    QWidget *memoPage = innerPage("memoPage", QStringLiteral("メモ"), memo);
+    setHint(memoPage, QStringLiteral("各自の覚え書きとしてのメモ及び一時書きとして使って下さい。"));
+
+    historyText = makeRichText("historyText", kHistoryLines, true);
+    innerPage("historyPage", QStringLiteral("履歴"), historyText);
+    helpPages->setCurrentIndex(2);
+
+    programIconLabel = new QLabel(this);
+    programIconLabel->setObjectName(QStringLiteral("programIconLabel"));
+    programIconLabel->setPixmap(QPixmap::fromImage(programIconImage(32)));
+    programIconLabel->setGeometry(8, 385 - 32 - 8, 32, 32);
+    anchorToParent(programIconLabel, Qt::LeftEdge | Qt::BottomEdge);
+}
+
+} // namespace padwright

@@ -1,0 +1,82 @@
+#include "layout_grid_pointer.h"
+
+#include "error_box.h"
+#include "grid_geometry.h"
+#include "grid_widget.h"
+#include "hints.h"
+#include "layout_models.h"
+#include "problem_markers.h"
+#include "row_text_panel.h"
+#include "status_bar.h"
+
+#include <QCursor>
+
+#include <utility>
+
+namespace padwright {
+
+LayoutGridPointer::LayoutGridPointer(GridWidget *grid, LayoutModels &models,
+                                     const ProblemMarkers &markers, StatusBar *statusBar,
+                                     RowTextPanel *rowTextPanel, DragState &drag, QObject *parent)
+    : QObject(parent), grid_(grid), models_(models), markers_(markers), statusBar_(statusBar),
+      rowTextPanel_(rowTextPanel), drag_(drag) {
+    connect(grid_, &GridWidget::mousePressed, this,
+            [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint at) {
+                guarded([&] { press(at); });
+            });
+    connect(grid_, &GridWidget::mouseMoved, this,
+            [this](Qt::MouseButtons, Qt::KeyboardModifiers, QPoint at) {
+                guarded([&] { move(at); });
+            });
+    connect(grid_, &GridWidget::mouseReleased, this,
+            [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+                guarded([&] { release(); });
+            });
+}
+
+void LayoutGridPointer::track() {
+    // The pointer's own position now, not the event's.
+    const QPoint at = grid_->toClient(grid_->viewport()->mapFromGlobal(QCursor::pos()));
+    const GridModel &grid = grid_->model();
+    const GridCoord cell = hitTest(grid, at);
+    if (cell.col < 0 || cell.row < 0)
+        return;
+    rowTextPanel_->showRow(cell.row);
+    statusBar_->setPanelText(1, QStringLiteral("%1列%2行").arg(cell.col + 1).arg(cell.row + 1));
+    // Over a marked cell the status bar says what was found there.
+    if (markers_.isMarked(cell.col, cell.row)) {
+        statusBar_->setPanelText(2, markers_.findingsAt(cell.col, cell.row));
+        showingFinding_ = true;
+    } else if (std::exchange(showingFinding_, false)) {
+        statusBar_->setPanelText(2, longHint(hintOf(grid_)));
+    }
+    grid_->setPointerShape(pointerShapeAt(grid, at.x(), at.y(), cell.col, cell.row));
+}
+
+void LayoutGridPointer::press(QPoint at) {
+    // Any button starts a drag where a resize shape shows.
+    startDrag(drag_, grid_->model(), grid_->pointerShape(), at.x(), at.y());
+}
+
+void LayoutGridPointer::move(QPoint at) {
+    track();
+    dragStep(grid_->model(), drag_, at.x(), at.y());
+}
+
+void LayoutGridPointer::release() {
+    if (drag_.mode == 0)
+        return;
+    drag_.mode = 0;
+    fitGridToCells(grid_->model());
+    // A whole drag, press to release, is one step.
+    models_.document().adoptChange(QStringLiteral("サイズの変更"));
+}
+
+void LayoutGridPointer::showHint(const QString &hint) {
+    if (showingFinding_ && hint == hintOf(grid_))
+        return;
+    showingFinding_ = false;
+    statusBar_->setPanelText(2, longHint(hint));
+}
+
+} // namespace padwright

@@ -1,0 +1,60 @@
+#include "settings_store.h"
+
+#include "error.h"
+#include "text_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace padwright {
+
+bool SettingsStore::onlyBackupExists() const {
+    return !QFileInfo::exists(file_) && QFileInfo(backupFile()).isFile();
+}
+
+QString SettingsStore::startFile() const {
+    if (onlyBackupExists())
+        return backupFile();
+    return QFileInfo::exists(file_) ? file_ : QString();
+}
+
+void SettingsStore::read(const QString &file,
+                         const std::function<void(const SettingsData &data)> &use) {
+    try {
+        SettingsData data;
+        try {
+            readSettingsText(loadText(file), data);
+        } catch (...) {
+            use(data);
+            throw;
+        }
+        use(data);
+    } catch (Error &error) {
+        // What could not be read is the user's: keep the file rather than overwrite it.
+        if (file == file_ && QFileInfo(file).isFile()) {
+            keepBackup_ = true;
+            error.setNote(QStringLiteral("終了時に元のファイルを %1 として残します。")
+                              .arg(QFileInfo(backupFile()).fileName()));
+        }
+        throw;
+    }
+}
+
+void SettingsStore::write(const QStringList &lines) {
+    if (keepBackup_ && QFileInfo(file_).isFile()) {
+        // rename() replaces an older backup in one step.
+        if (::rename(QFile::encodeName(file_).constData(),
+                     QFile::encodeName(backupFile()).constData()) != 0)
+            throw fileCreateError(QFileInfo(backupFile()).absoluteFilePath(),
+                                  QString::fromLocal8Bit(std::strerror(errno)));
+        keepBackup_ = false;
+    }
+    // The settings file is ours alone: text code page 932 cannot hold exactly is kept as UTF-8.
+    saveTextFile(file_, lines, exactEncodingFor(lines));
+}
+
+} // namespace padwright
