@@ -9,6 +9,7 @@
 #include "key_files.h"
 #include "keypad_overview.h"
 #include "layout_checks.h"
+#include "layout_document.h"
 #include "layout_history.h"
 #include "layout_text.h"
 #include "layouts.h"
@@ -105,13 +106,18 @@ void BM_GridWidget_DragStepAndRepaint(benchmark::State &state) {
     }
 }
 
-// An undo or redo as the main window does it: the step taken back or brought again, the grid
-// refitted, the history rebased, a repaint asked for (the paint itself is the repaint above).
-void undoOrRedo(LayoutHistory &history, GridWidget &widget, bool redo) {
-    redo ? history.redo() : history.undo();
-    fitGridToCells(widget.model());
-    history.rebase();
-    widget.viewport()->update();
+// An undo or redo as the editor does it: the document's command taken back or brought again,
+// and what the main window does when told (the grid refitted, a repaint asked for; the paint
+// itself is the repaint above).
+void undoOrRedo(LayoutDocument &document, GridWidget &widget, bool redo) {
+    redo ? document.redo() : document.undo();
+}
+
+void showChanges(LayoutDocument &document, GridWidget &widget) {
+    QObject::connect(&document, &LayoutDocument::changed, &widget, [&widget] {
+        fitGridToCells(widget.model());
+        widget.viewport()->update();
+    });
 }
 
 // The step is every cell's background to one colour (the cell page's 設定 over the whole table).
@@ -119,14 +125,16 @@ void BM_History_UndoRedoWholeTableColour(benchmark::State &state) {
     const auto layout = colouredLayout();
     GridWidget widget(&layout->grid);
     paintWithAttributes(widget, *layout);
-    LayoutHistory history(*layout);
-    for (int c = 0; c < kCells; ++c)
-        for (int r = 0; r < kCells; ++r)
-            layout->attrs[c][r].backColor = 0x00FFFF;
-    history.commit();
+    LayoutDocument document(*layout);
+    showChanges(document, widget);
+    document.edit(QStringLiteral("セル設定"), [&] {
+        for (int c = 0; c < kCells; ++c)
+            for (int r = 0; r < kCells; ++r)
+                layout->attrs[c][r].backColor = 0x00FFFF;
+    });
     bool redo = false;
     for (auto _ : state) {
-        undoOrRedo(history, widget, redo);
+        undoOrRedo(document, widget, redo);
         redo = !redo;
     }
 }
@@ -136,7 +144,8 @@ void BM_History_UndoRedoWholeLayoutRead(benchmark::State &state) {
     const auto layout = colouredLayout();
     GridWidget widget(&layout->grid);
     paintWithAttributes(widget, *layout);
-    LayoutHistory history(*layout);
+    LayoutDocument document(*layout);
+    showChanges(document, widget);
     const auto other = colouredLayout();
     for (int c = 0; c < kCells; ++c) {
         for (int r = 0; r < kCells; ++r) {
@@ -145,12 +154,13 @@ void BM_History_UndoRedoWholeLayoutRead(benchmark::State &state) {
         }
         other->grid.setColWidth(c, kColWidth + 5);
     }
-    layout->grid.assign(other->grid);
-    layout->attrs = other->attrs;
-    history.commit();
+    document.edit(QStringLiteral("読み込み"), [&] {
+        layout->grid.assign(other->grid);
+        layout->attrs = other->attrs;
+    });
     bool redo = false;
     for (auto _ : state) {
-        undoOrRedo(history, widget, redo);
+        undoOrRedo(document, widget, redo);
         redo = !redo;
     }
 }

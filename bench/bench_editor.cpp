@@ -1,0 +1,77 @@
+// The editor as a user types in it: one key press in the memo while the layout grid holds a
+// 100 x 100 layout. Typing outside the layout must cost the layout nothing.
+#include "char_picker_window.h"
+#include "fonts.h"
+#include "help_page.h"
+#include "layout_models.h"
+#include "layout_tables.h"
+#include "main_window.h"
+#include "system_colors.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace padwright;
+
+namespace {
+
+void BM_MemoKeyPress_100x100Layout(benchmark::State &state) {
+    QTemporaryDir dir;
+    const ShellPaths paths{dir.filePath("Pad_wrightPC.dat"), dir.filePath("Orbisant/"),
+                           dir.filePath("Orbisant/keyStr.txt")};
+    auto models = std::make_unique<LayoutModels>();
+    auto window = std::make_unique<MainWindow>(*models, paths);
+    auto picker = std::make_unique<CharPickerWindow>(*models, window.get());
+    window->setCharPicker(picker.get());
+    window->show();
+    QApplication::processEvents();
+    models->document().edit(QStringLiteral("表設定"), [&] {
+        Layout &layout = models->document().layout();
+        layout.grid.setColCount(100);
+        layout.grid.setRowCount(100);
+        layout.props.colCount = layout.props.rowCount = 100;
+        for (int c = 0; c < 100; ++c)
+            for (int r = 0; r < 100; ++r)
+                layout.grid.setCell(c, r, QStringLiteral("%1-%2").arg(c).arg(r));
+    });
+    window->toolPages->setCurrentWidget(window->toolPages->widget(3)); // Help
+    QPlainTextEdit *memo = window->helpContent->memo;
+    window->helpContent->helpPages->setCurrentIndex(1);
+    memo->setFocus();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(memo, &press);
+        QApplication::sendEvent(memo, &release);
+        QApplication::processEvents();
+    }
+    state.counters["memo_chars"] = static_cast<double>(memo->document()->characterCount());
+    window->markClean();
+    window->writeSettingsAtExit(); // as the program's end does, before the window goes
+    picker.reset();
+    window.reset();
+}
+
+} // namespace
+
+BENCHMARK(BM_MemoKeyPress_100x100Layout)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    installPaletteSystemColors();
+    useJapaneseFace();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
