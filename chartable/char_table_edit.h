@@ -20,7 +20,8 @@ class CharPickerWindow;
 // Character-table edit mode: the main window's tools lent to the character table. "編集開始"
 // shows a working copy of the character table in the layout grid, as a document with an undo
 // history of its own; "編集終了" takes the copy into the character table and shows the main
-// layout again, its history as it was. The mode is read from the two buttons: exactly one is enabled.
+// layout again, its history as it was. The mode is read from the two buttons: exactly one is
+// enabled.
 class CharTableEditMode : public QObject {
     Q_OBJECT
 

@@ -9,8 +9,8 @@
 #include "key_files.h"
 #include "layout_tables.h"
 #include "layout_text.h"
-#include "question_box.h"
 #include "push_button.h"
+#include "question_box.h"
 #include "text_file.h"
 
 #include <QDir>
@@ -129,8 +129,7 @@ QString unwritableCharactersQuestion(const QList<CharacterOutsideCodePage932> &f
 
 bool KeyFilePanel::confirmUtf8(const QList<CharacterOutsideCodePage932> &found) {
     return askOkCancel(controls_.layoutGrid->window(), "Utf8Question",
-                       unwritableCharactersQuestion(found),
-                       QStringLiteral("UTF-8 で書き込む"));
+                       unwritableCharactersQuestion(found), QStringLiteral("UTF-8 で書き込む"));
 }
 
 bool KeyFilePanel::confirmOverwrite(const QString &path) {
@@ -146,10 +145,11 @@ bool KeyFilePanel::confirmOverwrite(const QString &path) {
 }
 
 bool KeyFilePanel::confirmCreateFolder(const QString &folder) {
-    return askOkCancel(controls_.layoutGrid->window(), "CreateFolderQuestion",
-                       QStringLiteral("データフォルダー 「%1」 がありません。作成して書き込みますか")
-                           .arg(QDir::toNativeSeparators(folder)),
-                       QStringLiteral("作成する"));
+    return askOkCancel(
+        controls_.layoutGrid->window(), "CreateFolderQuestion",
+        QStringLiteral("データフォルダー 「%1」 がありません。作成して書き込みますか")
+            .arg(QDir::toNativeSeparators(folder)),
+        QStringLiteral("作成する"));
 }
 
 void KeyFilePanel::writeKeyFile() {
@@ -186,8 +186,8 @@ void KeyFilePanel::writeTo(const QString &path, bool askBeforeReplacing) {
         refreshMarks();
         return;
     }
-    models_.document().write(path, outside.isEmpty() ? TextEncoding::CodePage932
-                                                     : TextEncoding::Utf8);
+    models_.document().write(path,
+                             outside.isEmpty() ? TextEncoding::CodePage932 : TextEncoding::Utf8);
     refreshMarks();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "layout_text.h"
 #include "layout_models.h"
+#include "layout_text.h"
 
 #include <QObject>
 #include <functional>

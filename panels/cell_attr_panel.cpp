@@ -1,13 +1,13 @@
 #include "cell_attr_panel.h"
 
 #include "cell_painter.h"
-#include "key_cells.h"
 #include "error.h"
 #include "error_box.h"
 #include "grid_geometry.h"
 #include "grid_widget.h"
 #include "hints.h"
 #include "integer_syntax.h"
+#include "key_cells.h"
 #include "panel_controls.h"
 #include "stepper.h"
 #include "system_colors.h"
@@ -258,7 +258,8 @@ template <typename Apply> void CellAttrPanel::setSelection(Apply apply) {
     for (int c = sel.left; c <= sel.right; ++c)
         for (int r = sel.top; r <= sel.bottom; ++r)
             if (isInAttrTable(c, r))
-                apply(models_.document().layout().attrs[static_cast<size_t>(c)][static_cast<size_t>(r)]);
+                apply(models_.document().layout().attrs[static_cast<size_t>(c)]
+                                                       [static_cast<size_t>(r)]);
 }
 
 void CellAttrPanel::applySampleFontColor() {
@@ -318,8 +319,8 @@ const CellAttr &CellAttrPanel::currentCellAttr() const {
     static const CellAttr outside{};
     if (!isInAttrTable(grid.col(), grid.row()))
         return outside;
-    return models_.document().layout()
-        .attrs[static_cast<size_t>(grid.col())][static_cast<size_t>(grid.row())];
+    return models_.document().layout().attrs[static_cast<size_t>(grid.col())]
+                                            [static_cast<size_t>(grid.row())];
 }
 
 void CellAttrPanel::copyFontColor() {
@@ -332,7 +333,8 @@ void CellAttrPanel::copyBackColor() {
 
 void CellAttrPanel::copySize() {
     const int size = currentCellAttr().fontSize;
-    sampleSizeEdit->setText(integerText(size != 0 ? size : models_.document().layout().props.fontSize));
+    sampleSizeEdit->setText(
+        integerText(size != 0 ? size : models_.document().layout().props.fontSize));
 }
 
 void CellAttrPanel::copyAllAttrs() {

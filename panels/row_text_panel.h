@@ -27,8 +27,8 @@ public:
     // follows that row's texts until the user types into it.
     void showRow(int row);
 
-    void setRowText();     // replace the row
-    void undoRowText();    // undo the replacement
+    void setRowText();  // replace the row
+    void undoRowText(); // undo the replacement
     // Ctrl+Z or Ctrl+Y moved the history: what 取消 would put back may be a state the user has
     // undone, so there is nothing left for it to take back.
     void forgetRowUndo();

@@ -17,11 +17,11 @@ class HelpPage : public QWidget {
 public:
     HelpPage(const QString &defaultDataFolder, const QString &memoText, QWidget *parent);
 
-    QTabWidget *helpPages;      // overview, memo, history
-    QTextEdit *overviewText;    // overview text
-    QPlainTextEdit *memo;       // the user's memo
-    QTextEdit *historyText;     // version history
-    QLabel *programIconLabel;   // the program's icon
+    QTabWidget *helpPages;    // overview, memo, history
+    QTextEdit *overviewText;  // overview text
+    QPlainTextEdit *memo;     // the user's memo
+    QTextEdit *historyText;   // version history
+    QLabel *programIconLabel; // the program's icon
 };
 
 } // namespace padwright

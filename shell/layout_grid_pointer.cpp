@@ -20,18 +20,15 @@ LayoutGridPointer::LayoutGridPointer(GridWidget *grid, LayoutModels &models,
                                      RowTextPanel *rowTextPanel, DragState &drag, QObject *parent)
     : QObject(parent), grid_(grid), models_(models), markers_(markers), statusBar_(statusBar),
       rowTextPanel_(rowTextPanel), drag_(drag) {
-    connect(grid_, &GridWidget::mousePressed, this,
-            [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint at) {
-                guarded([&] { press(at); });
-            });
-    connect(grid_, &GridWidget::mouseMoved, this,
-            [this](Qt::MouseButtons, Qt::KeyboardModifiers, QPoint at) {
-                guarded([&] { move(at); });
-            });
-    connect(grid_, &GridWidget::mouseReleased, this,
-            [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
-                guarded([&] { release(); });
-            });
+    connect(
+        grid_, &GridWidget::mousePressed, this,
+        [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint at) { guarded([&] { press(at); }); });
+    connect(
+        grid_, &GridWidget::mouseMoved, this,
+        [this](Qt::MouseButtons, Qt::KeyboardModifiers, QPoint at) { guarded([&] { move(at); }); });
+    connect(
+        grid_, &GridWidget::mouseReleased, this,
+        [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) { guarded([&] { release(); }); });
 }
 
 void LayoutGridPointer::track() {

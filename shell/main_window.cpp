@@ -141,10 +141,10 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
     rowTextPanel =
         new RowTextPanel(models_, layoutGrid, toolPanel->cellPage, toolPanel->editModeButton, this);
     tableSetupPanel = new TableSetupPanel(models_, layoutGrid, toolPages, *cellAttrPanel, this);
-    keyFilePanel = new KeyFilePanel(models_,
-                                    {layoutGrid, toolPanel->keyPanel, toolPanel->readKeyButton,
-                                     toolPanel->writeKeyButton},
-                                    paths_.defaultDataFolder, [this] { showTableProps(); }, this);
+    keyFilePanel = new KeyFilePanel(
+        models_,
+        {layoutGrid, toolPanel->keyPanel, toolPanel->readKeyButton, toolPanel->writeKeyButton},
+        paths_.defaultDataFolder, [this] { showTableProps(); }, this);
     keyFilePanel->confirmDiscard = [this] { return confirmDiscard(); };
     keyFilePanel->keyFilesChanged = [this] {
         toolPanel->keyPanel->viewport()->update(); // its marks
@@ -153,8 +153,8 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
             keypadOverview->refreshWhenShown();
         }
     };
-    pointer_ = new LayoutGridPointer(layoutGrid, models_, markers_, statusBar, rowTextPanel, drag,
-                                     this);
+    pointer_ =
+        new LayoutGridPointer(layoutGrid, models_, markers_, statusBar, rowTextPanel, drag, this);
     hoverHelp_ = new HoverHelp(this);
     connect(hoverHelp_, &HoverHelp::hintChanged, pointer_, &LayoutGridPointer::showHint);
 
@@ -205,8 +205,7 @@ void MainWindow::buildLayoutArea(QWidget *area) {
     layoutGrid->setDrawCellHandler(
         [this](QPainter &canvas, int col, int row, QRect rect, CellState state) {
             const Layout &shown = models_.document().layout();
-            drawAttributedCell(canvas, shown.grid, col, row, rect, state, shown.props,
-                               shown.attrs);
+            drawAttributedCell(canvas, shown.grid, col, row, rect, state, shown.props, shown.attrs);
             if (markers_.isMarked(col, row))
                 drawFindingMarker(canvas, rect);
         });
@@ -252,7 +251,8 @@ void MainWindow::buildPage(QWidget *page) {
     if (page == toolPanel->tablePage) {
         tableSetupPanel->buildTablePage(fillPage(page, new QWidget));
     } else if (page == toolPanel->settingsPage) {
-        settingsContent = fillPage(page, new SettingsPage(*tableSetupPanel, *keyFilePanel, nullptr));
+        settingsContent =
+            fillPage(page, new SettingsPage(*tableSetupPanel, *keyFilePanel, nullptr));
         if (picker_)
             makeCharTableEdit();
     } else if (page == toolPanel->helpPage) {
@@ -511,10 +511,11 @@ bool MainWindow::writeSettingsAtClose() {
     }
     // The memo and the character table exist nowhere else: the window stays open, so the user
     // can make room and close again, unless they choose to lose them.
-    if (!askOkCancel(this, "CloseWithoutSettingsQuestion",
-                     QStringLiteral("設定ファイルを書き込めませんでした。メモと文字表の変更は失われます。"
-                                    "書き込まずに終了しますか"),
-                     QStringLiteral("書き込まずに終了")))
+    if (!askOkCancel(
+            this, "CloseWithoutSettingsQuestion",
+            QStringLiteral("設定ファイルを書き込めませんでした。メモと文字表の変更は失われます。"
+                           "書き込まずに終了しますか"),
+            QStringLiteral("書き込まずに終了")))
         return false;
     settingsSettled_ = true;
     return true;

@@ -43,10 +43,10 @@ ToolPanel::ToolPanel(QWidget *parent) : QWidget(parent) {
         placeButton(this, "readKeyButton", QStringLiteral("読み込み"), QRect(175, 53, 90, 37),
                     QStringLiteral("keyStr+.txtの+の部分に右の表の文字が入ったファイルに対"
                                    "してデータの読み込みを行います。"));
-    editModeButton = placeButton(
-        this, "editModeButton", QStringLiteral("編集モードへ"), QRect(175, 93, 90, 37),
-        QStringLiteral("編集モードでクリック２回で直接文字の変更をします、選択モ"
-                       "ードで複数のセルが選択できます。"));
+    editModeButton =
+        placeButton(this, "editModeButton", QStringLiteral("編集モードへ"), QRect(175, 93, 90, 37),
+                    QStringLiteral("編集モードでクリック２回で直接文字の変更をします、選択モ"
+                                   "ードで複数のセルが選択できます。"));
     closeButton = placeButton(this, "closeButton", QStringLiteral("閉じる(&C)"),
                               QRect(175, 134, 90, 36), QStringLiteral("プログラムを終了します。"));
     closeButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));

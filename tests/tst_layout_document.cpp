@@ -29,8 +29,8 @@ struct Fixture {
         document = std::make_unique<LayoutDocument>(*layout);
     }
     void setCell(int col, int row, const QString &text) {
-        QVERIFY(document->edit(QStringLiteral("cell"),
-                               [&] { layout->grid.setCell(col, row, text); }));
+        QVERIFY(
+            document->edit(QStringLiteral("cell"), [&] { layout->grid.setCell(col, row, text); }));
     }
     QString cell(int col, int row) const { return layout->grid.cell(col, row); }
 
