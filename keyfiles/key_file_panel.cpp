@@ -33,10 +33,9 @@ bool isFile(const QString &path) {
 } // namespace
 
 KeyFilePanel::KeyFilePanel(LayoutModels &models, const Controls &controls,
-                           QString defaultDataFolder, std::function<void()> showTableProps,
-                           QObject *parent)
+                           QString defaultDataFolder, QObject *parent)
     : QObject(parent), fileExists(&isFile), models_(models), controls_(controls),
-      defaultDataFolder_(std::move(defaultDataFolder)), showTableProps_(std::move(showTableProps)) {
+      defaultDataFolder_(std::move(defaultDataFolder)) {
     folderChooser = new FolderChooser(controls_.layoutGrid->window());
     folderChooser->setObjectName(QStringLiteral("folderChooser"));
 
@@ -76,8 +75,7 @@ QString KeyFilePanel::selectedKeyFile() const {
 
 void KeyFilePanel::refreshMarks() {
     refreshKeyFileMarks(dataFolder());
-    if (keyFilesChanged)
-        keyFilesChanged();
+    emit keyFilesChanged();
 }
 
 void KeyFilePanel::readKeyFile() {
@@ -88,7 +86,7 @@ void KeyFilePanel::readKeyFile() {
         // The file may have gone since the first look: then the built-in layout is read.
         const bool present = fileExists(path);
         models_.document().read(path, present ? std::optional(loadText(path)) : std::nullopt);
-        showTableProps_();
+        emit layoutRead();
     }
     refreshMarks();
 }

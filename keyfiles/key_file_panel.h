@@ -29,7 +29,7 @@ public:
     };
 
     KeyFilePanel(LayoutModels &models, const Controls &controls, QString defaultDataFolder,
-                 std::function<void()> showTableProps, QObject *parent = nullptr);
+                 QObject *parent = nullptr);
 
     // The data folder, and the box that shows it once the "設定" page has been built. A folder
     // given without its separator at the end gets one.
@@ -50,8 +50,6 @@ public:
 
     // Asked before a read replaces the layout; false keeps it. None: always read.
     std::function<bool()> confirmDiscard;
-    // Told whenever the key files may have changed: a write, a read, another data folder.
-    std::function<void()> keyFilesChanged;
 
     // Whether a key file is there. Replaceable so tests can make a file vanish between the two
     // looks of a read.
@@ -60,6 +58,12 @@ public:
     QPushButton *chooseFolderButton = nullptr;  // "選択" (none until its page is built)
     QPushButton *defaultFolderButton = nullptr; // "既定"
     FolderChooser *folderChooser;               // the folder dialog
+
+signals:
+    // Whenever the key files may have changed: a write, a read, another data folder.
+    void keyFilesChanged();
+    // A key file was read into the layout.
+    void layoutRead();
 
 private:
     void onClick(QPushButton *button, void (KeyFilePanel::*handler)());
@@ -74,7 +78,6 @@ private:
     QString defaultDataFolder_;
     QString dataFolder_;
     QLineEdit *dataFolderEdit_ = nullptr;
-    std::function<void()> showTableProps_;
 };
 
 } // namespace padwright

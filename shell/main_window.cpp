@@ -11,11 +11,13 @@
 #include "fonts.h"
 #include "grid_geometry.h"
 #include "grid_widget.h"
+#include "guarded_connect.h"
 #include "help_page.h"
 #include "hints.h"
 #include "key_file_panel.h"
 #include "key_files.h"
 #include "keypad_overview.h"
+#include "layout_area.h"
 #include "layout_grid_pointer.h"
 #include "layout_tables.h"
 #include "layout_text.h"
@@ -25,9 +27,11 @@
 #include "row_text_panel.h"
 #include "scroll_client.h"
 #include "settings_page.h"
+#include "settings_session.h"
 #include "status_bar.h"
 #include "system_colors.h"
 #include "table_setup_panel.h"
+#include "text_box_undo.h"
 #include "text_file.h"
 #include "tool_panel.h"
 
@@ -58,27 +62,6 @@ namespace {
 constexpr int kStatusBarHeight = 31;
 const QString kWindowTitle = QStringLiteral("「Pad_wright」for PC　Ver0.91");
 
-const QStringList kFirstStartCustomColors = {
-    QStringLiteral("ColorA=FF9999"), QStringLiteral("ColorB=663399"),
-    QStringLiteral("ColorC=CCFFFF"), QStringLiteral("ColorD=FFFFCC"),
-    QStringLiteral("ColorE=660066"), QStringLiteral("ColorF=8080FF"),
-    QStringLiteral("ColorG=CA5F53"), QStringLiteral("ColorH=FFCCCC"),
-    QStringLiteral("ColorI=800000"), QStringLiteral("ColorJ=FF00FF"),
-    QStringLiteral("ColorK=00FFFF"), QStringLiteral("ColorL=FFFF00"),
-    QStringLiteral("ColorM=800080"), QStringLiteral("ColorN=000080"),
-    QStringLiteral("ColorO=808000"), QStringLiteral("ColorP=FF0000"),
-};
-
-bool readsBack(const QStringList &layoutText) {
-    auto scratch = std::make_unique<Layout>();
-    try {
-        readLayout(scratch->grid, scratch->props, scratch->attrs, layoutText);
-        return true;
-    } catch (const Error &) {
-        return false;
-    }
-}
-
 // A page's contents fill the page.
 template <typename Content> Content *fillPage(QWidget *page, Content *content) {
     content->setObjectName(page->objectName() + QStringLiteral("Content"));
@@ -89,26 +72,10 @@ template <typename Content> Content *fillPage(QWidget *page, Content *content) {
     return content;
 }
 
-// Runs f whenever the signal fires (with the signal's arguments when it takes them), errors
-// shown in the error box.
-template <typename Sender, typename Signal, typename F>
-void onSignal(Sender *sender, Signal signal, QObject *context, F f) {
-    QObject::connect(sender, signal, context, [f](auto &&...args) {
-        guarded([&] {
-            if constexpr (std::is_invocable_v<F, decltype(args)...>)
-                f(args...);
-            else
-                f();
-        });
-    });
-}
-
 } // namespace
 
 MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
-    : QMainWindow(parent), models_(models), paths_(std::move(paths)),
-      settings_(paths_.settingsFile) {
-    customColors = kFirstStartCustomColors;
+    : QMainWindow(parent), models_(models), paths_(std::move(paths)) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(kWindowTitle);
     setWindowIcon(programIcon());
@@ -123,36 +90,50 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
     column->addLayout(row, 1);
-    auto *layoutArea = new QWidget(central);
-    layoutArea->setObjectName(QStringLiteral("layoutArea"));
+    layoutArea_ = new LayoutArea(models_, markers_, central);
+    layoutScroll = layoutArea_->layoutScroll;
+    layoutGrid = layoutArea_->layoutGrid;
+    backgroundScale = layoutArea_->backgroundScale;
     toolPanel = new ToolPanel(central);
-    row->addWidget(layoutArea, 1);
+    row->addWidget(layoutArea_, 1);
     row->addWidget(toolPanel, 0);
     statusBar = new StatusBar(central);
     statusBar->setObjectName(QStringLiteral("statusBar"));
     statusBar->setFixedHeight(kStatusBarHeight);
     column->addWidget(statusBar, 0);
-    buildLayoutArea(layoutArea);
     toolPages = toolPanel->toolPages;
     keypadsPage = toolPanel->keypadsPage;
     resize(875, 626);
 
-    cellAttrPanel = new CellAttrPanel(models_, layoutGrid, toolPanel->cellPage, customColors, this);
-    rowTextPanel =
-        new RowTextPanel(models_, layoutGrid, toolPanel->cellPage, toolPanel->editModeButton, this);
-    tableSetupPanel = new TableSetupPanel(models_, layoutGrid, toolPages, *cellAttrPanel, this);
     keyFilePanel = new KeyFilePanel(
         models_,
         {layoutGrid, toolPanel->keyPanel, toolPanel->readKeyButton, toolPanel->writeKeyButton},
-        paths_.defaultDataFolder, [this] { showTableProps(); }, this);
+        paths_.defaultDataFolder, this);
     keyFilePanel->confirmDiscard = [this] { return confirmDiscard(); };
-    keyFilePanel->keyFilesChanged = [this] {
+    onSignal(keyFilePanel, &KeyFilePanel::layoutRead, this, [this] { showTableProps(); });
+    onSignal(keyFilePanel, &KeyFilePanel::keyFilesChanged, this, [this] {
         toolPanel->keyPanel->viewport()->update(); // its marks
         if (keypadOverview) {
             keypadOverview->setDataFolder(dataFolder());
             keypadOverview->refreshWhenShown();
         }
-    };
+    });
+    settings_ = new SettingsSession(paths_, models_, *keyFilePanel, this);
+    onSignal(settings_, &SettingsSession::dataFolderRead, this, [this] {
+        if (keypadOverview)
+            keypadOverview->setDataFolder(dataFolder());
+        refreshKeyFileMarks(dataFolder());
+        toolPanel->keyPanel->viewport()->update();
+    });
+    onSignal(settings_, &SettingsSession::memoRead, this, [this](const QString &text) {
+        if (helpContent)
+            helpContent->memo->setPlainText(text);
+    });
+    cellAttrPanel =
+        new CellAttrPanel(models_, layoutGrid, toolPanel->cellPage, settings_->customColors, this);
+    rowTextPanel =
+        new RowTextPanel(models_, layoutGrid, toolPanel->cellPage, toolPanel->editModeButton, this);
+    tableSetupPanel = new TableSetupPanel(models_, layoutGrid, toolPages, *cellAttrPanel, this);
     pointer_ =
         new LayoutGridPointer(layoutGrid, models_, markers_, statusBar, rowTextPanel, drag, this);
     hoverHelp_ = new HoverHelp(this);
@@ -185,41 +166,6 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
 }
 
 MainWindow::~MainWindow() = default;
-
-void MainWindow::buildLayoutArea(QWidget *area) {
-    layoutScroll = new QScrollArea(area);
-    layoutScroll->setObjectName(QStringLiteral("layoutScroll"));
-    layoutScroll->setWidgetResizable(true);
-    layoutScroll->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    setHint(layoutScroll, QStringLiteral("表中でダブルクリックで文字選択が出ます。"));
-    auto *fill = new QVBoxLayout(area);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(layoutScroll);
-
-    auto *client = new ScrollClient;
-    client->setObjectName(QStringLiteral("layoutScrollClient"));
-    layoutGrid = new GridWidget(&models_.mainLayout.grid, client);
-    layoutGrid->setObjectName(QStringLiteral("layoutGrid"));
-    layoutGrid->setFont(layoutGridFont());
-    layoutGrid->setRangeSelect(true);
-    layoutGrid->setDrawCellHandler(
-        [this](QPainter &canvas, int col, int row, QRect rect, CellState state) {
-            const Layout &shown = models_.document().layout();
-            drawAttributedCell(canvas, shown.grid, col, row, rect, state, shown.props, shown.attrs);
-            if (markers_.isMarked(col, row))
-                drawFindingMarker(canvas, rect);
-        });
-    setHint(layoutGrid,
-            QStringLiteral("マウスの形が変わった場所でマウスダウン移動で表の拡大縮小が出来ます、"
-                           "一行文字の変更は該当行に移動後右側に抜けて下さい。"));
-    layoutGrid->move(3, 3);
-    models_.mainLayout.grid.setWidth(366);
-    models_.mainLayout.grid.setHeight(230);
-    backgroundScale = new BackgroundScale(layoutGrid, client);
-    backgroundScale->lower();
-    client->setContent(backgroundScale, layoutGrid);
-    layoutScroll->setWidget(client);
-}
 
 void MainWindow::wireDocuments() {
     // The cell editor writes its cell itself: what it wrote is one step.
@@ -256,7 +202,8 @@ void MainWindow::buildPage(QWidget *page) {
         if (picker_)
             makeCharTableEdit();
     } else if (page == toolPanel->helpPage) {
-        helpContent = fillPage(page, new HelpPage(paths_.defaultDataFolder, memoText_, nullptr));
+        helpContent =
+            fillPage(page, new HelpPage(paths_.defaultDataFolder, settings_->memoText(), nullptr));
     } else if (page == keypadsPage) {
         keypadOverview = new KeypadOverview(nullptr);
         keypadOverview->setDataFolder(dataFolder());
@@ -298,10 +245,7 @@ void MainWindow::openCharPicker() {
 }
 
 void MainWindow::setScrollBoxColor(Color color) {
-    QPalette palette = layoutScroll->palette();
-    palette.setColor(QPalette::Window, toQColor(color));
-    layoutScroll->setPalette(palette);
-    backgroundScale->setBackground(toQColor(color));
+    layoutArea_->setScrollBoxColor(color);
 }
 
 QString MainWindow::dataFolder() const {
@@ -332,47 +276,12 @@ void MainWindow::showEvent(QShowEvent *event) {
     });
 }
 
-void MainWindow::applySettings(const SettingsData &data) {
-    // What was read before a bad line is applied all the same.
-    if (data.folderRead) {
-        keyFilePanel->setDataFolder(data.dataFolder);
-        if (keypadOverview)
-            keypadOverview->setDataFolder(dataFolder());
-        refreshKeyFileMarks(dataFolder());
-        toolPanel->keyPanel->viewport()->update();
-    }
-    if (data.colorsStarted)
-        customColors = data.customColors;
-    if (data.memoStarted) {
-        memoText_ = data.memo.join(u'\n');
-        if (helpContent)
-            helpContent->memo->setPlainText(memoText_);
-    }
-    if (data.complete) {
-        Layout &table = models_.charTable;
-        readLayout(table.grid, table.props, table.attrs, QStringView(data.charTable));
-        // The table's texts become keys' texts, which are one line each.
-        makeCellTextsSingleLine(table.grid);
-    }
+QStringList &MainWindow::customColors() {
+    return settings_->customColors;
 }
 
 void MainWindow::restoreState() {
-    if (settings_.onlyBackupExists()) {
-        QMessageBox box(QMessageBox::Information, applicationTitle(),
-                        QStringLiteral("%1 がありません。%2 から設定を読み込みます。")
-                            .arg(QFileInfo(settings_.file()).fileName(),
-                                 QFileInfo(settings_.backupFile()).fileName()),
-                        QMessageBox::Ok, this);
-        box.setObjectName(QStringLiteral("SettingsFromBackupBox"));
-        box.exec();
-    }
-    Layout &table = models_.charTable;
-    if (const QString file = settings_.startFile(); !file.isEmpty()) {
-        settings_.read(file, [this](const SettingsData &data) { applySettings(data); });
-    } else {
-        keyFilePanel->setDataFolder(paths_.defaultDataFolder);
-        readLayout(table.grid, table.props, table.attrs, defaultLayoutLines());
-    }
+    settings_->restore(this);
     Layout &main = models_.mainLayout;
     resetCellAttrs(main.attrs);
     if (QFileInfo::exists(paths_.startupKeyFile))
@@ -392,18 +301,9 @@ void MainWindow::refreshLayoutView() {
 }
 
 void MainWindow::writeSettingsFile() {
-    QStringList charTable;
-    Layout &table = models_.charTable;
-    makeCellTextsSingleLine(table.grid);
-    writeLayout(table.grid, table.props, table.attrs, charTable);
-    // A table never read (the start-up read stopped before it) would stop the next start too:
-    // the built-in table is kept instead.
-    if (!readsBack(charTable))
-        charTable = defaultLayoutLines();
     // The memo's lines are the lines it shows, which its page decides.
     buildPage(toolPanel->helpPage);
-    settings_.write(composeSettingsLines(dataFolder(), customColors,
-                                         memoDisplayedLines(helpContent->memo), charTable));
+    settings_->write(memoDisplayedLines(helpContent->memo));
 }
 
 bool MainWindow::isModified() const {
@@ -462,31 +362,13 @@ void MainWindow::showHistoryMove(LayoutDocument::ChangeKinds kinds) {
 }
 
 void MainWindow::undo() {
-    if (!passToTextBox(false) && drag.mode == 0)
+    if (!undoInFocusedTextBox(false) && drag.mode == 0)
         models_.document().undo();
 }
 
 void MainWindow::redo() {
-    if (!passToTextBox(true) && drag.mode == 0)
+    if (!undoInFocusedTextBox(true) && drag.mode == 0)
         models_.document().redo();
-}
-
-bool MainWindow::passToTextBox(bool redo) {
-    // A box being edited keeps its own undo; it takes Ctrl+Z itself, but not every redo key.
-    QWidget *focus = QApplication::focusWidget();
-    const auto step = [redo](auto *box) {
-        if (box->isReadOnly())
-            return false;
-        redo ? box->redo() : box->undo();
-        return true;
-    };
-    if (auto *line = qobject_cast<QLineEdit *>(focus))
-        return step(line);
-    if (auto *text = qobject_cast<QPlainTextEdit *>(focus))
-        return step(text);
-    if (auto *text = qobject_cast<QTextEdit *>(focus))
-        return step(text);
-    return false;
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {

@@ -4,7 +4,6 @@
 #include "layout_checks.h"
 #include "layout_models.h"
 #include "problem_markers.h"
-#include "settings_store.h"
 #include "shell_paths.h"
 
 #include <QMainWindow>
@@ -28,9 +27,11 @@ class HelpPage;
 class HoverHelp;
 class KeyFilePanel;
 class KeypadOverview;
+class LayoutArea;
 class LayoutGridPointer;
 class RowTextPanel;
 class SettingsPage;
+class SettingsSession;
 class StatusBar;
 class TableSetupPanel;
 class ToolPanel;
@@ -85,7 +86,8 @@ public:
     // Builds a page's controls if they are not there yet.
     void buildPage(QWidget *page);
 
-    QStringList customColors; // the colour dialog's custom colours, as stored
+    // The colour dialog's custom colours, as stored.
+    QStringList &customColors();
 
     ToolPanel *toolPanel;             // the tool panel on the right
     QScrollArea *layoutScroll;        // scroll area around the layout grid
@@ -114,28 +116,25 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void buildLayoutArea(QWidget *area);
     void wireDocuments();
     void makeCharTableEdit();
     void restoreState();
-    void applySettings(const SettingsData &data);
     bool writeSettingsAtClose(); // false: the window stays open
     void updateTitle();
     void selectKey(int index);
     void showDocumentChange(LayoutDocument::ChangeKinds kinds);
     void showHistoryMove(LayoutDocument::ChangeKinds kinds);
-    bool passToTextBox(bool redo);
 
     LayoutModels &models_;
     ShellPaths paths_;
-    SettingsStore settings_;
+    SettingsSession *settings_ = nullptr;
+    LayoutArea *layoutArea_ = nullptr;
     ProblemMarkers markers_;
     CharPickerWindow *picker_ = nullptr;
     LayoutGridPointer *pointer_ = nullptr;
     HoverHelp *hoverHelp_ = nullptr;
     bool shown_ = false;
     QSet<QWidget *> builtPages_;
-    QString memoText_ = QStringLiteral("メモに使えます、好きに使\nって下さい。"); // until shown
     bool settingsSettled_ = false; // written at close, or the user chose to close without
 };
 

@@ -265,9 +265,9 @@ private slots:
         answer(true, QColor(0x12, 0x34, 0x56));
         s.click("chooseBackColorButton");
         QCOMPARE(s.attrPanel().sampleBackColor(), 0x563412);
-        QCOMPARE(s.editor.mainWindow->customColors.size(), 16);
-        QCOMPARE(s.editor.mainWindow->customColors[0], QStringLiteral("ColorA=FF9999"));
-        QCOMPARE(s.editor.mainWindow->customColors[15], QStringLiteral("ColorP=030201"));
+        QCOMPARE(s.editor.mainWindow->customColors().size(), 16);
+        QCOMPARE(s.editor.mainWindow->customColors()[0], QStringLiteral("ColorA=FF9999"));
+        QCOMPARE(s.editor.mainWindow->customColors()[15], QStringLiteral("ColorP=030201"));
     }
 
     void rowText_data() {

@@ -100,7 +100,7 @@ private slots:
 
         auto *keys = editor.find<GridWidget>("keyPanel");
         QCOMPARE(keys->model().rowText(3), QStringLiteral("0,Num,Str"));
-        QCOMPARE(editor.mainWindow->customColors, kFirstColors);
+        QCOMPARE(editor.mainWindow->customColors(), kFirstColors);
         QCOMPARE(editor.find<QTabWidget>("toolPages")->currentIndex(), 0);
         QCOMPARE(editor.find<QTabWidget>("helpPages")->currentIndex(), 2);
         QCOMPARE(editor.find<QPlainTextEdit>("memo")->toPlainText(),
@@ -124,7 +124,7 @@ private slots:
             Editor first(dir.path());
             first.start();
             first.find<QPlainTextEdit>("memo")->setPlainText("one\ntwo\nthree");
-            first.mainWindow->customColors[0] = "ColorA=123456";
+            first.mainWindow->customColors()[0] = "ColorA=123456";
             first.models->charTable.grid.setCell(0, 0, "七");
             QVERIFY(QDir().mkpath(dir.path() + "/elsewhere"));
             QFile(dir.path() + "/elsewhere/keyNum.txt").open(QIODevice::WriteOnly);
@@ -133,7 +133,7 @@ private slots:
         Editor second(dir.path());
         second.start();
         QCOMPARE(second.find<QLineEdit>("dataFolderEdit")->text(), dir.path() + "/elsewhere/");
-        QCOMPARE(second.mainWindow->customColors.first(), QStringLiteral("ColorA=123456"));
+        QCOMPARE(second.mainWindow->customColors().first(), QStringLiteral("ColorA=123456"));
         QCOMPARE(second.find<QPlainTextEdit>("memo")->toPlainText(),
                  QStringLiteral("one\ntwo\nthree"));
         QCOMPARE(second.models->charTable.grid.cell(0, 0), QStringLiteral("七"));
@@ -153,7 +153,7 @@ private slots:
         saveTextFile(editor.paths().settingsFile, s);
         editor.start();
         QCOMPARE(editor.find<QLineEdit>("dataFolderEdit")->text(), QStringLiteral("/some/where/"));
-        QCOMPARE(editor.mainWindow->customColors, QStringList{"ColorA=000000"});
+        QCOMPARE(editor.mainWindow->customColors(), QStringList{"ColorA=000000"});
         QCOMPARE(editor.find<QPlainTextEdit>("memo")->toPlainText(), QStringLiteral("memo"));
         editor.stop();
         QCOMPARE(loadTextFile(editor.paths().settingsFile).first(), QStringLiteral("Ver1"));
@@ -227,7 +227,7 @@ private slots:
         QVERIFY(editor.mainWindow->isVisible());
         QCOMPARE(editor.find<QLineEdit>("dataFolderEdit")->text(),
                  folder.isEmpty() ? editor.paths().defaultDataFolder : folder);
-        QCOMPARE(editor.mainWindow->customColors, colors);
+        QCOMPARE(editor.mainWindow->customColors(), colors);
         QCOMPARE(editor.find<QPlainTextEdit>("memo")->toPlainText(), memo);
         // Neither layout was read: design grids, zero table values, the creation reset only.
         QCOMPARE(editor.models->charTable.props, TableProps{});

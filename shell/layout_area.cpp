@@ -1,0 +1,62 @@
+#include "layout_area.h"
+
+#include "background_scale.h"
+#include "cell_painter.h"
+#include "fonts.h"
+#include "grid_widget.h"
+#include "hints.h"
+#include "layout_models.h"
+#include "problem_markers.h"
+#include "scroll_client.h"
+#include "system_colors.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace padwright {
+
+LayoutArea::LayoutArea(LayoutModels &models, const ProblemMarkers &markers, QWidget *parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("layoutArea"));
+    layoutScroll = new QScrollArea(this);
+    layoutScroll->setObjectName(QStringLiteral("layoutScroll"));
+    layoutScroll->setWidgetResizable(true);
+    layoutScroll->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setHint(layoutScroll, QStringLiteral("表中でダブルクリックで文字選択が出ます。"));
+    auto *fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(layoutScroll);
+
+    auto *client = new ScrollClient;
+    client->setObjectName(QStringLiteral("layoutScrollClient"));
+    layoutGrid = new GridWidget(&models.mainLayout.grid, client);
+    layoutGrid->setObjectName(QStringLiteral("layoutGrid"));
+    layoutGrid->setFont(layoutGridFont());
+    layoutGrid->setRangeSelect(true);
+    layoutGrid->setDrawCellHandler(
+        [&models, &markers](QPainter &canvas, int col, int row, QRect rect, CellState state) {
+            const Layout &shown = models.document().layout();
+            drawAttributedCell(canvas, shown.grid, col, row, rect, state, shown.props, shown.attrs);
+            if (markers.isMarked(col, row))
+                drawFindingMarker(canvas, rect);
+        });
+    setHint(layoutGrid,
+            QStringLiteral("マウスの形が変わった場所でマウスダウン移動で表の拡大縮小が出来ます、"
+                           "一行文字の変更は該当行に移動後右側に抜けて下さい。"));
+    layoutGrid->move(3, 3);
+    models.mainLayout.grid.setWidth(366);
+    models.mainLayout.grid.setHeight(230);
+    backgroundScale = new BackgroundScale(layoutGrid, client);
+    backgroundScale->lower();
+    client->setContent(backgroundScale, layoutGrid);
+    layoutScroll->setWidget(client);
+}
+
+void LayoutArea::setScrollBoxColor(Color color) {
+    QPalette palette = layoutScroll->palette();
+    palette.setColor(QPalette::Window, toQColor(color));
+    layoutScroll->setPalette(palette);
+    backgroundScale->setBackground(toQColor(color));
+}
+
+} // namespace padwright

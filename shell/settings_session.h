@@ -1,0 +1,50 @@
+#pragma once
+
+#include "layout_models.h"
+#include "settings_store.h"
+#include "shell_paths.h"
+
+#include <QObject>
+#include <QStringList>
+
+class QWidget;
+
+namespace padwright {
+
+class KeyFilePanel;
+
+// The settings file from start to end, applied to the program's parts: the data folder to the
+// key files, the colour dialog's custom colours, the memo, the character table.
+class SettingsSession : public QObject {
+    Q_OBJECT
+
+public:
+    SettingsSession(const ShellPaths &paths, LayoutModels &models, KeyFilePanel &keyFiles,
+                    QObject *parent);
+
+    // Reads the settings file, or its backup when only that is there (after telling so in a box
+    // over window), or takes the defaults. What was read before a bad line is applied.
+    void restore(QWidget *window);
+    // Writes the settings file with the memo's lines.
+    void write(const QStringList &memoLines);
+
+    // The colour dialog's custom colours, as stored (the cell panel edits them in place).
+    QStringList customColors;
+    // The memo's text as read (the first start's own until then).
+    const QString &memoText() const { return memoText_; }
+
+signals:
+    void dataFolderRead();
+    void memoRead(const QString &text);
+
+private:
+    void apply(const SettingsData &data);
+
+    ShellPaths paths_;
+    LayoutModels &models_;
+    KeyFilePanel &keyFiles_;
+    SettingsStore store_;
+    QString memoText_ = QStringLiteral("メモに使えます、好きに使\nって下さい。");
+};
+
+} // namespace padwright
