@@ -1,12 +1,8 @@
 #include "main_window.h"
 
-#include "background_scale.h"
 #include "cell_attr_panel.h"
-#include "cell_painter.h"
-#include "cell_text.h"
 #include "char_picker_window.h"
 #include "char_table_edit.h"
-#include "error.h"
 #include "error_box.h"
 #include "fonts.h"
 #include "grid_geometry.h"
@@ -25,7 +21,6 @@
 #include "program_icon.h"
 #include "question_box.h"
 #include "row_text_panel.h"
-#include "scroll_client.h"
 #include "settings_page.h"
 #include "settings_session.h"
 #include "status_bar.h"
@@ -40,19 +35,13 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QShortcut>
 #include <QTabWidget>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
-#include <memory>
-#include <type_traits>
 #include <utility>
 
 namespace padwright {
