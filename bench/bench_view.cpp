@@ -109,7 +109,7 @@ void BM_GridWidget_DragStepAndRepaint(benchmark::State &state) {
 // An undo or redo as the editor does it: the document's command taken back or brought again,
 // and what the main window does when told (the grid refitted, a repaint asked for; the paint
 // itself is the repaint above).
-void undoOrRedo(LayoutDocument &document, GridWidget &widget, bool redo) {
+void undoOrRedo(LayoutDocument &document, bool redo) {
     redo ? document.redo() : document.undo();
 }
 
@@ -134,7 +134,7 @@ void BM_History_UndoRedoWholeTableColour(benchmark::State &state) {
     });
     bool redo = false;
     for (auto _ : state) {
-        undoOrRedo(document, widget, redo);
+        undoOrRedo(document, redo);
         redo = !redo;
     }
 }
@@ -160,7 +160,7 @@ void BM_History_UndoRedoWholeLayoutRead(benchmark::State &state) {
     });
     bool redo = false;
     for (auto _ : state) {
-        undoOrRedo(document, widget, redo);
+        undoOrRedo(document, redo);
         redo = !redo;
     }
 }

@@ -41,6 +41,7 @@ LayoutDocument::LayoutDocument(Layout &layout, QObject *parent)
     connect(&stack_, &QUndoStack::indexChanged, this, [this] {
         settleModified();
         if (const ChangeKinds kinds = std::exchange(moved_, NoChange)) {
+            changedCells_ = movedCells_;
             emit changed(kinds);
             emit movedInHistory(kinds);
         }
@@ -62,6 +63,7 @@ bool LayoutDocument::edit(const QString &name, const std::function<void()> &chan
         change();
     } catch (...) {
         history_.revert();
+        changedCells_ = history_.lastRegion();
         emit changed(ContentChanged | TableChanged);
         throw;
     }
@@ -72,6 +74,7 @@ bool LayoutDocument::edit(const QString &name, const std::function<void()> &chan
         kinds |= FileChanged;
     if (!history_.commit()) {
         // Nothing to undo, but a new file name all the same (a read of an equal layout).
+        changedCells_ = {};
         if (kinds & FileChanged)
             emit changed(FileChanged);
         return false;
@@ -102,6 +105,7 @@ void LayoutDocument::pushStep(const QString &name, ChangeKinds kinds) {
     if (history_.undoCount() < stack_.index())
         rebuildStack();
     settleModified();
+    changedCells_ = history_.lastRegion();
     emit changed(kinds);
 }
 
@@ -134,6 +138,7 @@ void LayoutDocument::applyMove(bool redo) {
     if (move.originChanged)
         kinds |= FileChanged;
     moved_ |= kinds;
+    movedCells_ = history_.lastRegion();
 }
 
 void LayoutDocument::undo() {
@@ -220,6 +225,7 @@ void LayoutDocument::setFile(const QString &path, bool read) {
     history_.setOrigin({path, read});
     history_.rebase();
     settleModified();
+    changedCells_ = {};
     if (renamed)
         emit changed(FileChanged);
 }

@@ -85,6 +85,10 @@ public:
     void setStepLimit(int limit);
     std::size_t bytesHeld() const { return history_.bytesHeld(); }
 
+    // While changed is told: the cells the change touched (whole when sizes, counts or the
+    // table's properties changed), for a view to repaint only them.
+    const LayoutHistory::Region &changedCells() const { return changedCells_; }
+
 signals:
     // After an edit, an undo or a redo changed the layout.
     void changed(padwright::LayoutDocument::ChangeKinds kinds);
@@ -107,6 +111,8 @@ private:
     bool replaying_ = false; // the stack is being rebuilt: its commands do nothing
     bool modified_ = false;
     ChangeKinds moved_ = NoChange; // what the undo or redo under way changed
+    LayoutHistory::Region movedCells_;
+    LayoutHistory::Region changedCells_;
     // Where in the stack the layout was as a file holds it: the stack's index and the file.
     struct CleanPoint {
         int index;

@@ -202,6 +202,47 @@ struct LayoutHistory::Step {
     }
 };
 
+namespace {
+
+LayoutHistory::Region regionOf(const TextChanges &texts, const AttrRuns &attrs, bool whole) {
+    LayoutHistory::Region region;
+    if (whole) {
+        region.whole = true;
+        return region;
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        region.add(static_cast<int>(texts.key(i) >> 32),
+                   static_cast<int>(texts.key(i) & 0xFFFFFFFF));
+    for (const auto &runs : attrs) {
+        for (const FieldRun &run : runs) {
+            const int first = run.start;
+            const int last = run.start + run.length - 1;
+            if (first / kAttrTableSize == last / kAttrTableSize) {
+                region.add(first / kAttrTableSize, first % kAttrTableSize);
+                region.add(last / kAttrTableSize, last % kAttrTableSize);
+            } else { // whole columns between
+                region.add(first / kAttrTableSize, 0);
+                region.add(last / kAttrTableSize, kAttrTableSize - 1);
+            }
+        }
+    }
+    return region;
+}
+
+} // namespace
+
+void LayoutHistory::Region::add(int col, int row) {
+    if (right < left) {
+        left = right = col;
+        top = bottom = row;
+        return;
+    }
+    left = std::min(left, col);
+    right = std::max(right, col);
+    top = std::min(top, row);
+    bottom = std::max(bottom, row);
+}
+
 LayoutHistory::LayoutHistory(Layout &layout) : layout_(&layout) {
     baseline_.attrs = std::make_unique<CellAttrTable>();
     takeBaseline();
@@ -242,8 +283,11 @@ void LayoutHistory::rebase() {
 
 bool LayoutHistory::commit() {
     Step step;
+    region_ = {};
     if (!takeStep(step))
         return false;
+    region_ = regionOf(step.texts, step.attrs,
+                       step.geometry.has_value() || step.propsBefore != step.propsAfter);
     for (auto it = steps_.begin() + applied_; it != steps_.end(); ++it)
         bytes_ -= it->bytes();
     steps_.erase(steps_.begin() + applied_, steps_.end());
@@ -259,8 +303,12 @@ bool LayoutHistory::commit() {
 
 void LayoutHistory::revert() {
     Step step;
-    if (takeStep(step))
-        apply(step, false);
+    region_ = {};
+    if (!takeStep(step))
+        return;
+    apply(step, false);
+    region_ = regionOf(step.texts, step.attrs,
+                       step.geometry.has_value() || step.propsBefore != step.propsAfter);
 }
 
 bool LayoutHistory::takeStep(Step &step) {
@@ -290,8 +338,10 @@ bool LayoutHistory::takeStep(Step &step) {
     if (originChanged) {
         step.origins = std::make_unique<std::pair<Origin, Origin>>(
             std::exchange(baseline_.origin, origin_), origin_);
-        step.originBytes = sizeof(*step.origins) + static_cast<std::size_t>(
-            step.origins->first.file.size() + step.origins->second.file.size()) * sizeof(QChar);
+        step.originBytes =
+            sizeof(*step.origins) + static_cast<std::size_t>(step.origins->first.file.size() +
+                                                             step.origins->second.file.size()) *
+                                        sizeof(QChar);
     }
     return true;
 }
@@ -301,9 +351,9 @@ void LayoutHistory::trim() {
     std::size_t freed = 0;
     const std::size_t kept = steps_.size();
     // Only done steps go, from the oldest on; undone ones stay redoable.
-    while (drop < static_cast<std::size_t>(applied_) &&
-           (kept - drop > static_cast<std::size_t>(stepLimit_) ||
-            bytes_ - freed > kStepBudgetBytes)) {
+    while (
+        drop < static_cast<std::size_t>(applied_) &&
+        (kept - drop > static_cast<std::size_t>(stepLimit_) || bytes_ - freed > kStepBudgetBytes)) {
         freed += steps_[drop].bytes();
         ++drop;
     }
@@ -352,6 +402,8 @@ LayoutHistory::Move LayoutHistory::undo() {
         return {};
     const Step &step = steps_[static_cast<size_t>(--applied_)];
     apply(step, false);
+    region_ = regionOf(step.texts, step.attrs,
+                       step.geometry.has_value() || step.propsBefore != step.propsAfter);
     return {true, step.propsBefore != step.propsAfter, step.origins != nullptr};
 }
 
@@ -361,6 +413,8 @@ LayoutHistory::Move LayoutHistory::redo() {
         return {};
     const Step &step = steps_[static_cast<size_t>(applied_++)];
     apply(step, true);
+    region_ = regionOf(step.texts, step.attrs,
+                       step.geometry.has_value() || step.propsBefore != step.propsAfter);
     return {true, step.propsBefore != step.propsAfter, step.origins != nullptr};
 }
 

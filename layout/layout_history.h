@@ -70,6 +70,20 @@ public:
     Move undo();
     Move redo();
 
+    // The cells the last commit, undo, redo or revert changed, by column and row; whole when
+    // it changed counts, sizes or the table's properties (then every cell may look different).
+    struct Region {
+        bool whole = false;
+        int left = 0;
+        int top = 0;
+        int right = -1; // below left: no cell
+        int bottom = -1;
+        bool isEmpty() const { return !whole && right < left; }
+        void add(int col, int row);
+        friend bool operator==(const Region &, const Region &) = default;
+    };
+    const Region &lastRegion() const { return region_; }
+
     int undoCount() const { return applied_; }
     int redoCount() const;
 
@@ -101,7 +115,7 @@ private:
     int applied_ = 0;         // steps_[0, applied_) are done, the rest undone
     int stepLimit_ = kDefaultStepLimit;
     std::size_t bytes_ = 0;
+    Region region_;
 };
-
 
 } // namespace padwright

@@ -42,6 +42,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace padwright {
@@ -146,11 +147,7 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
     guarded([this] {
         keyFilePanel->setDataFolder(paths_.defaultDataFolder);
         resetCellAttrs(models_.mainLayout.attrs);
-        for (int i = 0; i < kKeyCount; ++i) {
-            toolPanel->keyPanel->model().setCell(i % 3, i / 3, keyNames[static_cast<size_t>(i)]);
-            const QFileInfo file(keyFileName(dataFolder(), i));
-            keyFileExists[static_cast<size_t>(i)] = file.exists() && !file.isDir();
-        }
+        refreshKeyFileMarks(dataFolder());
     });
 }
 
@@ -254,7 +251,7 @@ void MainWindow::showEvent(QShowEvent *event) {
     // Both grids show whole from the start, as after a read, whatever start-up got through.
     guarded([this] {
         fitGridToCells(models_.charTable.grid);
-        showDocumentChange(LayoutDocument::ContentChanged);
+        showWholeLayout();
     });
     // The sample as start-up left it.
     guarded([this] { cellAttrPanel->holdSample(false); });
@@ -286,7 +283,8 @@ void MainWindow::showTableProps() {
 
 void MainWindow::refreshLayoutView() {
     showTableProps();
-    showDocumentChange(LayoutDocument::ContentChanged | LayoutDocument::FileChanged);
+    showWholeLayout();
+    updateTitle();
 }
 
 void MainWindow::writeSettingsFile() {
@@ -333,12 +331,27 @@ void MainWindow::setProblemMarkers(bool on) {
 
 void MainWindow::showDocumentChange(LayoutDocument::ChangeKinds kinds) {
     if (kinds & LayoutDocument::ContentChanged) {
-        fitGridToCells(layoutGrid->model());
-        markers_.refresh(models_.document().layout(), layoutGrid->font());
-        layoutGrid->viewport()->update();
+        // Only the cells the change touched, when it names them and they are shown.
+        const LayoutHistory::Region &cells = models_.document().changedCells();
+        const GridModel &grid = layoutGrid->model();
+        if (cells.whole || cells.isEmpty()) {
+            showWholeLayout();
+        } else if (cells.left < grid.colCount() && cells.top < grid.rowCount()) {
+            markers_.refresh(models_.document().layout(), layoutGrid->font());
+            const int right = std::min(cells.right, grid.colCount() - 1);
+            const int bottom = std::min(cells.bottom, grid.rowCount() - 1);
+            layoutGrid->viewport()->update(layoutGrid->visualCellRect(cells.left, cells.top)
+                                               .united(layoutGrid->visualCellRect(right, bottom)));
+        }
     }
     if (kinds & LayoutDocument::FileChanged)
         updateTitle();
+}
+
+void MainWindow::showWholeLayout() {
+    fitGridToCells(layoutGrid->model());
+    markers_.refresh(models_.document().layout(), layoutGrid->font());
+    layoutGrid->viewport()->update();
 }
 
 void MainWindow::showHistoryMove(LayoutDocument::ChangeKinds kinds) {
@@ -363,8 +376,8 @@ void MainWindow::redo() {
 void MainWindow::closeEvent(QCloseEvent *event) {
     bool close = true;
     guarded([&] { close = confirmDiscard(); });
-    if (close && !settingsSettled_)
-        close = writeSettingsAtClose();
+    if (close && !settings_->settled())
+        close = settings_->settleAtClose(this, [this] { writeSettingsFile(); });
     if (!close) {
         event->ignore();
         return;
@@ -372,29 +385,8 @@ void MainWindow::closeEvent(QCloseEvent *event) {
     QMainWindow::closeEvent(event);
 }
 
-bool MainWindow::writeSettingsAtClose() {
-    try {
-        writeSettingsFile();
-        settingsSettled_ = true;
-        return true;
-    } catch (...) {
-        reportEscapedError();
-    }
-    // The memo and the character table exist nowhere else: the window stays open, so the user
-    // can make room and close again, unless they choose to lose them.
-    if (!askOkCancel(
-            this, "CloseWithoutSettingsQuestion",
-            QStringLiteral("設定ファイルを書き込めませんでした。メモと文字表の変更は失われます。"
-                           "書き込まずに終了しますか"),
-            QStringLiteral("書き込まずに終了")))
-        return false;
-    settingsSettled_ = true;
-    return true;
-}
-
 void MainWindow::writeSettingsAtExit() {
-    // Closing the window has written them, or the user chose not to.
-    if (!settingsSettled_)
+    if (!settings_->settled())
         writeSettingsFile();
 }
 

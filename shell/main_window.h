@@ -119,10 +119,10 @@ private:
     void wireDocuments();
     void makeCharTableEdit();
     void restoreState();
-    bool writeSettingsAtClose(); // false: the window stays open
     void updateTitle();
     void selectKey(int index);
     void showDocumentChange(LayoutDocument::ChangeKinds kinds);
+    void showWholeLayout(); // fitted, checked and repainted whole
     void showHistoryMove(LayoutDocument::ChangeKinds kinds);
 
     LayoutModels &models_;
@@ -135,7 +135,6 @@ private:
     HoverHelp *hoverHelp_ = nullptr;
     bool shown_ = false;
     QSet<QWidget *> builtPages_;
-    bool settingsSettled_ = false; // written at close, or the user chose to close without
 };
 
 } // namespace padwright

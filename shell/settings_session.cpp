@@ -6,6 +6,7 @@
 #include "key_file_panel.h"
 #include "layout_tables.h"
 #include "layout_text.h"
+#include "question_box.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -92,6 +93,24 @@ void SettingsSession::write(const QStringList &memoLines) {
     if (!readsBack(charTable))
         charTable = defaultLayoutLines();
     store_.write(composeSettingsLines(keyFiles_.dataFolder(), customColors, memoLines, charTable));
+}
+
+bool SettingsSession::settleAtClose(QWidget *window, const std::function<void()> &write) {
+    try {
+        write();
+        settled_ = true;
+        return true;
+    } catch (...) {
+        reportEscapedError();
+    }
+    // The memo and the character table exist nowhere else: the window stays open, so the user
+    // can make room and close again, unless they choose to lose them.
+    settled_ = askOkCancel(
+        window, "CloseWithoutSettingsQuestion",
+        QStringLiteral("設定ファイルを書き込めませんでした。メモと文字表の変更は失われます。"
+                       "書き込まずに終了しますか"),
+        QStringLiteral("書き込まずに終了"));
+    return settled_;
 }
 
 } // namespace padwright

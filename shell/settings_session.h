@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 namespace padwright {
@@ -27,6 +29,11 @@ public:
     void restore(QWidget *window);
     // Writes the settings file with the memo's lines.
     void write(const QStringList &memoLines);
+    // At closing: writes the settings file through write. When that fails, the error is shown
+    // and the window is to stay open (false) unless the user chooses to close without it.
+    bool settleAtClose(QWidget *window, const std::function<void()> &write);
+    // Closing wrote the file, or the user chose to close without it.
+    bool settled() const { return settled_; }
 
     // The colour dialog's custom colours, as stored (the cell panel edits them in place).
     QStringList customColors;
@@ -44,6 +51,7 @@ private:
     LayoutModels &models_;
     KeyFilePanel &keyFiles_;
     SettingsStore store_;
+    bool settled_ = false;
     QString memoText_ = QStringLiteral("メモに使えます、好きに使\nって下さい。");
 };
 

@@ -13,6 +13,8 @@
 
 using namespace padwright;
 
+Q_DECLARE_METATYPE(padwright::LayoutHistory::Region)
+
 namespace {
 
 // Everything a step may touch, compared in one piece.
@@ -266,6 +268,57 @@ private slots:
         QVERIFY2(history.bytesHeld() < 8 * 1024, qPrintable(QString::number(history.bytesHeld())));
         history.undo();
         QCOMPARE(layout->attrs[100][100].backColor, 0);
+    }
+
+    // The cells a step touched, for a view to repaint only them: the same region on commit,
+    // undo and redo.
+    void regionOfAStep_data() {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<LayoutHistory::Region>("region");
+        QTest::newRow("one text") << 0 << LayoutHistory::Region{false, 2, 3, 2, 3};
+        QTest::newRow("texts far apart") << 1 << LayoutHistory::Region{false, 0, 1, 3, 4};
+        QTest::newRow("one attribute") << 2 << LayoutHistory::Region{false, 1, 1, 1, 1};
+        QTest::newRow("attributes down two columns")
+            << 3 << LayoutHistory::Region{false, 0, 0, 1, kAttrTableSize - 1};
+        QTest::newRow("a column's width") << 4 << LayoutHistory::Region{true, 0, 0, -1, -1};
+        QTest::newRow("the table's font size") << 5 << LayoutHistory::Region{true, 0, 0, -1, -1};
+    }
+    void regionOfAStep() {
+        QFETCH(int, change);
+        QFETCH(LayoutHistory::Region, region);
+        const auto layout = defaultLayout();
+        LayoutHistory history(*layout);
+        switch (change) {
+        case 0:
+            layout->grid.setCell(2, 3, QStringLiteral("x"));
+            break;
+        case 1:
+            layout->grid.setCell(3, 1, QStringLiteral("x"));
+            layout->grid.setCell(0, 4, QStringLiteral("y"));
+            break;
+        case 2:
+            layout->attrs[1][1].bold = true;
+            break;
+        case 3:
+            for (int c = 0; c < 2; ++c)
+                for (int r = 0; r < kAttrTableSize; ++r)
+                    layout->attrs[c][r].backColor = 0x00FF00;
+            break;
+        case 4:
+            layout->grid.setColWidth(1, 99);
+            break;
+        default:
+            layout->props.fontSize = 77;
+            break;
+        }
+        QVERIFY(history.commit());
+        QCOMPARE(history.lastRegion(), region);
+        history.undo();
+        QCOMPARE(history.lastRegion(), region);
+        history.redo();
+        QCOMPARE(history.lastRegion(), region);
+        QVERIFY(!history.commit());
+        QVERIFY(history.lastRegion().isEmpty());
     }
 
     // What changed since the last commit goes back, of every kind; the steps before stay and

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,6 +93,22 @@ struct Session {
 
 } // namespace
 
+// Collects the regions a widget paints.
+class PaintSpy : public QObject {
+public:
+    PaintSpy(QWidget *widget, QRegion &painted) : painted_(painted) {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint)
+            painted_ += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion &painted_;
+};
+
 class UndoRedoTest : public QObject {
     Q_OBJECT
 
@@ -160,6 +177,36 @@ private slots:
             s.undo();
             QCOMPARE(s.text(), states[static_cast<size_t>(i - 1)]);
         }
+    }
+
+    // A change of one cell's attribute repaints that cell, not the whole grid; so do its undo
+    // and redo. A new table repaints everything.
+    void aChangeRepaintsTheCellsItTouched() {
+        Session s;
+        QWidget *viewport = s.grid()->viewport();
+        QApplication::processEvents();
+        QRegion painted;
+        PaintSpy spy(viewport, painted);
+        const QRect cell = s.grid()->visualCellRect(1, 1);
+        const auto paintedBy = [&](const std::function<void()> &change) {
+            QApplication::processEvents();
+            painted = QRegion();
+            change();
+            QApplication::processEvents();
+            return painted.boundingRect();
+        };
+        const auto oneCell = [&] {
+            s.editor.change([](Layout &l) { l.attrs[1][1].backColor = 0x00FF00; });
+        };
+        for (const auto &change :
+             std::vector<std::function<void()>>{oneCell, [&] { s.undo(); }, [&] { s.redo(); }}) {
+            const QRect rect = paintedBy(change);
+            QVERIFY(rect.contains(cell));
+            QVERIFY2(rect.width() * rect.height() <= 4 * cell.width() * cell.height(),
+                     qPrintable(QStringLiteral("%1x%2").arg(rect.width()).arg(rect.height())));
+        }
+        QCOMPARE(paintedBy([&] { s.editor.change([](Layout &l) { l.props.fontSize = 30; }); }),
+                 viewport->rect());
     }
 
     void threeChangesUndoneAndRedone() {
