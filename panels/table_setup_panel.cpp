@@ -1,6 +1,5 @@
 #include "table_setup_panel.h"
 
-#include "cell_attr_panel.h"
 #include "error.h"
 #include "error_box.h"
 #include "grid_geometry.h"
@@ -16,8 +15,8 @@
 namespace padwright {
 
 TableSetupPanel::TableSetupPanel(LayoutModels &models, GridWidget *layoutGrid, QTabWidget *pages,
-                                 CellAttrPanel &attrPanel, QObject *parent)
-    : QObject(parent), models_(models), grid_(layoutGrid), pages_(pages), attrPanel_(attrPanel) {}
+                                 QObject *parent)
+    : QObject(parent), models_(models), grid_(layoutGrid), pages_(pages) {}
 
 void TableSetupPanel::buildTablePage(QWidget *tablePage) {
     const auto row = [tablePage](int index, const QString &label, const char *name,
@@ -46,7 +45,7 @@ void TableSetupPanel::buildTablePage(QWidget *tablePage) {
     connect(makeTableButton, &QPushButton::clicked, this,
             [this] { guarded([this] { makeTable(); }); });
     connect(tableBoldButton, &QPushButton::clicked, this,
-            [this] { guarded([this] { attrPanel_.toggleBold(tableBoldButton); }); });
+            [this] { guarded([this] { emit boldToggled(tableBoldButton); }); });
     showShownProps();
 }
 
@@ -144,7 +143,7 @@ void TableSetupPanel::showTableProps() {
 
 void TableSetupPanel::showPropsInBoxes() {
     shownProps_ = models_.document().layout().props;
-    attrPanel_.sampleSizeEdit->setText(integerText(shownProps_->fontSize));
+    emit tableFontSizeShown(shownProps_->fontSize);
     showShownProps();
 }
 

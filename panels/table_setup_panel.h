@@ -13,7 +13,6 @@ class QWidget;
 
 namespace padwright {
 
-class CellAttrPanel;
 class GridWidget;
 class Stepper;
 
@@ -26,7 +25,7 @@ class TableSetupPanel : public QObject {
 
 public:
     TableSetupPanel(LayoutModels &models, GridWidget *layoutGrid, QTabWidget *pages,
-                    CellAttrPanel &attrPanel, QObject *parent = nullptr);
+                    QObject *parent = nullptr);
 
     // The controls of "表設定" on its page, and the selection group of "設定" on that page's.
     void buildTablePage(QWidget *page);
@@ -58,6 +57,13 @@ public:
     QPushButton *setSelectedColWidthButton = nullptr;  // "設定": column widths
     QPushButton *setSelectedRowHeightButton = nullptr; // "設定": row heights
 
+signals:
+    // The table's font size is shown: the cell page's sample takes it too.
+    void tableFontSizeShown(int size);
+    // The table page's emphasis button was pressed: it toggles the sample's emphasis, which
+    // the button then shows.
+    void boldToggled(QPushButton *button);
+
 private:
     void showShownProps();
 
@@ -67,7 +73,6 @@ private:
     LayoutModels &models_;
     GridWidget *grid_;
     QTabWidget *pages_;
-    CellAttrPanel &attrPanel_;
 };
 
 } // namespace padwright

@@ -10,6 +10,7 @@
 #include "guarded_connect.h"
 #include "help_page.h"
 #include "hints.h"
+#include "integer_syntax.h"
 #include "key_file_panel.h"
 #include "key_files.h"
 #include "keypad_overview.h"
@@ -35,6 +36,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -123,7 +125,11 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
         new CellAttrPanel(models_, layoutGrid, toolPanel->cellPage, settings_->customColors, this);
     rowTextPanel =
         new RowTextPanel(models_, layoutGrid, toolPanel->cellPage, toolPanel->editModeButton, this);
-    tableSetupPanel = new TableSetupPanel(models_, layoutGrid, toolPages, *cellAttrPanel, this);
+    tableSetupPanel = new TableSetupPanel(models_, layoutGrid, toolPages, this);
+    onSignal(tableSetupPanel, &TableSetupPanel::tableFontSizeShown, this,
+             [this](int size) { cellAttrPanel->sampleSizeEdit->setText(integerText(size)); });
+    onSignal(tableSetupPanel, &TableSetupPanel::boldToggled, this,
+             [this](QPushButton *button) { cellAttrPanel->toggleBold(button); });
     pointer_ =
         new LayoutGridPointer(layoutGrid, models_, markers_, statusBar, rowTextPanel, drag, this);
     hoverHelp_ = new HoverHelp(this);
