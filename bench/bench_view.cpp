@@ -87,6 +87,27 @@ void BM_GridWidget_FullRepaint(benchmark::State &state) {
     state.counters["height"] = widget.height();
 }
 
+// One cell's background set through the document, then what the grid repaints for it: the
+// region of the cells the change names (a whole-grid repaint before).
+void BM_Document_OneCellColourAndRepaint(benchmark::State &state) {
+    const auto layout = colouredLayout();
+    GridWidget widget(&layout->grid);
+    paintWithAttributes(widget, *layout);
+    LayoutDocument document(*layout);
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    for (auto _ : state) {
+        document.edit(QStringLiteral("セル設定"), [&] {
+            layout->attrs[50][50].backColor = (step++ % 2) ? 0x00FFFF : 0xFF00FF;
+        });
+        const LayoutHistory::Region &cells = document.changedCells();
+        const QRect rect = widget.visualCellRect(cells.left, cells.top)
+                               .united(widget.visualCellRect(cells.right, cells.bottom));
+        widget.render(&image, rect.topLeft(), QRegion(rect));
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 // One move of a corner drag: all 100 rows and 100 columns rescaled from the saved sizes, then the
 // grid repainted.
 void BM_GridWidget_DragStepAndRepaint(benchmark::State &state) {
@@ -340,6 +361,7 @@ void BM_QTableWidget_FullRepaint(benchmark::State &state) {
 
 BENCHMARK(BM_GridWidget_FullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridWidget_DragStepAndRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Document_OneCellColourAndRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTableWidget_FullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Checks_WholeLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridWidget_FullRepaintWithMarkers)->Unit(benchmark::kMillisecond);

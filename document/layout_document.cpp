@@ -37,6 +37,7 @@ private:
 
 LayoutDocument::LayoutDocument(Layout &layout, QObject *parent)
     : QObject(parent), layout_(&layout), history_(layout) {
+    stack_.setUndoLimit(stepLimit_);
     // An undo or redo is told once the stack stands at its new place.
     connect(&stack_, &QUndoStack::indexChanged, this, [this] {
         settleModified();
@@ -100,8 +101,14 @@ void LayoutDocument::flushPending() {
 void LayoutDocument::pushStep(const QString &name, ChangeKinds kinds) {
     // The steps undone go: so do the states they led to.
     std::erase_if(cleanPoints_, [&](const CleanPoint &p) { return p.index > stack_.index(); });
+    const int before = stack_.index();
+    replaying_ = true; // modified is settled once the clean points are right
     stack_.push(new StepCommand(this, name));
-    // The history lets its oldest steps go to keep within its budget: so does the stack.
+    replaying_ = false;
+    // Past the step limit the stack lets its oldest command go, as the history its step.
+    if (const int dropped = before + 1 - stack_.index(); dropped > 0)
+        forgetOldest(dropped);
+    // Past its memory budget the history lets more go: so does the stack.
     if (history_.undoCount() < stack_.index())
         rebuildStack();
     settleModified();
@@ -115,17 +122,22 @@ void LayoutDocument::rebuildStack() {
     for (int i = drop; i < stack_.count(); ++i)
         names.append(stack_.text(i));
     const int index = stack_.index() - drop;
-    for (CleanPoint &point : cleanPoints_)
-        point.index -= drop;
-    std::erase_if(cleanPoints_, [](const CleanPoint &p) { return p.index < 0; });
+    forgetOldest(drop);
     replaying_ = true;
     stack_.clear();
+    stack_.setUndoLimit(stepLimit_);
     for (const QString &name : names) {
         auto *command = new StepCommand(this, name);
         stack_.push(command);
     }
     stack_.setIndex(index);
     replaying_ = false;
+}
+
+void LayoutDocument::forgetOldest(int count) {
+    for (CleanPoint &point : cleanPoints_)
+        point.index -= count;
+    std::erase_if(cleanPoints_, [](const CleanPoint &p) { return p.index < 0; });
 }
 
 void LayoutDocument::applyMove(bool redo) {
@@ -231,9 +243,9 @@ void LayoutDocument::setFile(const QString &path, bool read) {
 }
 
 void LayoutDocument::setStepLimit(int limit) {
-    history_.setStepLimit(limit);
-    if (history_.undoCount() < stack_.index())
-        rebuildStack();
+    stepLimit_ = std::max(limit, LayoutHistory::kMinSteps);
+    history_.setStepLimit(stepLimit_);
+    rebuildStack(); // the stack's limit is set while it is empty
 }
 
 void LayoutDocument::settleModified() {

@@ -103,11 +103,13 @@ private:
     void flushPending();
     void applyMove(bool redo);
     void rebuildStack();
+    void forgetOldest(int count); // the stack's oldest commands went: so do their clean points
     void settleModified();
 
     Layout *layout_;
     LayoutHistory history_;
     QUndoStack stack_;
+    int stepLimit_ = LayoutHistory::kDefaultStepLimit;
     bool replaying_ = false; // the stack is being rebuilt: its commands do nothing
     bool modified_ = false;
     ChangeKinds moved_ = NoChange; // what the undo or redo under way changed

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <optional>
 #include <utility>
@@ -210,22 +211,34 @@ LayoutHistory::Region regionOf(const TextChanges &texts, const AttrRuns &attrs, 
         region.whole = true;
         return region;
     }
+    // Bounds kept in locals: a whole-table step has a run for every cell.
+    int left = std::numeric_limits<int>::max();
+    int top = std::numeric_limits<int>::max();
+    int right = -1;
+    int bottom = -1;
+    const auto add = [&](int col, int row) {
+        left = std::min(left, col);
+        right = std::max(right, col);
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
+    };
     for (std::size_t i = 0; i < texts.size(); ++i)
-        region.add(static_cast<int>(texts.key(i) >> 32),
-                   static_cast<int>(texts.key(i) & 0xFFFFFFFF));
+        add(static_cast<int>(texts.key(i) >> 32), static_cast<int>(texts.key(i) & 0xFFFFFFFF));
     for (const auto &runs : attrs) {
         for (const FieldRun &run : runs) {
             const int first = run.start;
             const int last = run.start + run.length - 1;
             if (first / kAttrTableSize == last / kAttrTableSize) {
-                region.add(first / kAttrTableSize, first % kAttrTableSize);
-                region.add(last / kAttrTableSize, last % kAttrTableSize);
+                add(first / kAttrTableSize, first % kAttrTableSize);
+                add(last / kAttrTableSize, last % kAttrTableSize);
             } else { // whole columns between
-                region.add(first / kAttrTableSize, 0);
-                region.add(last / kAttrTableSize, kAttrTableSize - 1);
+                add(first / kAttrTableSize, 0);
+                add(last / kAttrTableSize, kAttrTableSize - 1);
             }
         }
     }
+    if (right >= 0)
+        region = {false, left, top, right, bottom};
     return region;
 }
 

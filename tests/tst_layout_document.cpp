@@ -180,18 +180,30 @@ private slots:
         Fixture f;
         f.document->setStepLimit(LayoutHistory::kMinSteps);
         const int made = LayoutHistory::kMinSteps + 30;
-        for (int i = 1; i <= made; ++i)
+        for (int i = 1; i <= made; ++i) {
             f.setCell(0, 0, QString::number(i));
+            if (i == 30)
+                f.document->setClean(); // as a write would, where the oldest kept step starts
+        }
         QCOMPARE(f.document->undoCount(), LayoutHistory::kMinSteps);
         QCOMPARE(f.document->undoStack()->count(), LayoutHistory::kMinSteps);
         while (f.document->canUndo())
             f.document->undo();
         QCOMPARE(f.cell(0, 0), QString::number(made - LayoutHistory::kMinSteps));
-        // The state it started in is gone from the history: never clean again by undoing.
-        QVERIFY(f.document->isModified());
+        // Where the file was written is still known after the oldest steps went.
+        QVERIFY(!f.document->isModified());
         for (int i = 0; i < 10; ++i)
             f.document->redo();
         QCOMPARE(f.cell(0, 0), QString::number(made - LayoutHistory::kMinSteps + 10));
+        QVERIFY(f.document->isModified());
+        // The state it started in went with the oldest steps: never clean again by undoing.
+        Fixture g;
+        g.document->setStepLimit(LayoutHistory::kMinSteps);
+        for (int i = 1; i <= made; ++i)
+            g.setCell(0, 0, QString::number(i));
+        while (g.document->canUndo())
+            g.document->undo();
+        QVERIFY(g.document->isModified());
     }
 };
 
