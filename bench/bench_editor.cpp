@@ -64,14 +64,4 @@ void BM_MemoKeyPress_100x100Layout(benchmark::State &state) {
 
 BENCHMARK(BM_MemoKeyPress_100x100Layout)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    installPaletteSystemColors();
-    useJapaneseFace();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+#include "widget_bench_main.h"

@@ -124,14 +124,4 @@ BENCHMARK(BM_FolderChooser_100000Entries)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_History_40ReadsOf20MBFiles)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MemoDisplayedLines_64MiBParagraph)->Arg(1 << 20)->Arg(64 << 20)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    installPaletteSystemColors();
-    useJapaneseFace();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+#include "widget_bench_main.h"

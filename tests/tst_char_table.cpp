@@ -5,6 +5,7 @@
 #include "layout_tables.h"
 #include "layout_text.h"
 #include "support/editor.h"
+#include "support/layout_lines.h"
 #include "support/error_boxes.h"
 #include "support/question.h"
 #include "system_colors.h"
@@ -23,12 +24,6 @@
 using namespace padwright;
 
 namespace {
-
-QStringList written(const Layout &layout) {
-    QStringList lines;
-    writeLayout(layout.grid, layout.props, layout.attrs, lines);
-    return lines;
-}
 
 struct Session {
     QTemporaryDir dir;
@@ -144,8 +139,8 @@ private slots:
     void startAndEndWithoutChanges() {
         Session s;
         s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "main"); });
-        const QStringList mainBefore = written(s.editor.models->mainLayout);
-        const QStringList tableBefore = written(s.editor.models->charTable);
+        const QStringList mainBefore = writtenLines(s.editor.models->mainLayout);
+        const QStringList tableBefore = writtenLines(s.editor.models->charTable);
         auto *pages = s.editor.find<QTabWidget>("toolPages");
         pages->setCurrentIndex(2);
         s.click("startCharTableEditButton");
@@ -161,8 +156,8 @@ private slots:
 
         s.click("endCharTableEditButton");
         QVERIFY(!s.editor.charPicker->isVisible()); // the refit showing ended at once
-        QCOMPARE(written(s.editor.models->mainLayout), mainBefore);
-        QCOMPARE(written(s.editor.models->charTable), tableBefore);
+        QCOMPARE(writtenLines(s.editor.models->mainLayout), mainBefore);
+        QCOMPARE(writtenLines(s.editor.models->charTable), tableBefore);
         QCOMPARE(applicationTitle(), QStringLiteral("Pad-wrightPC"));
         QVERIFY(s.editor.find<QPushButton>("startCharTableEditButton")->isEnabled());
         QVERIFY(!s.editor.find<QPushButton>("endCharTableEditButton")->isEnabled());
@@ -210,25 +205,25 @@ private slots:
         bad.close();
         s.click("startCharTableEditButton");
         s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "edited"); });
-        const QStringList during = written(s.editor.models->document().layout());
+        const QStringList during = writtenLines(s.editor.models->document().layout());
         ErrorBoxes boxes;
         QString asked;
         answerQuestion("ok", &asked, QStringLiteral("破棄")); // read all the same
         s.click("readKeyButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(asked, QStringLiteral("変更が書き込まれていません。破棄してもいいですか"));
-        QCOMPARE(written(s.editor.models->document().layout()), during);
+        QCOMPARE(writtenLines(s.editor.models->document().layout()), during);
 
         s.click("endCharTableEditButton");
         QTest::qWait(50);
         QCOMPARE(boxes.boxes.size(), 1); // no second box: the mode ended
         QVERIFY(s.editor.find<QPushButton>("startCharTableEditButton")->isEnabled());
-        QCOMPARE(written(s.editor.models->charTable), during);
+        QCOMPARE(writtenLines(s.editor.models->charTable), during);
     }
 
     void closingDuringTheModeKeepsTheTableAsItWas() {
         Session s;
-        const QStringList table = written(s.editor.models->charTable);
+        const QStringList table = writtenLines(s.editor.models->charTable);
         s.click("startCharTableEditButton");
         s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "unfinished"); });
         s.editor.stop();

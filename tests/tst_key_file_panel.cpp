@@ -8,6 +8,7 @@
 #include "layout_tables.h"
 #include "main_window.h"
 #include "support/editor.h"
+#include "support/layout_lines.h"
 #include "support/error_boxes.h"
 #include "support/file_size_limit.h"
 #include "support/modal.h"
@@ -86,13 +87,6 @@ void chooseInFolderDialog(const QString &folder) {
         dialog->setDirectory(folder);
         QMetaObject::invokeMethod(dialog, "accept");
     });
-}
-
-// The layout as a key file would hold it.
-QStringList writtenLines(const Layout &layout) {
-    QStringList lines;
-    writeLayout(layout.grid, layout.props, layout.attrs, lines);
-    return lines;
 }
 
 } // namespace

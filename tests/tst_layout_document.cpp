@@ -5,6 +5,7 @@
 #include "layout_document.h"
 #include "layout_tables.h"
 #include "layout_text.h"
+#include "support/layout_lines.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -15,12 +16,6 @@
 using namespace padwright;
 
 namespace {
-
-QStringList textOf(const Layout &layout) {
-    QStringList lines;
-    writeLayout(layout.grid, layout.props, layout.attrs, lines);
-    return lines;
-}
 
 struct Fixture {
     Fixture() {
@@ -71,7 +66,7 @@ private slots:
         f.setCell(0, 0, QStringLiteral("first"));
         f.setCell(0, 0, QStringLiteral("second"));
         f.document->undo();
-        const QStringList before = textOf(*f.layout);
+        const QStringList before = writtenLines(*f.layout);
         QVERIFY_THROWS_EXCEPTION(Error, f.document->edit(QStringLiteral("half"), [&] {
             f.layout->grid.setCell(1, 1, QStringLiteral("half"));
             f.layout->grid.setColCount(9);
@@ -79,7 +74,7 @@ private slots:
             f.layout->props.colCount = 9;
             throw Error(QStringLiteral("bad box"));
         }));
-        QCOMPARE(textOf(*f.layout), before);
+        QCOMPARE(writtenLines(*f.layout), before);
         QCOMPARE(f.document->undoCount(), 1);
         QCOMPARE(f.document->redoCount(), 1);
         f.document->redo();
@@ -157,7 +152,7 @@ private slots:
     void aBadReadChangesNothing() {
         Fixture f;
         f.setCell(0, 0, QStringLiteral("kept"));
-        const QStringList before = textOf(*f.layout);
+        const QStringList before = writtenLines(*f.layout);
         QStringList lines = defaultLayoutLines();
         lines[1] = QStringLiteral("\u884c,x");
         try {
@@ -169,7 +164,7 @@ private slots:
                 QStringLiteral("keyStr2.txt の %1 行目を読めません。\n").arg(error.line());
             QVERIFY2(error.message().startsWith(where), qPrintable(error.message()));
         }
-        QCOMPARE(textOf(*f.layout), before);
+        QCOMPARE(writtenLines(*f.layout), before);
         QCOMPARE(f.document->undoCount(), 1);
         QCOMPARE(f.document->fileName(), QString());
     }

@@ -5,6 +5,7 @@
 #include "layout_tables.h"
 #include "layout_text.h"
 #include "layouts.h"
+#include "support/layout_lines.h"
 
 #include <QTest>
 
@@ -111,21 +112,21 @@ private slots:
     void stepsGoBackInOrderAndForwardAgain() {
         const auto layout = defaultLayout();
         LayoutHistory history(*layout);
-        std::vector<QStringList> texts{writtenText(*layout)};
+        std::vector<QStringList> texts{writtenLines(*layout)};
         for (const NamedChange &named : changes()) {
             named.change(*layout);
             QVERIFY(history.commit());
-            texts.push_back(writtenText(*layout));
+            texts.push_back(writtenLines(*layout));
         }
         const int steps = static_cast<int>(texts.size()) - 1;
         for (int i = steps; i > 0; --i) {
             QVERIFY(history.undo().moved);
-            QCOMPARE(writtenText(*layout), texts[static_cast<size_t>(i - 1)]);
+            QCOMPARE(writtenLines(*layout), texts[static_cast<size_t>(i - 1)]);
         }
         QVERIFY(!history.undo().moved);
         for (int i = 1; i <= steps; ++i) {
             QVERIFY(history.redo().moved);
-            QCOMPARE(writtenText(*layout), texts[static_cast<size_t>(i)]);
+            QCOMPARE(writtenLines(*layout), texts[static_cast<size_t>(i)]);
         }
         QVERIFY(!history.redo().moved);
     }
@@ -177,13 +178,13 @@ private slots:
     void undoCommitsWhatIsPendingFirst() {
         const auto layout = defaultLayout();
         LayoutHistory history(*layout);
-        const QStringList start = writtenText(*layout);
+        const QStringList start = writtenLines(*layout);
         layout->grid.setCell(0, 0, QStringLiteral("pending"));
-        const QStringList pending = writtenText(*layout);
+        const QStringList pending = writtenLines(*layout);
         QVERIFY(history.undo().moved);
-        QCOMPARE(writtenText(*layout), start);
+        QCOMPARE(writtenLines(*layout), start);
         QVERIFY(history.redo().moved);
-        QCOMPARE(writtenText(*layout), pending);
+        QCOMPARE(writtenLines(*layout), pending);
     }
 
     void aNewStepDropsWhatWasUndone() {
@@ -329,7 +330,7 @@ private slots:
         const QString first = layout->grid.cell(0, 0);
         layout->grid.setCell(0, 0, QStringLiteral("kept"));
         QVERIFY(history.commit());
-        const QStringList committed = writtenText(*layout);
+        const QStringList committed = writtenLines(*layout);
         history.setOrigin({QStringLiteral("/k/keyStr2.txt"), true});
         layout->grid.setCell(2, 2, QStringLiteral("half"));
         layout->grid.setCell(40, 40, QStringLiteral("outside"));
@@ -337,7 +338,7 @@ private slots:
         layout->attrs[3][3].backColor = 0x00FF00;
         layout->props.fontSize = 77;
         history.revert();
-        QCOMPARE(writtenText(*layout), committed);
+        QCOMPARE(writtenLines(*layout), committed);
         QCOMPARE(layout->grid.cell(40, 40), QString());
         QCOMPARE(history.origin().file, QString());
         QCOMPARE(history.undoCount(), 1);
@@ -345,13 +346,6 @@ private slots:
         QVERIFY(!history.commit()); // nothing left over
         history.undo();
         QCOMPARE(layout->grid.cell(0, 0), first);
-    }
-
-private:
-    static QStringList writtenText(const Layout &layout) {
-        QStringList lines;
-        writeLayout(layout.grid, layout.props, layout.attrs, lines);
-        return lines;
     }
 };
 
