@@ -94,8 +94,7 @@ bool LayoutDocument::adoptChange(const QString &name) {
 void LayoutDocument::flushPending() {
     // Whatever changed outside an edit (nothing should) is a step of its own, not part of the
     // next one.
-    if (history_.commit())
-        pushStep(QStringLiteral("変更"), ContentChanged | TableChanged);
+    adoptChange(QStringLiteral("変更"));
 }
 
 void LayoutDocument::pushStep(const QString &name, ChangeKinds kinds) {
