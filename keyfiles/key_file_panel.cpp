@@ -34,7 +34,7 @@ bool isFile(const QString &path) {
 
 KeyFilePanel::KeyFilePanel(LayoutModels &models, const Controls &controls,
                            QString defaultDataFolder, QObject *parent)
-    : QObject(parent), fileExists(&isFile), models_(models), controls_(controls),
+    : QObject(parent), models_(models), controls_(controls),
       defaultDataFolder_(std::move(defaultDataFolder)) {
     folderChooser = new FolderChooser(controls_.layoutGrid->window());
     folderChooser->setObjectName(QStringLiteral("folderChooser"));
@@ -83,11 +83,11 @@ void KeyFilePanel::refreshMarks() {
 
 void KeyFilePanel::readKeyFile() {
     const QString path = selectedKeyFile();
-    if (fileExists(path)) {
-        if (confirmDiscard && !confirmDiscard())
+    if (isFile(path)) {
+        if (models_.document().isModified() && !askDiscardChanges(controls_.layoutGrid->window()))
             return;
-        // The file may have gone since the first look: then the built-in layout is read.
-        const bool present = fileExists(path);
+        // The file may have gone while the question was open: then the built-in layout is read.
+        const bool present = isFile(path);
         models_.document().read(path, present ? std::optional(loadText(path)) : std::nullopt);
         emit layoutRead();
     }
@@ -183,7 +183,7 @@ void KeyFilePanel::writeTo(const QString &path, bool askBeforeReplacing) {
             return;
         }
         createFolders(folder);
-    } else if (askBeforeReplacing && fileExists(path) && !confirmOverwrite(path)) {
+    } else if (askBeforeReplacing && isFile(path) && !confirmOverwrite(path)) {
         refreshMarks();
         return;
     }

@@ -4,7 +4,6 @@
 #include "layout_text.h"
 
 #include <QObject>
-#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -47,13 +46,6 @@ public:
     void saveKeyFile();
     void chooseDataFolder();     // choose the data folder
     void useDefaultDataFolder(); // the default data folder
-
-    // Asked before a read replaces the layout; false keeps it. None: always read.
-    std::function<bool()> confirmDiscard;
-
-    // Whether a key file is there. Replaceable so tests can make a file vanish between the two
-    // looks of a read.
-    std::function<bool(const QString &path)> fileExists;
 
     QPushButton *chooseFolderButton = nullptr;  // "選択" (none until its page is built)
     QPushButton *defaultFolderButton = nullptr; // "既定"

@@ -101,7 +101,6 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
         models_,
         {layoutGrid, toolPanel->keyPanel, toolPanel->readKeyButton, toolPanel->writeKeyButton},
         paths_.defaultDataFolder, this);
-    keyFilePanel->confirmDiscard = [this] { return confirmDiscard(); };
     onSignal(keyFilePanel, &KeyFilePanel::layoutRead, this, [this] { showTableProps(); });
     onSignal(keyFilePanel, &KeyFilePanel::keyFilesChanged, this, [this] {
         toolPanel->keyPanel->viewport()->update(); // its marks
@@ -309,10 +308,7 @@ void MainWindow::markClean() {
 }
 
 bool MainWindow::confirmDiscard() {
-    return !isModified() ||
-           askOkCancel(this, "DiscardQuestion",
-                       QStringLiteral("変更が書き込まれていません。破棄してもいいですか"),
-                       QStringLiteral("破棄"));
+    return !isModified() || askDiscardChanges(this);
 }
 
 void MainWindow::updateTitle() {

@@ -337,15 +337,21 @@ private slots:
                  fixtureBytes("default_keypad_written.cp932.txt"));
     }
 
-    void fileGoneBetweenTheTwoLooks() {
+    // The key file goes while the discard question is open: the read then takes the built-in
+    // keypad, as for a key that has no file.
+    void fileGoneWhileTheQuestionIsOpen() {
         Session s;
         s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "changed"); });
-        int looks = 0;
-        s.panel().fileExists = [&looks](const QString &) { return ++looks == 1; };
-        s.editor.mainWindow->markClean(); // the change above is not the question here
+        const QString path = s.file("keyStr1.txt");
+        writeBytes(path, "not a key file"); // read, it would be refused with a message
+        s.selectKey(0);
+        whenModal([path](QWidget *modal) {
+            QVERIFY(QFile::remove(path));
+            qobject_cast<QMessageBox *>(modal)->button(QMessageBox::Ok)->click();
+        });
         s.click("readKeyButton");
-        QCOMPARE(looks, 2);
-        QCOMPARE(s.main().grid.cell(0, 0), QStringLiteral("7")); // the built-in keypad
+        QVERIFY(!QFileInfo::exists(path)); // the question was asked
+        QCOMPARE(s.main().grid.cell(0, 0), QStringLiteral("7"));
     }
 
     // A data folder that is not there yet is made, with its parents, when the user says so.

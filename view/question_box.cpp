@@ -17,4 +17,10 @@ bool askOkCancel(QWidget *parent, const char *name, const QString &text, const Q
     return box.exec() == QMessageBox::Ok;
 }
 
+bool askDiscardChanges(QWidget *parent) {
+    return askOkCancel(parent, "DiscardQuestion",
+                       QStringLiteral("変更が書き込まれていません。破棄してもいいですか"),
+                       QStringLiteral("破棄"));
+}
+
 } // namespace padwright

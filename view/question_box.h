@@ -11,4 +11,7 @@ namespace padwright {
 bool askOkCancel(QWidget *parent, const char *name, const QString &text,
                  const QString &okText = QString());
 
+// Asked before unwritten changes are thrown away (a read over them, closing the editor).
+bool askDiscardChanges(QWidget *parent);
+
 } // namespace padwright
