@@ -62,11 +62,11 @@ std::unique_ptr<Layout> colouredLayout() {
             layout->attrs[c][r].fontColor = fontColor(c, r);
         }
     }
-    fitGridToCells(layout->grid);
     return layout;
 }
 
 void paintWithAttributes(GridWidget &widget, const Layout &layout) {
+    widget.fitToCells();
     widget.setDrawCellHandler(
         [&layout](QPainter &canvas, int col, int row, QRect rect, CellState cellState) {
             drawAttributedCell(canvas, layout.grid, col, row, rect, cellState, layout.props,
@@ -116,7 +116,7 @@ void BM_GridWidget_DragStepAndRepaint(benchmark::State &state) {
     paintWithAttributes(widget, *layout);
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
     DragState drag;
-    startDrag(drag, layout->grid, Qt::SizeFDiagCursor, widget.width() - 3, widget.height() - 3);
+    startDrag(drag, layout->grid, widget.size(), Qt::SizeFDiagCursor, widget.width() - 3, widget.height() - 3);
     int step = 0;
     for (auto _ : state) {
         // Alternate between two pointer positions so every step really changes the sizes.
@@ -136,7 +136,7 @@ void undoOrRedo(LayoutDocument &document, bool redo) {
 
 void showChanges(LayoutDocument &document, GridWidget &widget) {
     QObject::connect(&document, &LayoutDocument::changed, &widget, [&widget] {
-        fitGridToCells(widget.model());
+        widget.fitToCells();
         widget.viewport()->update();
     });
 }
@@ -211,7 +211,6 @@ void BM_History_200WholeTableSteps(benchmark::State &state) {
                     layout->grid.setColWidth(c, kColWidth + step % 20);
                 for (int r = 0; r < kCells; ++r)
                     layout->grid.setRowHeight(r, kRowHeight + step % 10);
-                fitGridToCells(layout->grid);
                 break;
             }
             history->commit();
@@ -269,6 +268,7 @@ void BM_Checks_WholeLayout(benchmark::State &state) {
 void BM_GridWidget_FullRepaintWithMarkers(benchmark::State &state) {
     const auto layout = colouredLayout();
     GridWidget widget(&layout->grid);
+    widget.fitToCells();
     const Layout &l = *layout;
     std::vector<bool> marked(static_cast<size_t>(kCells * kCells), true);
     widget.setDrawCellHandler(
@@ -346,7 +346,7 @@ void BM_QTableWidget_FullRepaint(benchmark::State &state) {
             table.setItem(r, c, item);
         }
     }
-    table.resize(layout->grid.width(), layout->grid.height());
+    table.resize(gridExtent(layout->grid));
     QImage image(table.size(), QImage::Format_ARGB32_Premultiplied);
     table.render(&image); // lays out the view once before timing
     for (auto _ : state) {

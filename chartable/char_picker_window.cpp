@@ -25,8 +25,7 @@ CharPickerWindow::CharPickerWindow(LayoutModels &models, QWidget *parent)
     charGrid = new GridWidget(&table.grid, this);
     charGrid->setObjectName(QStringLiteral("charGrid"));
     charGrid->move(8, 8);
-    table.grid.setWidth(457);
-    table.grid.setHeight(369);
+    charGrid->resize(457, 369);
     charGrid->setRangeSelect(true);
     charGrid->setDefaultDrawing(true);
     charGrid->setDrawCellHandler(
@@ -55,7 +54,7 @@ QSize CharPickerWindow::frameSize() const {
 }
 
 void CharPickerWindow::fitToTable() {
-    fitGridToCells(models_.charTable.grid);
+    charGrid->fitToCells();
     // Outer sizes include the frame and caption.
     const QSize outer(charGrid->width() + cancelButton->width() + 35, charGrid->height() + 50);
     resize(outer - frameSize());

@@ -75,7 +75,6 @@ void CharTableEditMode::endCharTableEdit() {
     // The table's texts become keys' texts, which are one line each.
     copyLayout(models_.charTableCopy, models_.charTable);
     makeCellTextsSingleLine(models_.charTable.grid);
-    fitGridToCells(models_.charTable.grid);
     models_.showDocument(models_.mainDocument);
     layoutGrid_->setModel(&models_.mainLayout.grid);
     startCharTableEditButton->setEnabled(true);

@@ -126,20 +126,6 @@ void GridModel::setRowText(int row, QStringView commaText) {
     emit cellsChanged();
 }
 
-void GridModel::setWidth(int width) {
-    if (width == width_)
-        return;
-    width_ = width;
-    emit controlSizeChanged();
-}
-
-void GridModel::setHeight(int height) {
-    if (height == height_)
-        return;
-    height_ = height;
-    emit controlSizeChanged();
-}
-
 GridRect GridModel::selection() const {
     return GridRect{std::min(currentCol_, anchorCol_), std::min(currentRow_, anchorRow_),
                     std::max(currentCol_, anchorCol_), std::max(currentRow_, anchorRow_)};
@@ -200,23 +186,18 @@ void GridModel::setCellTexts(const std::vector<CellText> &cells) {
 }
 
 GridModel::Geometry GridModel::geometry() const {
-    return {colWidths_, rowHeights_, defaultColWidth_, defaultRowHeight_, width_, height_};
+    return {colWidths_, rowHeights_, defaultColWidth_, defaultRowHeight_};
 }
 
 void GridModel::setGeometry(const Geometry &geometry) {
     if (geometry.colWidths.empty() || geometry.rowHeights.empty())
         throw gridIndexError();
-    const bool resized = geometry.width != width_ || geometry.height != height_;
     colWidths_ = geometry.colWidths;
     rowHeights_ = geometry.rowHeights;
     defaultColWidth_ = geometry.defaultColWidth;
     defaultRowHeight_ = geometry.defaultRowHeight;
-    width_ = geometry.width;
-    height_ = geometry.height;
     clampSelection();
     emit geometryChanged();
-    if (resized)
-        emit controlSizeChanged();
 }
 
 } // namespace padwright

@@ -23,8 +23,8 @@ struct GridRect {
 };
 
 // The string grid of one layout, without any painting: cell texts, counts, sizes in pixels,
-// the control's own size, the selection and the current cell. Texts outside the counts are
-// kept and show again when the counts grow. Widgets listen to the signals and repaint.
+// the selection and the current cell. Texts outside the counts are kept and show again when
+// the counts grow. Widgets listen to the signals and repaint.
 class GridModel : public QObject {
     Q_OBJECT
 
@@ -48,8 +48,6 @@ public:
         std::vector<int> rowHeights;
         int defaultColWidth = 0;
         int defaultRowHeight = 0;
-        int width = 0;
-        int height = 0;
         friend bool operator==(const Geometry &, const Geometry &) = default;
     };
 
@@ -108,12 +106,6 @@ public:
     // fields beyond the column count are dropped.
     void setRowText(int row, QStringView commaText);
 
-    // Outer size of the control in pixels.
-    int width() const { return width_; }
-    int height() const { return height_; }
-    void setWidth(int width);
-    void setHeight(int height);
-
     // Current cell and selection. The selection always holds the current cell; the anchor is
     // its other corner, moved when a range is stretched.
     int col() const { return currentCol_; }
@@ -127,7 +119,6 @@ signals:
     void cellChanged(int col, int row);
     void cellsChanged();    // many texts at once
     void geometryChanged(); // counts, column widths or row heights
-    void controlSizeChanged();
     void selectionChanged();
 
 private:
@@ -138,8 +129,6 @@ private:
     std::vector<int> rowHeights_;
     int defaultColWidth_ = 64;
     int defaultRowHeight_ = 24;
-    int width_ = 0;
-    int height_ = 0;
     int currentCol_ = 0;
     int currentRow_ = 0;
     int anchorCol_ = 0;

@@ -161,12 +161,6 @@ void diffAttrs(const CellAttrTable &before, const CellAttrTable &after, AttrRuns
     }
 }
 
-// The control's own size follows the cells when the view fits it: alone it is no change.
-bool sameCellSizes(const GridModel::Geometry &a, const GridModel::Geometry &b) {
-    return a.colWidths == b.colWidths && a.rowHeights == b.rowHeights &&
-           a.defaultColWidth == b.defaultColWidth && a.defaultRowHeight == b.defaultRowHeight;
-}
-
 } // namespace
 
 struct LayoutHistory::Step {
@@ -329,7 +323,7 @@ bool LayoutHistory::takeStep(Step &step) {
     diffTexts(baseline_.texts, grid.texts(), step.texts);
     diffAttrs(*baseline_.attrs, layout_->attrs, step.attrs);
     GridModel::Geometry geometry = grid.geometry();
-    if (!sameCellSizes(geometry, baseline_.geometry))
+    if (geometry != baseline_.geometry)
         step.geometry = GeometryChange{baseline_.geometry, geometry};
     step.propsBefore = baseline_.props;
     step.propsAfter = layout_->props;

@@ -111,10 +111,6 @@ CellAttr &entryCell(CellAttrTable &attrs, std::int32_t col, std::int32_t row) {
     return attrs[static_cast<size_t>(col - 1)][static_cast<size_t>(row - 1)];
 }
 
-std::int32_t wrappingProduct(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::int64_t>(a) * b);
-}
-
 void readEntry(LayoutCursor &in, int section, GridModel &grid, CellAttrTable &attrs) {
     // The value is read first, then the row, then the column: this decides which error a line
     // with several bad fields reports.
@@ -183,7 +179,6 @@ void readLayoutLines(GridModel &grid, TableProps &props, CellAttrTable &attrs, L
 
         grid.setRowCount(props.rowCount);
         grid.setDefaultRowHeight(unitsToPixels(props.rowHeightUnits));
-        grid.setHeight(wrappingProduct(grid.defaultRowHeight() + 2, grid.rowCount()));
 
         // Column header: 横, count, width, size (this size is the one kept).
         in.enterNextLine(4);
@@ -193,7 +188,6 @@ void readLayoutLines(GridModel &grid, TableProps &props, CellAttrTable &attrs, L
 
         grid.setColCount(props.colCount);
         grid.setDefaultColWidth(unitsToPixels(props.colWidthUnits));
-        grid.setWidth(wrappingProduct(grid.defaultColWidth() + 2, grid.colCount()));
 
         fillResetArea(attrs, CellAttr{kBlack, kWhite, props.fontSize, props.bold});
 

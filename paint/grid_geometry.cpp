@@ -62,24 +62,9 @@ GridCoord hitTest(const GridModel &grid, QPoint point) {
     return {colAt(grid, point.x()), rowAt(grid, point.y())};
 }
 
-void gridExtent(const GridModel &grid, int &width, int &height) {
-    height = saturate(L + 2 + edge(grid.rowHeights(), grid.rowCount() - 1));
-    width = saturate(L + 2 + edge(grid.colWidths(), grid.colCount() - 1));
-}
-
 QSize gridExtent(const GridModel &grid) {
-    int width = 0;
-    int height = 0;
-    gridExtent(grid, width, height);
-    return QSize(width, height);
-}
-
-void fitGridToCells(GridModel &grid) {
-    int width = 0;
-    int height = 0;
-    gridExtent(grid, width, height);
-    grid.setWidth(width);
-    grid.setHeight(height);
+    return QSize(saturate(L + 2 + edge(grid.colWidths(), grid.colCount() - 1)),
+                 saturate(L + 2 + edge(grid.rowHeights(), grid.rowCount() - 1)));
 }
 
 } // namespace padwright

@@ -30,10 +30,6 @@ int colAt(const GridModel &grid, int x);
 int rowAt(const GridModel &grid, int y);
 
 // Outer size that shows every cell: grid-line width + 2 + the sum of (size + grid line).
-void gridExtent(const GridModel &grid, int &width, int &height);
 QSize gridExtent(const GridModel &grid);
-
-// Gives the grid control exactly that size: width first, then height.
-void fitGridToCells(GridModel &grid);
 
 } // namespace padwright

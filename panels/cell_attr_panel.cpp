@@ -35,7 +35,7 @@ GridWidget *makePalette(QWidget *page, const char *name, const QPoint &at, const
     m.setRowCount(2);
     m.setDefaultColWidth(17);
     m.setDefaultRowHeight(18);
-    fitGridToCells(m);
+    palette->fitToCells();
     palette->move(at);
     static const KeyFileMarks noMarks{};
     palette->setDrawCellHandler(

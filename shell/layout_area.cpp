@@ -44,8 +44,7 @@ LayoutArea::LayoutArea(LayoutModels &models, const ProblemMarkers &markers, QWid
             QStringLiteral("マウスの形が変わった場所でマウスダウン移動で表の拡大縮小が出来ます、"
                            "一行文字の変更は該当行に移動後右側に抜けて下さい。"));
     layoutGrid->move(3, 3);
-    models.mainLayout.grid.setWidth(366);
-    models.mainLayout.grid.setHeight(230);
+    layoutGrid->resize(366, 230);
     backgroundScale = new BackgroundScale(layoutGrid, client);
     backgroundScale->lower();
     client->setContent(backgroundScale, layoutGrid);

@@ -52,7 +52,7 @@ void LayoutGridPointer::track() {
 
 void LayoutGridPointer::press(QPoint at) {
     // Any button starts a drag where a resize shape shows.
-    startDrag(drag_, grid_->model(), grid_->pointerShape(), at.x(), at.y());
+    startDrag(drag_, grid_->model(), grid_->size(), grid_->pointerShape(), at.x(), at.y());
 }
 
 void LayoutGridPointer::move(QPoint at) {
@@ -64,7 +64,7 @@ void LayoutGridPointer::release() {
     if (drag_.mode == 0)
         return;
     drag_.mode = 0;
-    fitGridToCells(grid_->model());
+    grid_->fitToCells();
     // A whole drag, press to release, is one step.
     models_.document().adoptChange(QStringLiteral("サイズの変更"));
 }

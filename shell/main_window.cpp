@@ -255,7 +255,6 @@ void MainWindow::showEvent(QShowEvent *event) {
     guarded([this] { restoreState(); });
     // Both grids show whole from the start, as after a read, whatever start-up got through.
     guarded([this] {
-        fitGridToCells(models_.charTable.grid);
         showWholeLayout();
     });
     // The sample as start-up left it.
@@ -351,7 +350,7 @@ void MainWindow::showDocumentChange(LayoutDocument::ChangeKinds kinds) {
 }
 
 void MainWindow::showWholeLayout() {
-    fitGridToCells(layoutGrid->model());
+    layoutGrid->fitToCells();
     markers_.refresh(models_.document().layout(), layoutGrid->font());
     layoutGrid->viewport()->update();
 }

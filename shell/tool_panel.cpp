@@ -27,8 +27,7 @@ ToolPanel::ToolPanel(QWidget *parent) : QWidget(parent) {
     keys.setRowCount(4);
     keys.setDefaultColWidth(48);
     keys.setDefaultRowHeight(37);
-    keys.setWidth(152);
-    keys.setHeight(157);
+    keyPanel->resize(152, 157);
     keyPanel->setDrawCellHandler(
         [this](QPainter &canvas, int col, int row, QRect rect, CellState state) {
             drawKeyOrPaletteCell(canvas, *keyPanel, col, row, rect, state, keyFileExists);

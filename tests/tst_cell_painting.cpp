@@ -35,7 +35,7 @@ struct LayoutView {
             [l](QPainter &canvas, int col, int row, QRect rect, CellState state) {
                 drawAttributedCell(canvas, l->grid, col, row, rect, state, l->props, l->attrs);
             });
-        fitGridToCells(layout->grid);
+        widget->fitToCells();
     }
     QImage image() const { return widget->viewport()->grab().toImage(); }
     QRect cell(int col, int row) const { return widget->visualCellRect(col, row); }
@@ -231,7 +231,7 @@ private slots:
         panel.model().setRowCount(4);
         panel.model().setDefaultColWidth(48);
         panel.model().setDefaultRowHeight(37);
-        fitGridToCells(panel.model());
+        panel.fitToCells();
         for (int i = 0; i < kKeyCount; ++i)
             panel.model().setCell(i % 3, i / 3, keyNames[static_cast<size_t>(i)]);
         KeyFileMarks marks{};
@@ -265,7 +265,7 @@ private slots:
         palette.model().setRowCount(2);
         palette.model().setDefaultColWidth(17);
         palette.model().setDefaultRowHeight(18);
-        fitGridToCells(palette.model());
+        palette.fitToCells();
         const KeyFileMarks marks{};
         palette.setDrawCellHandler(
             [&](QPainter &canvas, int col, int row, QRect rect, CellState state) {
@@ -300,8 +300,8 @@ private slots:
             grid.setColWidth(c, widths[c]);
         for (int r = 0; r < heights.size(); ++r)
             grid.setRowHeight(r, heights[r]);
-        fitGridToCells(grid);
-        QCOMPARE(QSize(grid.width(), grid.height()), size);
+        widget.fitToCells();
+        QCOMPARE(widget.size(), size);
         QCOMPARE(widget.grab().size(), size);
         // The last grid line is the last pixel of the client area but one.
         QCOMPARE(widget.viewport()->width(), size.width() - 2);

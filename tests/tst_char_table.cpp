@@ -163,8 +163,8 @@ private slots:
         QVERIFY(!s.editor.find<QPushButton>("endCharTableEditButton")->isEnabled());
         const QImage after = s.editor.find<QWidget>("backgroundScale")->grab().toImage();
         QCOMPARE(after.pixel(after.width() - 3, after.height() - 3), toQColor(kButtonFace).rgb());
-        QCOMPARE(s.editor.models->charTable.grid.width(),
-                 gridExtent(s.editor.models->charTable.grid).width());
+        QCOMPARE(s.editor.find<GridWidget>("charGrid")->size(),
+                 gridExtent(s.editor.models->charTable.grid));
     }
 
     void tablesOfOtherSizesSwapBothWays() {

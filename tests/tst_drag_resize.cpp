@@ -21,7 +21,6 @@ GridModel &table(GridModel &grid) {
     grid.setRowCount(4);
     grid.setDefaultColWidth(60);
     grid.setDefaultRowHeight(40);
-    fitGridToCells(grid);
     return grid;
 }
 
@@ -118,10 +117,9 @@ private slots:
         grid.setRowCount(1);
         grid.setDefaultColWidth(60);
         grid.setDefaultRowHeight(20);
-        fitGridToCells(grid);
-        QCOMPARE(grid.width(), 186);
+        QCOMPARE(gridExtent(grid).width(), 186);
         DragState drag;
-        startDrag(drag, grid, Qt::SizeHorCursor, 180, 10);
+        startDrag(drag, grid, gridExtent(grid), Qt::SizeHorCursor, 180, 10);
         dragStep(grid, drag, 211, 10);
         QCOMPARE(grid.colWidths(), std::vector<int>(3, 70));
         dragStep(grid, drag, 149, 10);
@@ -138,16 +136,19 @@ private slots:
         grid.setRowCount(2);
         grid.setDefaultColWidth(60);
         grid.setDefaultRowHeight(20);
-        fitGridToCells(grid);
+        // The control is fitted before each drag, as a release leaves it.
+        QSize control = gridExtent(grid);
         DragState drag;
-        startDrag(drag, grid, Qt::SizeFDiagCursor, grid.width() - 2, grid.height() - 2);
+        startDrag(drag, grid, control, Qt::SizeFDiagCursor, control.width() - 2,
+                  control.height() - 2);
         dragStep(grid, drag, -500, -500);
         QCOMPARE(grid.colWidths(), std::vector<int>(3, 1));
         QCOMPARE(grid.rowHeights(), std::vector<int>(2, 1));
-        fitGridToCells(grid);
 
-        startDrag(drag, grid, Qt::SizeFDiagCursor, grid.width() - 2, grid.height() - 2);
-        dragStep(grid, drag, grid.width() - 2 + 90, grid.height() - 2 + 120);
+        control = gridExtent(grid);
+        startDrag(drag, grid, control, Qt::SizeFDiagCursor, control.width() - 2,
+                  control.height() - 2);
+        dragStep(grid, drag, control.width() - 2 + 90, control.height() - 2 + 120);
         for (const int width : grid.colWidths())
             QVERIFY2(width > 10, qPrintable(QString::number(width)));
         for (const int height : grid.rowHeights())
@@ -159,7 +160,7 @@ private slots:
         table(grid);
         grid.setRowHeight(1, 55);
         DragState drag;
-        startDrag(drag, grid, Qt::SizeFDiagCursor, 180, 160);
+        startDrag(drag, grid, gridExtent(grid), Qt::SizeFDiagCursor, 180, 160);
         dragStep(grid, drag, 240, 160);
         QCOMPARE(grid.rowHeights(), (std::vector<int>{40, 55, 40, 40}));
         QVERIFY(grid.colWidth(0) > 60);
@@ -170,7 +171,7 @@ private slots:
         table(grid);
         DragState drag;
         drag.startX = 7;
-        startDrag(drag, grid, Qt::PointingHandCursor, 100, 100);
+        startDrag(drag, grid, gridExtent(grid), Qt::PointingHandCursor, 100, 100);
         QCOMPARE(drag.mode, 0);
         QCOMPARE(drag.startX, 7); // nothing saved
         dragStep(grid, drag, 0, 0);
@@ -219,7 +220,7 @@ private slots:
         Editor editor(dir.path());
         GridWidget *grid = startOnTestScreen(editor);
         GridModel &model = editor.models->mainLayout.grid;
-        fitGridToCells(model);                             // 251 pixels wide
+        QCOMPARE(grid->width(), 251);
         const QPoint border(colEdgePos(model, 0) - 2, 20); // column 0's border, first row
         QTest::mouseMove(grid->viewport(), border);
         QCOMPARE(grid->pointerShape(), Qt::SplitHCursor);
@@ -251,7 +252,6 @@ private slots:
         Editor editor(dir.path());
         GridWidget *grid = startOnTestScreen(editor);
         GridModel &model = editor.models->mainLayout.grid;
-        fitGridToCells(model);
         const QPoint bottom(100, rowEdgePos(model, 4) - 2);
         QTest::mouseMove(grid->viewport(), bottom);
         QCOMPARE(grid->pointerShape(), Qt::SizeVerCursor);

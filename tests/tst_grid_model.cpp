@@ -121,15 +121,11 @@ private slots:
         GridModel grid;
         QSignalSpy cell(&grid, &GridModel::cellChanged);
         QSignalSpy geometry(&grid, &GridModel::geometryChanged);
-        QSignalSpy size(&grid, &GridModel::controlSizeChanged);
         grid.setCell(0, 0, QStringLiteral("7"));
         grid.setCell(0, 0, QStringLiteral("7")); // no change
         grid.setColWidth(0, 10);
-        grid.setWidth(252);
         QCOMPARE(cell.count(), 1);
         QCOMPARE(geometry.count(), 1);
-        QCOMPARE(size.count(), 1);
-        QCOMPARE(grid.width(), 252);
     }
 };
 

@@ -23,7 +23,7 @@ struct ShownGrid {
         m.setRowCount(3);
         m.setDefaultColWidth(40);
         m.setDefaultRowHeight(20);
-        fitGridToCells(m);
+        grid->fitToCells();
         window.resize(300, 200);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -250,17 +250,19 @@ private slots:
         QCOMPARE(g.grid->pointerShape(), Qt::SizeHorCursor);
     }
 
-    void controlFollowsItsModel() {
+    // The control's size is the widget's: the cells change, it stays until it is fitted again.
+    void fittingGivesTheCellsOuterSize() {
         ShownGrid g;
-        g.grid->model().setWidth(120);
-        g.grid->model().setHeight(-5);
-        QCOMPARE(g.grid->size(), QSize(120, 0));
+        QCOMPARE(g.grid->size(), QSize(3 + 4 * 41, 3 + 3 * 21));
+        g.grid->model().setColWidth(0, 140);
+        QCOMPARE(g.grid->size(), QSize(3 + 4 * 41, 3 + 3 * 21));
+        g.grid->fitToCells();
+        QCOMPARE(g.grid->size(), QSize(3 + 4 * 41 + 100, 3 + 3 * 21));
     }
 
     void scrollBarsWhenAskedFor() {
         ShownGrid g;
-        g.grid->model().setWidth(80);
-        g.grid->model().setHeight(40);
+        g.grid->resize(80, 40);
         QVERIFY(!g.grid->horizontalScrollBar()->isVisible());
         g.grid->setScrollBarsShown(true);
         QTRY_VERIFY(g.grid->horizontalScrollBar()->isVisible());

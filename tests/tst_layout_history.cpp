@@ -64,7 +64,6 @@ const std::vector<NamedChange> &changes() {
          [](Layout &l) {
              l.grid.setColCount(7);
              l.grid.setRowHeight(0, 3);
-             l.grid.setWidth(999);
          }},
         {"the table's properties", [](Layout &l) { l.props.fontSize = 31; }},
         {"a whole new layout",
@@ -154,8 +153,6 @@ private slots:
         layout->attrs[1][1].bold = !layout->attrs[1][1].bold;
         layout->attrs[1][1].bold = !layout->attrs[1][1].bold;
         layout->grid.setCell(0, 0, QStringLiteral("7"));
-        QVERIFY(!history.commit());
-        layout->grid.setWidth(layout->grid.width() + 1); // the view fitting the control
         QVERIFY(!history.commit());
         QCOMPARE(history.undoCount(), 0);
     }

@@ -58,8 +58,6 @@ private slots:
         QCOMPARE(grid.colCount(), 4);
         QCOMPARE(grid.rowHeights(), std::vector<int>(5, 61));
         QCOMPARE(grid.colWidths(), std::vector<int>(4, 61));
-        QCOMPARE(grid.height(), 315);
-        QCOMPARE(grid.width(), 252);
         const QList<QStringList> rows = {{"7", "8", "9", "×"},
                                          {"4", "5", "6", "BS"},
                                          {"1", "2", "3", "CE"},
@@ -185,8 +183,6 @@ private slots:
             readLayout(keypadHead() + QStringList{"縦幅", "2,1300", "横幅", "4,260"});
         QCOMPARE(layout->grid.rowHeights(), (std::vector<int>{61, 100, 61, 61, 61}));
         QCOMPARE(layout->grid.colWidths(), (std::vector<int>{61, 61, 61, 20}));
-        // The control keeps the size of the header step; fitting is the caller's business.
-        QCOMPARE(layout->grid.height(), 315);
     }
 
     void quotedTextsRoundTrip() {
@@ -403,7 +399,6 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Error, layout.read(lines));
         QCOMPARE(layout.props, (TableProps{5, 4, 800, 800, 20, true}));
         QCOMPARE(layout.grid.rowCount(), 5);
-        QCOMPARE(layout.grid.width(), 252);
         QCOMPARE(layout.grid.rowCells(4), (QStringList{"", "←", "→", ""}));
         QCOMPARE(layout.attrs[0][0].backColor, 0x00FF80);
         QCOMPARE(layout.attrs[1][1], (CellAttr{0, 0xFFFFFF, 20, true}));
@@ -419,7 +414,6 @@ private slots:
         QCOMPARE(layout.props, (TableProps{3, 0, 260, 0, 9, false}));
         QCOMPARE(layout.grid.rowCount(), 3);
         QCOMPARE(layout.grid.colCount(), 5);
-        QCOMPARE(layout.grid.height(), 66);
         QCOMPARE(layout.grid.cell(0, 0), QStringLiteral("old"));
         QCOMPARE(layout.attrs[0][0], CellAttr{});
     }

@@ -92,10 +92,8 @@ private slots:
             QCOMPARE(layout->attrs[1][4].backColor, 0xDDDDDD);
         }
         QVERIFY(editor.models->attrUndoSnapshot == editor.models->mainLayout.attrs);
-        // Both grids are fitted to their cells at start.
+        // The layout grid is fitted to its cells at start (the picker's grid when it opens).
         QCOMPARE(editor.find<GridWidget>("layoutGrid")->size(), QSize(251, 313));
-        QCOMPARE(editor.models->charTable.grid.width(), 251);
-        QCOMPARE(editor.models->charTable.grid.height(), 313);
         QCOMPARE(editor.find<GridWidget>("layoutGrid")->pos(), QPoint(3, 3));
 
         auto *keys = editor.find<GridWidget>("keyPanel");

@@ -304,7 +304,7 @@ private slots:
              }},
             {"a whole drag",
              [&] {
-                 fitGridToCells(model);
+                 grid->fitToCells();
                  const QPoint corner(colEdgePos(model, model.colCount() - 1) - 2,
                                      rowEdgePos(model, model.rowCount() - 1) - 2);
                  QTest::mouseMove(grid->viewport(), corner);

@@ -54,12 +54,14 @@ int scaledSize(int s, int d, int g) {
     return static_cast<int>(std::clamp<std::int64_t>(size, 1, INT_MAX));
 }
 
-void startDrag(DragState &drag, const GridModel &grid, Qt::CursorShape shape, int x, int y) {
+void startDrag(DragState &drag, const GridModel &grid, QSize control, Qt::CursorShape shape,
+               int x, int y) {
     drag.mode = dragModeFor(shape);
     if (drag.mode == 0)
         return;
     drag.savedColWidths = grid.colWidths();
     drag.savedRowHeights = grid.rowHeights();
+    drag.control = control;
     drag.startX = x;
     drag.startY = y;
 }
@@ -75,24 +77,24 @@ int saved(const std::vector<int> &sizes, int index, int current) {
 void scaleTable(GridModel &grid, const DragState &drag, int dx, int dy) {
     for (int r = 0; r < grid.rowCount(); ++r)
         grid.setRowHeight(
-            r, scaledSize(saved(drag.savedRowHeights, r, grid.rowHeight(r)), dy, grid.height()));
+            r, scaledSize(saved(drag.savedRowHeights, r, grid.rowHeight(r)), dy, drag.control.height()));
     for (int c = 0; c < grid.colCount(); ++c)
         grid.setColWidth(
-            c, scaledSize(saved(drag.savedColWidths, c, grid.colWidth(c)), dx, grid.width()));
+            c, scaledSize(saved(drag.savedColWidths, c, grid.colWidth(c)), dx, drag.control.width()));
 }
 
 void scaleSelectedCols(GridModel &grid, const DragState &drag, int dx) {
     const GridRect sel = grid.selection();
     for (int c = sel.left; c <= sel.right; ++c)
         grid.setColWidth(
-            c, scaledSize(saved(drag.savedColWidths, c, grid.colWidth(c)), dx, grid.width()));
+            c, scaledSize(saved(drag.savedColWidths, c, grid.colWidth(c)), dx, drag.control.width()));
 }
 
 void scaleSelectedRows(GridModel &grid, const DragState &drag, int dy) {
     const GridRect sel = grid.selection();
     for (int r = sel.top; r <= sel.bottom; ++r)
         grid.setRowHeight(
-            r, scaledSize(saved(drag.savedRowHeights, r, grid.rowHeight(r)), dy, grid.height()));
+            r, scaledSize(saved(drag.savedRowHeights, r, grid.rowHeight(r)), dy, drag.control.height()));
 }
 
 void dragStep(GridModel &grid, const DragState &drag, int x, int y) {

@@ -2,6 +2,7 @@
 
 #include "grid_model.h"
 
+#include <QSize>
 #include <Qt>
 
 #include <vector>
@@ -32,17 +33,20 @@ int dragModeFor(Qt::CursorShape shape);
 // g: s - sign(d) * ((|d| * s) div g). A reference of 0 leaves the size; sizes stay >= 0.
 int scaledSize(int s, int d, int g);
 
-// The drag in progress and the sizes saved at its press.
+// The drag in progress, and the sizes and the control's outer size saved at its press (the
+// control is fitted to the cells again when the drag ends, not during it).
 struct DragState {
     int mode = 0;
     std::vector<int> savedColWidths;
     std::vector<int> savedRowHeights;
+    QSize control;
     int startX = 0;
     int startY = 0;
 };
 
 // The press: the kind from the shape, and for a drag the sizes and the start point.
-void startDrag(DragState &drag, const GridModel &grid, Qt::CursorShape shape, int x, int y);
+void startDrag(DragState &drag, const GridModel &grid, QSize control, Qt::CursorShape shape,
+               int x, int y);
 
 // Every row, then every column, from the saved sizes; the references are the control's outer
 // height and width.

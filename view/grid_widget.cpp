@@ -2,6 +2,7 @@
 
 #include "cell_text.h"
 #include "error_box.h"
+#include "grid_geometry.h"
 #include "single_line_validator.h"
 #include "system_colors.h"
 
@@ -48,8 +49,6 @@ void GridWidget::observeModel() {
         updateScrollRanges();
         viewport()->update();
     });
-    connect(model_, &GridModel::controlSizeChanged, this, &GridWidget::applyControlSize);
-    applyControlSize();
 }
 
 void GridWidget::setModel(GridModel *model) {
@@ -64,10 +63,8 @@ void GridWidget::setModel(GridModel *model) {
     emit modelChanged();
 }
 
-void GridWidget::applyControlSize() {
-    const int width = std::clamp(model_->width(), 0, QWIDGETSIZE_MAX);
-    const int height = std::clamp(model_->height(), 0, QWIDGETSIZE_MAX);
-    resize(width, height);
+void GridWidget::fitToCells() {
+    resize(gridExtent(*model_).boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)));
 }
 
 void GridWidget::setDrawCellHandler(DrawCellHandler handler) {

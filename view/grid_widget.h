@@ -26,7 +26,10 @@ public:
     GridModel &model() { return *model_; }
     const GridModel &model() const { return *model_; }
     // Shows another model (which lives elsewhere); an open editor is closed first, its text kept.
+    // The control keeps its size until it is fitted.
     void setModel(GridModel *model);
+    // The control takes the outer size of its cells, the whole table showing.
+    void fitToCells();
 
     void setDrawCellHandler(DrawCellHandler handler);
     // Background and text before the handler, the dotted focus rectangle after it.
@@ -93,7 +96,6 @@ private:
     void observeModel();
     void openEditor(const QString &typed = QString());
     void closeEditor(bool keep);
-    void applyControlSize();
     void updateScrollRanges();
     bool stretches(Qt::KeyboardModifiers modifiers) const;   // a key that stretches the selection
     QPoint keyOrigin(Qt::KeyboardModifiers modifiers) const; // where a key's move starts
