@@ -46,6 +46,7 @@ LayoutDocument::LayoutDocument(Layout &layout, QObject *parent)
             emit changed(kinds);
             emit movedInHistory(kinds);
         }
+        tellFileName();
     });
     cleanPoints_.push_back({0, QString()});
 }
@@ -59,7 +60,6 @@ LayoutDocument::~LayoutDocument() {
 bool LayoutDocument::edit(const QString &name, const std::function<void()> &change) {
     flushPending();
     const TableProps propsBefore = layout_->props;
-    const QString fileBefore = fileName();
     try {
         change();
     } catch (...) {
@@ -71,13 +71,10 @@ bool LayoutDocument::edit(const QString &name, const std::function<void()> &chan
     ChangeKinds kinds = ContentChanged;
     if (layout_->props != propsBefore)
         kinds |= TableChanged;
-    if (fileName() != fileBefore)
-        kinds |= FileChanged;
     if (!history_.commit()) {
-        // Nothing to undo, but a new file name all the same (a read of an equal layout).
+        // Nothing to undo, but maybe a new file name all the same (a read of an equal layout).
         changedCells_ = {};
-        if (kinds & FileChanged)
-            emit changed(FileChanged);
+        tellFileName();
         return false;
     }
     pushStep(name, kinds);
@@ -113,6 +110,7 @@ void LayoutDocument::pushStep(const QString &name, ChangeKinds kinds) {
     settleModified();
     changedCells_ = history_.lastRegion();
     emit changed(kinds);
+    tellFileName();
 }
 
 void LayoutDocument::rebuildStack() {
@@ -146,8 +144,6 @@ void LayoutDocument::applyMove(bool redo) {
     ChangeKinds kinds = ContentChanged;
     if (move.tableChanged)
         kinds |= TableChanged;
-    if (move.originChanged)
-        kinds |= FileChanged;
     moved_ |= kinds;
     movedCells_ = history_.lastRegion();
 }
@@ -232,19 +228,24 @@ void LayoutDocument::write(const QString &path, TextEncoding encoding) {
 
 void LayoutDocument::setFile(const QString &path, bool read) {
     flushPending();
-    const bool renamed = fileName() != path;
     history_.setOrigin({path, read});
     history_.rebase();
     settleModified();
     changedCells_ = {};
-    if (renamed)
-        emit changed(FileChanged);
+    tellFileName();
 }
 
 void LayoutDocument::setStepLimit(int limit) {
     stepLimit_ = std::max(limit, LayoutHistory::kMinSteps);
     history_.setStepLimit(stepLimit_);
     rebuildStack(); // the stack's limit is set while it is empty
+}
+
+void LayoutDocument::tellFileName() {
+    if (fileName() != toldFileName_) {
+        toldFileName_ = fileName();
+        emit fileNameChanged(toldFileName_);
+    }
 }
 
 void LayoutDocument::settleModified() {

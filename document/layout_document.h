@@ -32,7 +32,6 @@ public:
         NoChange = 0,
         ContentChanged = 0x1, // texts, attributes, sizes: the cells repaint
         TableChanged = 0x2,   // the table's properties: the boxes showing them refresh
-        FileChanged = 0x4,    // the file the layout belongs to
     };
     Q_DECLARE_FLAGS(ChangeKinds, ChangeKind)
 
@@ -95,6 +94,9 @@ signals:
     // After an undo or a redo (also signalled as changed).
     void movedInHistory(padwright::LayoutDocument::ChangeKinds kinds);
     void modifiedChanged(bool modified);
+    // The file the layout belongs to is another one (a read, a write elsewhere, the undo of a
+    // read).
+    void fileNameChanged(const QString &fileName);
 
 private:
     class StepCommand;
@@ -105,6 +107,7 @@ private:
     void rebuildStack();
     void forgetOldest(int count); // the stack's oldest commands went: so do their clean points
     void settleModified();
+    void tellFileName(); // fileNameChanged, when the file is not the one last told
 
     Layout *layout_;
     LayoutHistory history_;
@@ -112,6 +115,7 @@ private:
     int stepLimit_ = LayoutHistory::kDefaultStepLimit;
     bool replaying_ = false; // the stack is being rebuilt: its commands do nothing
     bool modified_ = false;
+    QString toldFileName_;
     ChangeKinds moved_ = NoChange; // what the undo or redo under way changed
     LayoutHistory::Region movedCells_;
     LayoutHistory::Region changedCells_;

@@ -174,10 +174,12 @@ void MainWindow::wireDocuments() {
                      if (shown())
                          showHistoryMove(kinds);
                  });
-        onSignal(document, &LayoutDocument::modifiedChanged, this, [this, shown] {
+        const auto retitle = [this, shown] {
             if (shown())
                 updateTitle();
-        });
+        };
+        onSignal(document, &LayoutDocument::modifiedChanged, this, retitle);
+        onSignal(document, &LayoutDocument::fileNameChanged, this, retitle);
     }
 }
 
@@ -345,8 +347,6 @@ void MainWindow::showDocumentChange(LayoutDocument::ChangeKinds kinds) {
                                                .united(layoutGrid->visualCellRect(right, bottom)));
         }
     }
-    if (kinds & LayoutDocument::FileChanged)
-        updateTitle();
 }
 
 void MainWindow::showWholeLayout() {

@@ -105,6 +105,13 @@ private slots:
         const QString one = dir.filePath(QStringLiteral("keyStr1.txt"));
         const QString three = dir.filePath(QStringLiteral("keyStr3.txt"));
         QSignalSpy modified(f.document.get(), &LayoutDocument::modifiedChanged);
+        QSignalSpy renamed(f.document.get(), &LayoutDocument::fileNameChanged);
+        const auto namesTold = [&renamed] {
+            QStringList names;
+            for (const QList<QVariant> &told : renamed)
+                names.append(QFileInfo(told[0].toString()).fileName());
+            return names;
+        };
         QVERIFY(!f.document->isModified());
         f.setCell(0, 0, QStringLiteral("a"));
         QVERIFY(f.document->isModified());
@@ -136,10 +143,14 @@ private slots:
         f.document->redo();
         QCOMPARE(f.document->fileName(), QFileInfo(three).absoluteFilePath());
         QVERIFY(!f.document->isModified());
+        // Each new name told once: the write, the read, its undo and its redo.
+        QCOMPARE(namesTold(), (QStringList{"keyStr1.txt", "keyStr3.txt", "keyStr1.txt",
+                                           "keyStr3.txt"}));
 
         // Writing the file again makes its older clean state stale.
         f.setCell(0, 0, QStringLiteral("b"));
         f.document->write(three, TextEncoding::CodePage932);
+        QCOMPARE(renamed.size(), 4); // the same file: nothing to tell
         f.document->undo();
         QVERIFY(f.document->isModified());
         // A new step drops the undone one, and any state clean there.
