@@ -54,7 +54,7 @@ void BM_MemoKeyPress_100x100Layout(benchmark::State &state) {
         QApplication::processEvents();
     }
     state.counters["memo_chars"] = static_cast<double>(memo->document()->characterCount());
-    window->markClean();
+    models->document().setClean();
     window->writeSettingsAtExit(); // as the program's end does, before the window goes
     picker.reset();
     window.reset();

@@ -4,6 +4,7 @@
 #include "cell_painter.h"
 #include "fonts.h"
 #include "grid_widget.h"
+#include "guarded_connect.h"
 #include "hints.h"
 #include "layout_models.h"
 #include "problem_markers.h"
@@ -13,10 +14,12 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace padwright {
 
-LayoutArea::LayoutArea(LayoutModels &models, const ProblemMarkers &markers, QWidget *parent)
-    : QWidget(parent) {
+LayoutArea::LayoutArea(LayoutModels &models, QWidget *parent)
+    : QWidget(parent), models_(models) {
     setObjectName(QStringLiteral("layoutArea"));
     layoutScroll = new QScrollArea(this);
     layoutScroll->setObjectName(QStringLiteral("layoutScroll"));
@@ -34,7 +37,7 @@ LayoutArea::LayoutArea(LayoutModels &models, const ProblemMarkers &markers, QWid
     layoutGrid->setFont(layoutGridFont());
     layoutGrid->setRangeSelect(true);
     layoutGrid->setDrawCellHandler(
-        [&models, &markers](QPainter &canvas, int col, int row, QRect rect, CellState state) {
+        [&models, &markers = markers_](QPainter &canvas, int col, int row, QRect rect, CellState state) {
             const Layout &shown = models.document().layout();
             drawAttributedCell(canvas, shown.grid, col, row, rect, state, shown.props, shown.attrs);
             if (markers.isMarked(col, row))
@@ -49,6 +52,43 @@ LayoutArea::LayoutArea(LayoutModels &models, const ProblemMarkers &markers, QWid
     backgroundScale->lower();
     client->setContent(backgroundScale, layoutGrid);
     layoutScroll->setWidget(client);
+
+    for (LayoutDocument *document : {&models.mainDocument, &models.charTableDocument}) {
+        onSignal(document, &LayoutDocument::changed, this,
+                 [this, document](LayoutDocument::ChangeKinds kinds) {
+                     if (document == &models_.document())
+                         showChange(kinds);
+                 });
+    }
+}
+
+void LayoutArea::showChange(LayoutDocument::ChangeKinds kinds) {
+    if (!(kinds & LayoutDocument::ContentChanged))
+        return;
+    // Only the cells the change touched, when it names them and they are shown.
+    const LayoutHistory::Region &cells = models_.document().changedCells();
+    const GridModel &grid = layoutGrid->model();
+    if (cells.whole || cells.isEmpty()) {
+        showWholeLayout();
+    } else if (cells.left < grid.colCount() && cells.top < grid.rowCount()) {
+        markers_.refresh(models_.document().layout(), layoutGrid->font());
+        const int right = std::min(cells.right, grid.colCount() - 1);
+        const int bottom = std::min(cells.bottom, grid.rowCount() - 1);
+        layoutGrid->viewport()->update(layoutGrid->visualCellRect(cells.left, cells.top)
+                                           .united(layoutGrid->visualCellRect(right, bottom)));
+    }
+}
+
+void LayoutArea::showWholeLayout() {
+    layoutGrid->fitToCells();
+    markers_.refresh(models_.document().layout(), layoutGrid->font());
+    layoutGrid->viewport()->update();
+}
+
+void LayoutArea::setProblemMarkers(bool on) {
+    markers_.setOn(on);
+    markers_.refresh(models_.document().layout(), layoutGrid->font());
+    layoutGrid->viewport()->update();
 }
 
 void LayoutArea::setScrollBoxColor(Color color) {

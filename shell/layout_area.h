@@ -1,6 +1,8 @@
 #pragma once
 
 #include "cell_attr.h"
+#include "layout_document.h"
+#include "problem_markers.h"
 
 #include <QWidget>
 
@@ -10,23 +12,37 @@ namespace padwright {
 
 class BackgroundScale;
 class GridWidget;
-class ProblemMarkers;
 struct LayoutModels;
 
 // The left of the main window: the layout grid, showing the document the models name as shown
-// (with its problem markers), over the background scale in a scroll area.
+// (with its problem markers), over the background scale in a scroll area. It repaints the cells
+// each change of that document names.
 class LayoutArea : public QWidget {
     Q_OBJECT
 
 public:
-    LayoutArea(LayoutModels &models, const ProblemMarkers &markers, QWidget *parent);
+    LayoutArea(LayoutModels &models, QWidget *parent);
 
     // The colour around the grid (and so of the scale's background).
     void setScrollBoxColor(Color color);
 
+    // The grid fitted to its cells, checked and repainted whole.
+    void showWholeLayout();
+
+    // Problem markers: each cell of the layout grid with a finding of the layout checks gets a
+    // red triangle while they are on; the hover help over it says what was found.
+    void setProblemMarkers(bool on);
+    const ProblemMarkers &markers() const { return markers_; }
+
     QScrollArea *layoutScroll;        // scroll area around the layout grid
     GridWidget *layoutGrid;           // the layout grid
     BackgroundScale *backgroundScale; // the scale behind the grid
+
+private:
+    void showChange(LayoutDocument::ChangeKinds kinds);
+
+    LayoutModels &models_;
+    ProblemMarkers markers_;
 };
 
 } // namespace padwright

@@ -82,12 +82,12 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
     column->addLayout(row, 1);
-    layoutArea_ = new LayoutArea(models_, markers_, central);
-    layoutScroll = layoutArea_->layoutScroll;
-    layoutGrid = layoutArea_->layoutGrid;
-    backgroundScale = layoutArea_->backgroundScale;
+    layoutArea = new LayoutArea(models_, central);
+    layoutScroll = layoutArea->layoutScroll;
+    layoutGrid = layoutArea->layoutGrid;
+    backgroundScale = layoutArea->backgroundScale;
     toolPanel = new ToolPanel(central);
-    row->addWidget(layoutArea_, 1);
+    row->addWidget(layoutArea, 1);
     row->addWidget(toolPanel, 0);
     statusBar = new StatusBar(central);
     statusBar->setObjectName(QStringLiteral("statusBar"));
@@ -130,7 +130,7 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
     onSignal(tableSetupPanel, &TableSetupPanel::boldToggled, this,
              [this](QPushButton *button) { cellAttrPanel->toggleBold(button); });
     pointer_ =
-        new LayoutGridPointer(layoutGrid, models_, markers_, statusBar, rowTextPanel, drag, this);
+        new LayoutGridPointer(layoutGrid, models_, layoutArea->markers(), statusBar, rowTextPanel, drag, this);
     hoverHelp_ = new HoverHelp(this);
     connect(hoverHelp_, &HoverHelp::hintChanged, pointer_, &LayoutGridPointer::showHint);
 
@@ -164,11 +164,6 @@ void MainWindow::wireDocuments() {
              [this] { models_.document().adoptChange(QStringLiteral("文字の入力")); });
     for (LayoutDocument *document : {&models_.mainDocument, &models_.charTableDocument}) {
         const auto shown = [this, document] { return document == &models_.document(); };
-        onSignal(document, &LayoutDocument::changed, this,
-                 [this, shown](LayoutDocument::ChangeKinds kinds) {
-                     if (shown())
-                         showDocumentChange(kinds);
-                 });
         onSignal(document, &LayoutDocument::movedInHistory, this,
                  [this, shown](LayoutDocument::ChangeKinds kinds) {
                      if (shown())
@@ -200,7 +195,7 @@ void MainWindow::buildPage(QWidget *page) {
     } else if (page == keypadsPage) {
         keypadOverview = new KeypadOverview(nullptr);
         keypadOverview->setDataFolder(dataFolder());
-        keypadOverview->markProblemCellsBox->setChecked(markers_.isOn());
+        keypadOverview->markProblemCellsBox->setChecked(layoutArea->markers().isOn());
         fillPage(page, keypadOverview)->setObjectName(QStringLiteral("keypadOverview"));
         onSignal(keypadOverview, &KeypadOverview::keyClicked, this,
                  [this](int index) { selectKey(index); });
@@ -209,7 +204,7 @@ void MainWindow::buildPage(QWidget *page) {
             keyFilePanel->readKeyFile();
         });
         onSignal(keypadOverview, &KeypadOverview::markersToggled, this,
-                 [this](bool on) { setProblemMarkers(on); });
+                 [this](bool on) { layoutArea->setProblemMarkers(on); });
     }
 }
 
@@ -238,7 +233,7 @@ void MainWindow::openCharPicker() {
 }
 
 void MainWindow::setScrollBoxColor(Color color) {
-    layoutArea_->setScrollBoxColor(color);
+    layoutArea->setScrollBoxColor(color);
 }
 
 QString MainWindow::dataFolder() const {
@@ -255,10 +250,8 @@ void MainWindow::showEvent(QShowEvent *event) {
         move(frame.topLeft());
     }
     guarded([this] { restoreState(); });
-    // Both grids show whole from the start, as after a read, whatever start-up got through.
-    guarded([this] {
-        showWholeLayout();
-    });
+    // The grid shows whole from the start, as after a read, whatever start-up got through.
+    guarded([this] { layoutArea->showWholeLayout(); });
     // The sample as start-up left it.
     guarded([this] { cellAttrPanel->holdSample(false); });
     // What start-up left, read in full or not, is where unsaved changes and the history start.
@@ -289,7 +282,7 @@ void MainWindow::showTableProps() {
 
 void MainWindow::refreshLayoutView() {
     showTableProps();
-    showWholeLayout();
+    layoutArea->showWholeLayout();
     updateTitle();
 }
 
@@ -297,19 +290,6 @@ void MainWindow::writeSettingsFile() {
     // The memo's lines are the lines it shows, which its page decides.
     buildPage(toolPanel->helpPage);
     settings_->write(memoDisplayedLines(helpContent->memo));
-}
-
-bool MainWindow::isModified() const {
-    return models_.document().isModified();
-}
-
-void MainWindow::markClean() {
-    models_.document().setClean();
-    updateTitle();
-}
-
-bool MainWindow::confirmDiscard() {
-    return !isModified() || askDiscardChanges(this);
 }
 
 void MainWindow::updateTitle() {
@@ -324,35 +304,6 @@ void MainWindow::updateTitle() {
 void MainWindow::selectKey(int index) {
     toolPanel->keyPanel->model().setCurrentCell(index % 3, index / 3);
     toolPanel->keyPanel->viewport()->update();
-}
-
-void MainWindow::setProblemMarkers(bool on) {
-    markers_.setOn(on);
-    markers_.refresh(models_.document().layout(), layoutGrid->font());
-    layoutGrid->viewport()->update();
-}
-
-void MainWindow::showDocumentChange(LayoutDocument::ChangeKinds kinds) {
-    if (kinds & LayoutDocument::ContentChanged) {
-        // Only the cells the change touched, when it names them and they are shown.
-        const LayoutHistory::Region &cells = models_.document().changedCells();
-        const GridModel &grid = layoutGrid->model();
-        if (cells.whole || cells.isEmpty()) {
-            showWholeLayout();
-        } else if (cells.left < grid.colCount() && cells.top < grid.rowCount()) {
-            markers_.refresh(models_.document().layout(), layoutGrid->font());
-            const int right = std::min(cells.right, grid.colCount() - 1);
-            const int bottom = std::min(cells.bottom, grid.rowCount() - 1);
-            layoutGrid->viewport()->update(layoutGrid->visualCellRect(cells.left, cells.top)
-                                               .united(layoutGrid->visualCellRect(right, bottom)));
-        }
-    }
-}
-
-void MainWindow::showWholeLayout() {
-    layoutGrid->fitToCells();
-    markers_.refresh(models_.document().layout(), layoutGrid->font());
-    layoutGrid->viewport()->update();
 }
 
 void MainWindow::showHistoryMove(LayoutDocument::ChangeKinds kinds) {
@@ -376,7 +327,7 @@ void MainWindow::redo() {
 
 void MainWindow::closeEvent(QCloseEvent *event) {
     bool close = true;
-    guarded([&] { close = confirmDiscard(); });
+    guarded([&] { close = !models_.document().isModified() || askDiscardChanges(this); });
     if (close && !settings_->settled())
         close = settings_->settleAtClose(this, [this] { writeSettingsFile(); });
     if (!close) {

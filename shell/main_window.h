@@ -1,9 +1,7 @@
 #pragma once
 
 #include "drag_resize.h"
-#include "layout_checks.h"
 #include "layout_models.h"
-#include "problem_markers.h"
 #include "shell_paths.h"
 
 #include <QMainWindow>
@@ -57,24 +55,10 @@ public:
     // At the program's end: writes the settings file unless closing the window settled it.
     void writeSettingsAtExit();
 
-    // Unsaved changes in the document the layout grid shows (the character table's while it is
-    // edited): its undo stack is not where the last read, write, start or edit mode left it.
-    bool isModified() const;
-    // The layout as it is now is what its file holds.
-    void markClean();
-    // Asks before unsaved changes are thrown away; true when there are none or the user agrees.
-    bool confirmDiscard();
-
     // Ctrl+Z and Ctrl+Y (and Ctrl+Shift+Z) in the document the layout grid shows; a text box
     // being edited keeps them for its own undo.
     void undo();
     void redo();
-
-    // Problem markers: each cell of the layout grid with a finding of the layout checks gets a
-    // red triangle while they are on; the hover help over it says what was found.
-    void setProblemMarkers(bool on);
-    bool problemMarkers() const { return markers_.isOn(); }
-    const std::vector<CellFinding> &findings() const { return markers_.findings(); }
 
     QString dataFolder() const;
 
@@ -90,6 +74,7 @@ public:
     QStringList &customColors();
 
     ToolPanel *toolPanel;             // the tool panel on the right
+    LayoutArea *layoutArea;           // the layout grid over its scale, on the left
     QScrollArea *layoutScroll;        // scroll area around the layout grid
     BackgroundScale *backgroundScale; // the scale behind the grid
     GridWidget *layoutGrid;           // the layout grid
@@ -121,15 +106,11 @@ private:
     void restoreState();
     void updateTitle();
     void selectKey(int index);
-    void showDocumentChange(LayoutDocument::ChangeKinds kinds);
-    void showWholeLayout(); // fitted, checked and repainted whole
     void showHistoryMove(LayoutDocument::ChangeKinds kinds);
 
     LayoutModels &models_;
     ShellPaths paths_;
     SettingsSession *settings_ = nullptr;
-    LayoutArea *layoutArea_ = nullptr;
-    ProblemMarkers markers_;
     CharPickerWindow *picker_ = nullptr;
     LayoutGridPointer *pointer_ = nullptr;
     HoverHelp *hoverHelp_ = nullptr;

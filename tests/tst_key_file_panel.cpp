@@ -149,7 +149,7 @@ private slots:
                                          "\x94\x77\x8c\x69\x90\x46\r\n2,1,&HC0C0C0\r\n");
         s.editor.change([](Layout &l) { l.attrs[3][3].fontSize = 50; });
         s.selectKey(10);
-        s.editor.mainWindow->markClean(); // the change above is not the question here
+        s.editor.models->document().setClean(); // the change above is not the question here
         s.click("readKeyButton");
         QCOMPARE(s.main().grid.rowText(0), QStringLiteral("ｱ,あ"));
         QCOMPARE(s.main().attrs[1][0].backColor, 0xC0C0C0);
@@ -195,7 +195,7 @@ private slots:
         const QSize size = s.editor.find<GridWidget>("layoutGrid")->size();
         ErrorBoxes boxes;
         s.selectKey(3);
-        s.editor.mainWindow->markClean(); // the change above is not the question here
+        s.editor.models->document().setClean(); // the change above is not the question here
         s.click("readKeyButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(
@@ -284,7 +284,7 @@ private slots:
         QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr1.txt* — ") + plain);
         window.undo(); // back as written: clean again
         QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr1.txt — ") + plain);
-        QVERIFY(!window.isModified());
+        QVERIFY(!s.editor.models->document().isModified());
         window.undo(); // before the write: unsaved again
         QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr1.txt* — ") + plain);
         window.redo();
@@ -326,7 +326,7 @@ private slots:
         s.click("readKeyButton");
         QCOMPARE(s.main().grid.cell(0, 0),
                  discard ? QStringLiteral("read") : QStringLiteral("unsaved"));
-        QCOMPARE(s.editor.mainWindow->isModified(), !discard);
+        QCOMPARE(s.editor.models->document().isModified(), !discard);
     }
 
     void ctrlSWritesTheSelectedKey() {
@@ -486,7 +486,7 @@ private slots:
         QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr3.txt — ") + plain);
         window.undo();
         QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr1.txt — ") + plain);
-        QVERIFY(!window.isModified());
+        QVERIFY(!s.editor.models->document().isModified());
         window.redo();
         QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr3.txt — ") + plain);
         window.undo();

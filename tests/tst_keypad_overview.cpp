@@ -4,6 +4,7 @@
 #include "hints.h"
 #include "key_file_panel.h"
 #include "keypad_overview.h"
+#include "layout_area.h"
 #include "layout_text.h"
 #include "status_bar.h"
 #include "support/editor.h"
@@ -175,7 +176,7 @@ private slots:
         s.showOverview();
         s.doubleClickThumbnail(10); // nothing changed yet: read without a question
         MainWindow &window = *s.editor.mainWindow;
-        QVERIFY(!window.problemMarkers());
+        QVERIFY(!window.layoutArea->markers().isOn());
         auto *box = s.editor.find<QCheckBox>("markProblemCellsBox");
         QCOMPARE(box->text(), QStringLiteral("問題のあるセルに印を付ける"));
         QVERIFY(!box->isChecked());
@@ -188,8 +189,8 @@ private slots:
         };
         QVERIFY(!markerAt(0, 0));
         box->click();
-        QVERIFY(window.problemMarkers());
-        QCOMPARE(window.findings().size(), size_t(2));
+        QVERIFY(window.layoutArea->markers().isOn());
+        QCOMPARE(window.layoutArea->markers().findings().size(), size_t(2));
         QVERIFY(markerAt(0, 0));
         QVERIFY(markerAt(1, 0));
 
@@ -202,7 +203,7 @@ private slots:
         s.editor.change([](Layout &l) { l.attrs[1][0].fontColor = 0x000000; });
         QTest::mouseClick(s.grid()->viewport(), Qt::LeftButton, {},
                           s.grid()->visualCellRect(1, 0).center());
-        QTRY_COMPARE(window.findings().size(), size_t(1));
+        QTRY_COMPARE(window.layoutArea->markers().findings().size(), size_t(1));
         QTRY_VERIFY(!markerAt(1, 0));
         QVERIFY(markerAt(0, 0));
 

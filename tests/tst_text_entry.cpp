@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(box->text(), QStringLiteral("4,5,6,BS"));
         s.editor.mainWindow->redo();
         QCOMPARE(box->text(), QStringLiteral("4,5,Q,BS"));
-        s.editor.mainWindow->markClean();
+        s.editor.models->document().setClean();
         s.click("readKeyButton");
         QCOMPARE(box->text(), QStringLiteral("read,row"));
 

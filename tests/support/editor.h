@@ -40,7 +40,7 @@ public:
     void stop() {
         if (!mainWindow)
             return;
-        mainWindow->markClean(); // tests that change the layout are not asked about it
+        models->document().setClean(); // tests that change the layout are not asked about it
         mainWindow->close();
         charPicker.reset();
         mainWindow.reset();
