@@ -185,6 +185,11 @@ void GridModel::setCellTexts(const std::vector<CellText> &cells) {
     emit cellsChanged();
 }
 
+void GridModel::setTexts(TextMap texts) {
+    texts_ = std::move(texts);
+    emit cellsChanged();
+}
+
 GridModel::Geometry GridModel::geometry() const {
     return {colWidths_, rowHeights_, defaultColWidth_, defaultRowHeight_};
 }

@@ -71,6 +71,8 @@ public:
     const TextMap &texts() const { return texts_; }
     // Sets many cells as one change (negative indices are never stored, so none are given).
     void setCellTexts(const std::vector<CellText> &cells);
+    // Every text at once (texts rearranged), as one change.
+    void setTexts(TextMap texts);
     Geometry geometry() const;
     // Takes the sizes as they are; a count below 1 is not a geometry this grid can have.
     void setGeometry(const Geometry &geometry);
