@@ -1,0 +1,303 @@
+#include "cell_clipboard.h"
+
+#include "system_colors.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QMimeData>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <algorithm>
+#include <cmath>
+
+namespace padwright {
+
+namespace {
+
+constexpr quint32 kOwnFormMagic = 0x50574331; // "PWC1"
+// HTML beyond this is not laid out into a document: the plain text form is taken instead.
+constexpr qsizetype kMaxHtmlChars = 8 * 1024 * 1024;
+
+// Rows of fields into a block: at most kMaxLines of each, short rows filled with empty cells.
+CellBlock blockOfRows(std::vector<std::vector<QString>> rows) {
+    CellBlock block;
+    block.rows = static_cast<int>(rows.size());
+    for (const auto &row : rows)
+        block.cols = std::max(block.cols, static_cast<int>(row.size()));
+    if (block.isEmpty())
+        return {};
+    block.texts.reserve(static_cast<std::size_t>(block.rows * block.cols));
+    for (auto &row : rows) {
+        row.resize(static_cast<std::size_t>(block.cols));
+        for (QString &field : row)
+            block.texts.push_back(std::move(field));
+    }
+    return block;
+}
+
+QString htmlColor(Color color) {
+    return toQColor(color).name(QColor::HexRgb);
+}
+
+} // namespace
+
+QMimeData *cellsToMimeData(const CellBlock &block) {
+    auto *data = new QMimeData;
+    data->setData(QString::fromLatin1(kCellsMimeType), cellsToOwnForm(block));
+    data->setHtml(cellsToHtml(block));
+    data->setText(cellsToTsv(block));
+    return data;
+}
+
+CellBlock cellsFromMimeData(const QMimeData &data) {
+    const QString own = QString::fromLatin1(kCellsMimeType);
+    if (data.hasFormat(own))
+        if (CellBlock block = cellsFromOwnForm(data.data(own)); !block.isEmpty())
+            return block;
+    if (data.hasHtml()) {
+        const QString html = data.html();
+        if (html.size() <= kMaxHtmlChars)
+            if (CellBlock block = cellsFromHtml(html); !block.isEmpty())
+                return block;
+    }
+    if (data.hasText())
+        return cellsFromTsv(data.text());
+    return {};
+}
+
+QByteArray cellsToOwnForm(const CellBlock &block) {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << kOwnFormMagic << qint32(block.cols) << qint32(block.rows);
+    for (std::size_t i = 0; i < block.texts.size(); ++i) {
+        const CellAttr attr =
+            i < block.attrs.size() ? block.attrs[i] : CellAttr{kBlack, kWhite, 0, false};
+        out << block.texts[i] << qint32(attr.fontColor) << qint32(attr.backColor)
+            << qint32(attr.fontSize) << attr.bold;
+    }
+    return bytes;
+}
+
+CellBlock cellsFromOwnForm(const QByteArray &bytes) {
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0;
+    qint32 cols = 0;
+    qint32 rows = 0;
+    in >> magic >> cols >> rows;
+    if (in.status() != QDataStream::Ok || magic != kOwnFormMagic || cols < 1 || rows < 1 ||
+        cols > kMaxLines || rows > kMaxLines)
+        return {};
+    CellBlock block;
+    block.cols = cols;
+    block.rows = rows;
+    const auto cells = static_cast<std::size_t>(cols * rows);
+    block.texts.resize(cells);
+    block.attrs.resize(cells);
+    for (std::size_t i = 0; i < cells; ++i) {
+        qint32 fontColor = 0;
+        qint32 backColor = 0;
+        qint32 fontSize = 0;
+        bool bold = false;
+        in >> block.texts[i] >> fontColor >> backColor >> fontSize >> bold;
+        block.attrs[i] = CellAttr{fontColor, backColor, fontSize, bold};
+    }
+    if (in.status() != QDataStream::Ok)
+        return {};
+    return block;
+}
+
+QString cellsToTsv(const CellBlock &block) {
+    QString text;
+    for (int r = 0; r < block.rows; ++r) {
+        for (int c = 0; c < block.cols; ++c) {
+            if (c > 0)
+                text += u'\t';
+            const QString &field = block.text(c, r);
+            const bool quoted = field.contains(u'\t') || field.contains(u'\n') ||
+                                field.contains(u'\r') || field.contains(u'"');
+            if (quoted) {
+                QString doubled = field;
+                doubled.replace(u'"', QStringLiteral("\"\""));
+                text += u'"' + doubled + u'"';
+            } else {
+                text += field;
+            }
+        }
+        text += u'\n';
+    }
+    return text;
+}
+
+CellBlock cellsFromTsv(QStringView text) {
+    std::vector<std::vector<QString>> rows;
+    std::vector<QString> row;
+    QString field;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    const auto endField = [&] {
+        if (row.size() < static_cast<std::size_t>(kMaxLines))
+            row.push_back(std::move(field));
+        field.clear();
+    };
+    const auto endRow = [&] {
+        endField();
+        rows.push_back(std::move(row));
+        row.clear();
+    };
+    while (i < n && rows.size() < static_cast<std::size_t>(kMaxLines)) {
+        // A field that starts with a quote runs to the quote that closes it.
+        if (text[i] == u'"') {
+            ++i;
+            while (i < n) {
+                if (text[i] == u'"') {
+                    if (i + 1 < n && text[i + 1] == u'"') {
+                        field += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                field += text[i++];
+            }
+        }
+        // The rest of the field, up to a tab or a line break.
+        const qsizetype start = i;
+        while (i < n && text[i] != u'\t' && text[i] != u'\n' && text[i] != u'\r')
+            ++i;
+        field += text.mid(start, i - start);
+        if (i >= n)
+            break;
+        if (text[i] == u'\t') {
+            endField();
+            ++i;
+            continue;
+        }
+        i += (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n') ? 2 : 1;
+        endRow();
+    }
+    // The last line counts unless the text ended with its line break.
+    if ((!field.isEmpty() || !row.empty()) && rows.size() < static_cast<std::size_t>(kMaxLines))
+        endRow();
+    return blockOfRows(std::move(rows));
+}
+
+QString cellsToHtml(const CellBlock &block) {
+    QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>"
+                                  "<table border=\"1\" cellspacing=\"0\">");
+    for (int r = 0; r < block.rows; ++r) {
+        html += QStringLiteral("<tr>");
+        for (int c = 0; c < block.cols; ++c) {
+            const std::size_t i = block.index(c, r);
+            QString text = block.texts[i].toHtmlEscaped();
+            if (i >= block.attrs.size()) {
+                html += QStringLiteral("<td>") + text + QStringLiteral("</td>");
+                continue;
+            }
+            const CellAttr &attr = block.attrs[i];
+            const QString back = htmlColor(attr.backColor);
+            const QString font = htmlColor(attr.fontColor);
+            QString style = QStringLiteral("background-color:%1;color:%2").arg(back, font);
+            if (attr.fontSize > 0)
+                style += QStringLiteral(";font-size:%1pt").arg(attr.fontSize);
+            if (attr.bold) {
+                style += QStringLiteral(";font-weight:bold");
+                text = QStringLiteral("<b>") + text + QStringLiteral("</b>");
+            }
+            html += QStringLiteral("<td bgcolor=\"%1\" style=\"%2\"><font color=\"%3\">%4</font>"
+                                   "</td>")
+                        .arg(back, style, font, text);
+        }
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table></body></html>");
+    return html;
+}
+
+namespace {
+
+QTextTable *firstTable(QTextFrame *frame) {
+    for (QTextFrame *child : frame->childFrames()) {
+        if (auto *table = qobject_cast<QTextTable *>(child))
+            return table;
+        if (QTextTable *inner = firstTable(child))
+            return inner;
+    }
+    return nullptr;
+}
+
+// The format of a cell's first character, which carries what the cell's text looks like.
+QTextCharFormat firstCharFormat(const QTextTableCell &cell) {
+    for (auto block = cell.begin(); !block.atEnd(); ++block) {
+        const QTextBlock b = block.currentBlock();
+        for (auto fragment = b.begin(); !fragment.atEnd(); ++fragment)
+            if (fragment.fragment().isValid() && fragment.fragment().length() > 0)
+                return fragment.fragment().charFormat();
+    }
+    return cell.format().toCharFormat();
+}
+
+} // namespace
+
+CellBlock cellsFromHtml(const QString &html) {
+    QTextDocument document;
+    document.setHtml(html);
+    QTextTable *table = firstTable(document.rootFrame());
+    if (!table)
+        return {};
+    CellBlock block;
+    block.rows = std::min(table->rows(), kMaxLines);
+    block.cols = std::min(table->columns(), kMaxLines);
+    if (block.isEmpty())
+        return {};
+    const auto cells = static_cast<std::size_t>(block.rows * block.cols);
+    block.texts.resize(cells);
+    block.attrs.resize(cells, CellAttr{kBlack, kWhite, 0, false});
+    block.known.resize(cells, CellBlock::Known{false, false, false, false});
+    for (int r = 0; r < block.rows; ++r) {
+        for (int c = 0; c < block.cols; ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            // A merged cell's text is its first position's; the others it covers stay empty.
+            if (!cell.isValid() || cell.row() != r || cell.column() != c)
+                continue;
+            const std::size_t i = block.index(c, r);
+            QTextCursor text = cell.firstCursorPosition();
+            text.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            block.texts[i] = text.selectedText();
+
+            CellAttr &attr = block.attrs[i];
+            CellBlock::Known &known = block.known[i];
+            const QBrush background = cell.format().background();
+            if (background.style() != Qt::NoBrush) {
+                attr.backColor = fromQColor(background.color());
+                known.backColor = true;
+            }
+            const QTextCharFormat format = firstCharFormat(cell);
+            if (format.hasProperty(QTextFormat::ForegroundBrush) &&
+                format.foreground().style() != Qt::NoBrush) {
+                attr.fontColor = fromQColor(format.foreground().color());
+                known.fontColor = true;
+            }
+            if (format.hasProperty(QTextFormat::FontWeight)) {
+                attr.bold = format.fontWeight() >= QFont::DemiBold;
+                known.bold = true;
+            }
+            if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0) {
+                attr.fontSize = static_cast<int>(std::lround(format.fontPointSize()));
+                known.fontSize = attr.fontSize > 0;
+            } else if (format.hasProperty(QTextFormat::FontPixelSize)) {
+                const int pixels = format.intProperty(QTextFormat::FontPixelSize);
+                attr.fontSize = static_cast<int>(std::lround(pixels * 72.0 / 96.0));
+                known.fontSize = attr.fontSize > 0;
+            }
+        }
+    }
+    return block;
+}
+
+} // namespace padwright

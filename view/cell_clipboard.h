@@ -1,0 +1,34 @@
+#pragma once
+
+#include "table_edit.h"
+
+#include <QByteArray>
+#include <QString>
+
+class QMimeData;
+
+namespace padwright {
+
+// Cells on the clipboard, in three forms: our own (texts and every attribute, exact, between
+// editors), tab-separated text (for any program) and an HTML table whose cells carry their
+// colours, emphasis and size (for spreadsheets and word processors).
+inline constexpr char kCellsMimeType[] = "application/x-padwright-cells";
+
+QMimeData *cellsToMimeData(const CellBlock &block);
+// The cells the data holds, from the best form it has: ours, then HTML, then plain text. At most
+// kMaxLines rows and columns are taken; an empty block when there is nothing to paste.
+CellBlock cellsFromMimeData(const QMimeData &data);
+
+QByteArray cellsToOwnForm(const CellBlock &block);
+CellBlock cellsFromOwnForm(const QByteArray &bytes); // empty when it does not read
+
+// Rows by line feed, cells by tab; a field with a tab, a line break or a double quote is quoted
+// with its quotes doubled, as spreadsheets write it.
+QString cellsToTsv(const CellBlock &block);
+CellBlock cellsFromTsv(QStringView text);
+
+QString cellsToHtml(const CellBlock &block);
+// The first table of the HTML (empty when it has none); attributes only where a cell gives them.
+CellBlock cellsFromHtml(const QString &html);
+
+} // namespace padwright
