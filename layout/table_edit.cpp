@@ -154,12 +154,11 @@ void insertLines(Layout &layout, Axis axis, int at, int count) {
     if (count < 1 || at < 0 || at > lines || lines + count > kMaxLines)
         throw gridIndexError();
     std::vector<int> sizes = sizesOf(layout, axis);
-    const int size = axis == Axis::Rows ? layout.grid.defaultRowHeight()
-                                        : layout.grid.defaultColWidth();
+    const int size =
+        axis == Axis::Rows ? layout.grid.defaultRowHeight() : layout.grid.defaultColWidth();
     sizes.insert(sizes.begin() + at, static_cast<std::size_t>(count), size);
     remapLines(
-        layout, axis, [=](int line) { return line < at ? line : line + count; },
-        std::move(sizes));
+        layout, axis, [=](int line) { return line < at ? line : line + count; }, std::move(sizes));
 }
 
 void deleteLines(Layout &layout, Axis axis, int first, int count) {
@@ -170,9 +169,9 @@ void deleteLines(Layout &layout, Axis axis, int first, int count) {
     sizes.erase(sizes.begin() + first, sizes.begin() + first + count);
     remapLines(
         layout, axis,
-        [=](int line) {
-            return line < first ? line : line < first + count ? -1 : line - count;
-        },
+        [=](int line) { return line < first           ? line
+                               : line < first + count ? -1
+                                                      : line - count; },
         std::move(sizes));
 }
 

@@ -26,6 +26,7 @@
 #include "settings_session.h"
 #include "status_bar.h"
 #include "system_colors.h"
+#include "table_commands.h"
 #include "table_setup_panel.h"
 #include "text_box_undo.h"
 #include "text_file.h"
@@ -129,10 +130,16 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
              [this](int size) { cellAttrPanel->sampleSizeEdit->setText(integerText(size)); });
     onSignal(tableSetupPanel, &TableSetupPanel::boldToggled, this,
              [this](QPushButton *button) { cellAttrPanel->toggleBold(button); });
-    pointer_ =
-        new LayoutGridPointer(layoutGrid, models_, layoutArea->markers(), statusBar, rowTextPanel, drag, this);
+    pointer_ = new LayoutGridPointer(layoutGrid, models_, layoutArea->markers(), statusBar,
+                                     rowTextPanel, drag, this);
     hoverHelp_ = new HoverHelp(this);
     connect(hoverHelp_, &HoverHelp::hintChanged, pointer_, &LayoutGridPointer::showHint);
+    tableCommands = new TableCommands(models_, layoutGrid, drag, this);
+    connect(tableCommands, &TableCommands::hintChanged, pointer_, &LayoutGridPointer::showHint);
+    onSignal(tableCommands, &TableCommands::undoRequested, this, [this] { undo(); });
+    onSignal(tableCommands, &TableCommands::redoRequested, this, [this] { redo(); });
+    onSignal(tableCommands, &TableCommands::tableEdited, this,
+             [this] { followStep(LayoutDocument::TableChanged); });
 
     // Pages behind the first are built when they first come to the front: the first picture
     // does not wait for them.
@@ -147,6 +154,14 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
     redoKeys->setKeys(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     onSignal(redoKeys, &QShortcut::activated, this, [this] { redo(); });
+    // The tool panel's pages, from anywhere in the window, as tab widgets switch them.
+    for (const auto &[key, step] : {std::pair{Qt::Key_PageUp, -1}, {Qt::Key_PageDown, 1}}) {
+        onSignal(new QShortcut(QKeySequence(Qt::CTRL | key), this), &QShortcut::activated, this,
+                 [this, step] {
+                     const int count = toolPages->count();
+                     toolPages->setCurrentIndex((toolPages->currentIndex() + step + count) % count);
+                 });
+    }
     wireDocuments();
 
     guarded([this] {
@@ -167,7 +182,7 @@ void MainWindow::wireDocuments() {
         onSignal(document, &LayoutDocument::movedInHistory, this,
                  [this, shown](LayoutDocument::ChangeKinds kinds) {
                      if (shown())
-                         showHistoryMove(kinds);
+                         followStep(kinds);
                  });
         const auto retitle = [this, shown] {
             if (shown())
@@ -306,9 +321,9 @@ void MainWindow::selectKey(int index) {
     toolPanel->keyPanel->viewport()->update();
 }
 
-void MainWindow::showHistoryMove(LayoutDocument::ChangeKinds kinds) {
-    // 取消 takes back the last 設定 from where the user now is: after an undo or redo that is
-    // nothing, never a state undone or the redo steps dropped.
+void MainWindow::followStep(LayoutDocument::ChangeKinds kinds) {
+    // 取消 takes back the last 設定 from where the user now is: after an undo, a redo or a
+    // table command that is nothing, never a state undone or the redo steps dropped.
     takeAttrUndoSnapshot(models_.document().layout().attrs, models_.attrUndoSnapshot);
     rowTextPanel->forgetRowUndo();
     if (kinds & LayoutDocument::TableChanged)

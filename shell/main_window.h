@@ -31,6 +31,7 @@ class RowTextPanel;
 class SettingsPage;
 class SettingsSession;
 class StatusBar;
+class TableCommands;
 class TableSetupPanel;
 class ToolPanel;
 
@@ -92,6 +93,7 @@ public:
     RowTextPanel *rowTextPanel;
     TableSetupPanel *tableSetupPanel;
     KeyFilePanel *keyFilePanel;
+    TableCommands *tableCommands; // the layout grid's clipboard, rows and columns, its menu
     CharTableEditMode *charTableEdit = nullptr; // "編集開始" / "編集終了"
 
     DragState drag; // the drag in progress on the layout grid and the sizes saved at its press
@@ -106,7 +108,7 @@ private:
     void restoreState();
     void updateTitle();
     void selectKey(int index);
-    void showHistoryMove(LayoutDocument::ChangeKinds kinds);
+    void followStep(LayoutDocument::ChangeKinds kinds);
 
     LayoutModels &models_;
     ShellPaths paths_;

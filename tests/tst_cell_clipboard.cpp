@@ -71,13 +71,13 @@ private slots:
         QTest::addColumn<int>("cols");
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("one line, no tab: one cell") << "just text" << 1 << QStringList{"just text"};
-        QTest::newRow("rows by CR LF, the last ended")
-            << "a\tb\r\nc\td\r\n" << 2 << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("rows by CR LF, the last ended") << "a\tb\r\nc\td\r\n"
+                                                       << 2 << QStringList{"a", "b", "c", "d"};
         QTest::newRow("the last row not ended, a short row filled")
             << "a\tb\nc" << 2 << QStringList{"a", "b", "c", ""};
         QTest::newRow("quoted tab, line break and quotes")
-            << "\"x\ty\"\t\"two\nlines\"\t\"q\"\"q\"\n" << 3
-            << QStringList{"x\ty", "two\nlines", "q\"q"};
+            << "\"x\ty\"\t\"two\nlines\"\t\"q\"\"q\"\n"
+            << 3 << QStringList{"x\ty", "two\nlines", "q\"q"};
         QTest::newRow("empty fields") << "\t\t\n" << 3 << QStringList{"", "", ""};
     }
     void tsvIsReadAsSpreadsheetsWriteIt() {

@@ -46,11 +46,10 @@ QStringList shownRows(const Layout &layout) {
         for (int c = 0; c < layout.grid.colCount(); ++c) {
             const QString text = layout.grid.cell(c, r);
             const CellAttr &attr = layout.attrs[c][r];
-            const bool own =
-                text.isEmpty()
-                    ? attr == defaultCellAttr(layout.props)
-                    : attr.backColor ==
-                          0x010000 * (text[0].unicode() - u'a' + 1) + text.mid(1).toInt();
+            const bool own = text.isEmpty()
+                                 ? attr == defaultCellAttr(layout.props)
+                                 : attr.backColor == 0x010000 * (text[0].unicode() - u'a' + 1) +
+                                                         text.mid(1).toInt();
             cells.append((text.isEmpty() ? QStringLiteral("-") : text) +
                          (own ? QString() : QStringLiteral("!")));
         }
@@ -88,16 +87,15 @@ private slots:
             << ins(Axis::Rows, 1, 2) << QStringList{"a1 b1", "- -", "- -", "a2 b2", "a3 b3"}
             << V{20, 21} << V{10, 20, 20, 11, 12};
         QTest::newRow("a row below the last")
-            << ins(Axis::Rows, 3, 1) << QStringList{"a1 b1", "a2 b2", "a3 b3", "- -"}
-            << V{20, 21} << V{10, 11, 12, 20};
+            << ins(Axis::Rows, 3, 1) << QStringList{"a1 b1", "a2 b2", "a3 b3", "- -"} << V{20, 21}
+            << V{10, 11, 12, 20};
         QTest::newRow("a column left of the first")
             << ins(Axis::Columns, 0, 1) << QStringList{"- a1 b1", "- a2 b2", "- a3 b3"}
             << V{40, 20, 21} << V{10, 11, 12};
         QTest::newRow("the middle row deleted")
             << del(Axis::Rows, 1, 1) << QStringList{"a1 b1", "a3 b3"} << V{20, 21} << V{10, 12};
         QTest::newRow("the first column deleted")
-            << del(Axis::Columns, 0, 1) << QStringList{"b1", "b2", "b3"} << V{21}
-            << V{10, 11, 12};
+            << del(Axis::Columns, 0, 1) << QStringList{"b1", "b2", "b3"} << V{21} << V{10, 11, 12};
         QTest::newRow("two rows down")
             << move(Axis::Rows, 0, 2, 1) << QStringList{"a3 b3", "a1 b1", "a2 b2"} << V{20, 21}
             << V{12, 10, 11};
@@ -105,8 +103,8 @@ private slots:
             << move(Axis::Rows, 2, 1, -1) << QStringList{"a1 b1", "a3 b3", "a2 b2"} << V{20, 21}
             << V{10, 12, 11};
         QTest::newRow("a column right")
-            << move(Axis::Columns, 0, 1, 1) << QStringList{"b1 a1", "b2 a2", "b3 a3"}
-            << V{21, 20} << V{10, 11, 12};
+            << move(Axis::Columns, 0, 1, 1) << QStringList{"b1 a1", "b2 a2", "b3 a3"} << V{21, 20}
+            << V{10, 11, 12};
     }
     void linesMoveWithEverything() {
         QFETCH(Edit, edit);

@@ -11,6 +11,11 @@ namespace padwright {
 bool askOkCancel(QWidget *parent, const char *name, const QString &text,
                  const QString &okText = QString());
 
+// The same question with two answers before キャンセル: 0 or 1 for the answer chosen, -1 for
+// キャンセル (still the default and the Esc button).
+int askTwoWays(QWidget *parent, const char *name, const QString &text, const QString &first,
+               const QString &second);
+
 // Asked before unwritten changes are thrown away (a read over them, closing the editor).
 bool askDiscardChanges(QWidget *parent);
 

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "layout_models.h"
+#include "table_edit.h"
+
+#include <QObject>
+#include <QPoint>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace padwright {
+
+class GridWidget;
+struct DragState;
+
+// The layout grid's table commands, each one step of the shown document's history: the
+// clipboard (cut, copy, paste), clearing texts or formats, and inserting, deleting and moving
+// whole rows and columns. Their keys work while the grid has the keyboard; the grid's context
+// menu (right button, Menu key) lists them with undo and redo. A command that cannot apply is
+// disabled, its hover help saying why.
+class TableCommands : public QObject {
+    Q_OBJECT
+
+public:
+    TableCommands(LayoutModels &models, GridWidget *grid, const DragState &drag,
+                  QObject *parent = nullptr);
+
+    QAction *cutAction;
+    QAction *copyAction;
+    QAction *pasteAction;
+    QAction *clearTextsAction;
+    QAction *resetFormatAction;
+    QAction *insertRowsAboveAction;
+    QAction *insertRowsBelowAction;
+    QAction *insertColsLeftAction;
+    QAction *insertColsRightAction;
+    QAction *deleteRowsAction;
+    QAction *deleteColsAction;
+    QAction *moveRowsUpAction;
+    QAction *moveRowsDownAction;
+    QAction *moveColsLeftAction;
+    QAction *moveColsRightAction;
+    QAction *undoAction;
+    QAction *redoAction;
+    QMenu *menu;
+
+    void cut();
+    void copy();
+    void paste();
+    void clearTexts();
+    void resetFormat();
+    void insertLines(Axis axis, bool after);
+    void deleteLines(Axis axis);
+    void moveLines(Axis axis, int delta);
+    // Ctrl++ and Ctrl+-: columns when whole columns are selected, else rows.
+    void insertBySelection();
+    void deleteBySelection();
+    void selectWholeRows();
+    void selectWholeColumns();
+
+    // Each command enabled or not for the selection and the counts as they are now.
+    void updateEnabled();
+    void openMenu(QPoint globalPosition);
+
+signals:
+    void undoRequested();
+    void redoRequested();
+    // A command changed the table: the boxes showing it and the 取消 snapshots follow.
+    void tableEdited();
+    // The hover help of the menu entry under the pointer (empty when none).
+    void hintChanged(const QString &hint);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setReason(QAction *action, const QString &reason);
+    GridRect selection() const;
+    bool wholeColumnsSelected() const;
+    Layout &layout();
+    void editTable(const QString &name, const std::function<void(Layout &)> &change);
+    void observeGrid();
+
+    LayoutModels &models_;
+    GridWidget *grid_;
+    const DragState &drag_;
+};
+
+} // namespace padwright
