@@ -352,13 +352,15 @@ private slots:
         QTest::keyClick(grid->inplaceEditor(), Qt::Key_Return);
         QVERIFY(!grid->isEditorOpen());
         QCOMPARE(s.grid().cell(2, 1), QStringLiteral("六"));
+        QCOMPARE(s.grid().selection(), (GridRect{2, 2, 2, 2})); // Enter moves down
         // Typing opens it too; Esc drops what was typed.
         QTest::keyClicks(grid, "Q");
         QVERIFY(grid->isEditorOpen());
         QCOMPARE(grid->inplaceEditor()->text(), QStringLiteral("Q"));
         QTest::keyClick(grid->inplaceEditor(), Qt::Key_Escape);
-        QCOMPARE(s.grid().cell(2, 1), QStringLiteral("六"));
+        QCOMPARE(s.grid().cell(2, 2), QStringLiteral("3"));
         // Leaving for another control keeps the text and leaves the focus there.
+        clickCell(grid, 2, 1);
         clickCell(grid, 2, 1);
         QVERIFY(grid->isEditorOpen());
         grid->inplaceEditor()->setText("ろく");
@@ -426,8 +428,8 @@ private slots:
     // changes, whichever box it is.
     void badBoxChangesNothing_data() {
         QTest::addColumn<QString>("box");
-        for (const char *box : {"colCountEdit", "rowCountEdit", "colWidthEdit", "rowHeightEdit",
-                                "tableFontSizeEdit"})
+        for (const char *box :
+             {"colCountEdit", "rowCountEdit", "colWidthEdit", "rowHeightEdit", "tableFontSizeEdit"})
             QTest::newRow(box) << box;
     }
     void badBoxChangesNothing() {

@@ -7,6 +7,7 @@
 #include "system_colors.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -281,6 +282,8 @@ void GridWidget::setEditing(bool on) {
     if (!on)
         closeEditor(true);
     editing_ = on;
+    // Typing on a cell goes through the input method, as in any text box.
+    setAttribute(Qt::WA_InputMethodEnabled, on);
     if (on) // one cell at a time while editing
         model_->setCurrentCell(model_->col(), model_->row());
 }
@@ -289,7 +292,7 @@ bool GridWidget::isEditorOpen() const {
     return editor_ && editor_->isVisible();
 }
 
-void GridWidget::openEditor(const QString &typed) {
+void GridWidget::openEditor(const QString &typed, bool takeFocus) {
     if (!editor_) {
         editor_ = new QLineEdit(viewport());
         editor_->setObjectName(QStringLiteral("InplaceEditor"));
@@ -312,12 +315,14 @@ void GridWidget::openEditor(const QString &typed) {
     }
     setSkippedCell(editCol_, editRow_);
     editor_->show();
-    editor_->setFocus(Qt::OtherFocusReason);
+    if (takeFocus)
+        editor_->setFocus(Qt::OtherFocusReason);
 }
 
 void GridWidget::closeEditor(bool keep) {
     if (!isEditorOpen())
         return;
+    composing_ = false;
     const QString text = editor_->text();
     const int col = editCol_;
     const int row = editRow_;
@@ -343,6 +348,12 @@ bool GridWidget::eventFilter(QObject *watched, QEvent *event) {
             case Qt::Key_Return:
             case Qt::Key_Enter:
                 closeEditor(true);
+                moveCurrentTo(model_->col(), model_->row() + 1, Qt::NoModifier);
+                return true;
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+                closeEditor(true);
+                moveByTab(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
                 return true;
             case Qt::Key_Escape:
                 closeEditor(false);
@@ -366,6 +377,15 @@ bool GridWidget::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void GridWidget::keyPressEvent(QKeyEvent *event) {
+    if (composing_ && isEditorOpen()) {
+        QApplication::sendEvent(editor_, event);
+        return;
+    }
+    if (editing_ && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+        moveByTab(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+        event->accept();
+        return;
+    }
     if (editing_ && !isEditorOpen()) {
         const bool opens = event->key() == Qt::Key_F2 || event->key() == Qt::Key_Return ||
                            event->key() == Qt::Key_Enter;
@@ -411,6 +431,59 @@ void GridWidget::keyPressEvent(QKeyEvent *event) {
         return;
     }
     event->accept();
+}
+
+void GridWidget::moveByTab(bool forward) {
+    const int cols = model_->colCount();
+    const int cells = cols * model_->rowCount();
+    const int at = (model_->row() * cols + model_->col() + (forward ? 1 : cells - 1)) % cells;
+    moveCurrentTo(at % cols, at / cols, Qt::NoModifier);
+}
+
+bool GridWidget::focusNextPrevChild(bool next) {
+    // In the edit mode Tab moves from cell to cell and never leaves the table.
+    return editing_ ? false : QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void GridWidget::inputMethodEvent(QInputMethodEvent *event) {
+    const bool commit = !event->commitString().isEmpty();
+    const bool preediting = !event->preeditString().isEmpty();
+    if (composing_ && isEditorOpen()) {
+        QApplication::sendEvent(editor_, event);
+        if (commit || !preediting) { // committed or given up: the editor takes the keyboard
+            composing_ = false;
+            editor_->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+    if (!editing_ || isEditorOpen() || (!commit && !preediting)) {
+        QAbstractScrollArea::inputMethodEvent(event);
+        return;
+    }
+    // What is composed replaces the cell's text, in the cell, as typing does.
+    composing_ = preediting && !commit;
+    openEditor(QString(), !composing_);
+    editor_->clear();
+    QApplication::sendEvent(editor_, event);
+}
+
+QVariant GridWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (composing_ && isEditorOpen()) {
+        const QVariant answer = editor_->inputMethodQuery(query);
+        if (query == Qt::ImCursorRectangle || query == Qt::ImAnchorRectangle)
+            return QRectF(answer.toRectF().translated(editor_->mapTo(this, QPoint(0, 0))));
+        return answer;
+    }
+    switch (query) {
+    case Qt::ImEnabled:
+        return editing_;
+    case Qt::ImCursorRectangle:
+        // The candidates open at the current cell.
+        return QRectF(visualCellRect(model_->col(), model_->row())
+                          .translated(viewport()->mapTo(this, QPoint(0, 0))));
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
 }
 
 void GridWidget::focusInEvent(QFocusEvent *event) {

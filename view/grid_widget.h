@@ -39,8 +39,10 @@ public:
     void setRangeSelect(bool on) { rangeSelect_ = on; }
     bool rangeSelect() const { return rangeSelect_; }
     void setScrollBarsShown(bool shown);
-    // Edit mode: a click on the current cell, F2, Enter or typing opens an editor over it;
-    // Enter keeps the text, Esc drops it. Ranges are not selected in this mode.
+    // Edit mode: a click on the current cell, F2, Enter or typing (through the input method)
+    // opens an editor over it; Enter keeps the text and moves down, Tab and Shift+Tab keep it
+    // and move right and left (on to the next or previous row, never out of the table), Esc
+    // drops it. Ranges are not selected in this mode.
     void setEditing(bool on);
     bool editing() const { return editing_; }
     bool isEditorOpen() const;
@@ -59,6 +61,9 @@ public:
     // Cell rectangle in viewport pixels (scrolled).
     QRect visualCellRect(int col, int row) const;
     void scrollToCell(int col, int row);
+
+    // While a composition goes on in the grid, the editor's answers (where it shows its text).
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 signals:
     void clicked();       // a press on a cell released, or the current cell moved by key
@@ -79,6 +84,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -94,13 +101,16 @@ protected:
 private:
     void init();
     void observeModel();
-    void openEditor(const QString &typed = QString());
+    // typed replaces the cell's text; without it the caret goes to the text's end. The editor
+    // takes the keyboard unless an input method's composition is under way in the grid.
+    void openEditor(const QString &typed = QString(), bool takeFocus = true);
     void closeEditor(bool keep);
     void updateScrollRanges();
     bool stretches(Qt::KeyboardModifiers modifiers) const;   // a key that stretches the selection
     QPoint keyOrigin(Qt::KeyboardModifiers modifiers) const; // where a key's move starts
     void moveCurrentBy(int dCol, int dRow, Qt::KeyboardModifiers modifiers);
     void moveCurrentTo(int col, int row, Qt::KeyboardModifiers modifiers);
+    void moveByTab(bool forward); // right or left, on to the next or previous row
     int pageRows() const;
     // Without the primary button, the grid does not hold the pointer: moves and releases
     // outside it belong to whatever lies under the pointer.
@@ -118,6 +128,9 @@ private:
     QLineEdit *editor_ = nullptr;
     int editCol_ = -1;
     int editRow_ = -1;
+    // A composition began on the grid: the grid keeps the keyboard (moving it would end the
+    // composition) and hands the input method's events to the editor until it commits.
+    bool composing_ = false;
 };
 
 } // namespace padwright

@@ -1,6 +1,7 @@
-// The layout grid's table commands through the real main window: the clipboard in its three
+// Editing the layout grid as any table, through the real main window: the clipboard in its three
 // forms, clearing, rows and columns inserted, deleted and moved (also in the character table's
-// edit mode), each one step of the history, and the context menu that lists them.
+// edit mode), each one step of the history; the context menu that lists them; the keyboard and
+// the input method in the edit mode.
 #include "cell_clipboard.h"
 #include "grid_geometry.h"
 #include "grid_widget.h"
@@ -16,11 +17,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,7 +85,7 @@ void setClipboard(const QString &format, const QByteArray &bytes) {
 
 } // namespace
 
-class TableCommandsTest : public QObject {
+class TableEditingTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -367,7 +370,97 @@ private slots:
         s.commands().undoAction->trigger();
         QCOMPARE(s.row(0).first(), QStringLiteral("7"));
     }
+
+    // The edit mode's keys on a cell of the 4 x 5 keypad: what the cell holds afterwards and
+    // where the current cell went.
+    void editModeKeys_data() {
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QList<int>>("keys"); // with Qt::ShiftModifier added for Shift
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QPoint>("to");
+        const int shift = int(Qt::ShiftModifier);
+        QTest::newRow("F2 keeps the text, Enter moves down")
+            << QPoint(0, 0) << QList<int>{Qt::Key_F2, Qt::Key_A, Qt::Key_Return} << "7a"
+            << QPoint(0, 1);
+        QTest::newRow("typing replaces it, Tab moves right")
+            << QPoint(1, 1) << QList<int>{Qt::Key_X, Qt::Key_Tab} << "x" << QPoint(2, 1);
+        QTest::newRow("Enter opens, Tab at a row's end goes on to the next row")
+            << QPoint(3, 0) << QList<int>{Qt::Key_Return, Qt::Key_Tab} << "×" << QPoint(0, 1);
+        QTest::newRow("Shift+Tab at the first cell goes to the last")
+            << QPoint(0, 0) << QList<int>{Qt::Key_Z, shift | Qt::Key_Tab} << "z" << QPoint(3, 4);
+        QTest::newRow("Esc drops what was typed")
+            << QPoint(2, 2) << QList<int>{Qt::Key_Q, Qt::Key_Escape} << "3" << QPoint(2, 2);
+        QTest::newRow("Tab with no editor open moves on too")
+            << QPoint(2, 2) << QList<int>{Qt::Key_Tab, Qt::Key_Tab} << "3" << QPoint(0, 3);
+    }
+    void editModeKeys() {
+        QFETCH(QPoint, from);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, text);
+        QFETCH(QPoint, to);
+        Session s;
+        s.editor.find<QPushButton>("editModeButton")->click();
+        s.clickCell(from.x(), from.y());
+        s.grid()->setFocus();
+        for (const int key : keys) {
+            QWidget *target = QApplication::focusWidget();
+            QVERIFY(target == s.grid() || target == s.grid()->inplaceEditor());
+            const auto modifiers = Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask);
+            QTest::keyClick(target, Qt::Key(key & ~Qt::KeyboardModifierMask), modifiers);
+        }
+        QCOMPARE(s.shown().grid.cell(from.x(), from.y()), text);
+        QCOMPARE(QPoint(s.shown().grid.col(), s.shown().grid.row()), to);
+        QVERIFY(!s.grid()->isEditorOpen());
+        QCOMPARE(QApplication::focusWidget(), s.grid()); // never out of the table
+    }
+
+    // Typing through an input method: the composition starts on the grid and goes on in the
+    // cell's editor; the committed text is the cell's, never the keys behind it.
+    void inputMethodComposesInTheCell() {
+        Session s;
+        s.editor.find<QPushButton>("editModeButton")->click();
+        s.clickCell(1, 1);
+        GridWidget *grid = s.grid();
+        grid->setFocus();
+        // The input method gets the keys first: the grid takes part in input methods.
+        QVERIFY(grid->testAttribute(Qt::WA_InputMethodEnabled));
+        QVERIFY(grid->inputMethodQuery(Qt::ImEnabled).toBool());
+        QCOMPARE(QGuiApplication::focusObject(), grid);
+        const QRectF cell = grid->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
+        QVERIFY(cell.intersects(QRectF(grid->viewport()->geometry())));
+
+        QInputMethodEvent preedit(QStringLiteral("かいけい"), {});
+        QApplication::sendEvent(grid, &preedit);
+        QVERIFY(grid->isEditorOpen());
+        QCOMPARE(QApplication::focusWidget(), grid); // moving the keyboard would end it
+        QInputMethodEvent converted(QStringLiteral("会計"), {});
+        QApplication::sendEvent(grid, &converted);
+        QCOMPARE(grid->inplaceEditor()->text(), QString()); // still composing
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("会計"));
+        QApplication::sendEvent(grid, &commit);
+        QCOMPARE(grid->inplaceEditor()->text(), QStringLiteral("会計"));
+        QCOMPARE(QApplication::focusWidget(), grid->inplaceEditor());
+        QTest::keyClick(grid->inplaceEditor(), Qt::Key_Return);
+        QCOMPARE(s.shown().grid.cell(1, 1), QStringLiteral("会計"));
+        QCOMPARE(s.undoCount(), 1);
+
+        // Outside the edit mode the grid takes no part in input methods.
+        s.editor.find<QPushButton>("editModeButton")->click();
+        QVERIFY(!grid->inputMethodQuery(Qt::ImEnabled).toBool());
+    }
+
+    void ctrlPageKeysSwitchTheToolPages() {
+        Session s;
+        QTabWidget *pages = s.editor.mainWindow->toolPages;
+        QCOMPARE(pages->currentIndex(), 0);
+        s.press(Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(pages->currentIndex(), 1);
+        s.press(Qt::Key_PageUp, Qt::ControlModifier);
+        s.press(Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(pages->currentIndex(), pages->count() - 1);
+    }
 };
 
-QTEST_MAIN(TableCommandsTest)
-#include "tst_table_commands.moc"
+QTEST_MAIN(TableEditingTest)
+#include "tst_table_editing.moc"
