@@ -184,6 +184,68 @@ private slots:
         QCOMPARE(lines.size(), 49); // the whole keypad, every line intact
     }
 
+    // Cells of the real table on the real clipboard: Ctrl+C gives other programs text and HTML;
+    // a spreadsheet's rows put there by xclip are pasted into cells by Ctrl+V and written to a
+    // key file that reads back.
+    void tableCellsOnTheRealClipboard() {
+        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
+        QTemporaryDir dir;
+        const QString app = dir.filePath("app");
+        const QString home = dir.filePath("home");
+        const QString standard = home + "/.wine/drive_c/Program Files/Orbisant/";
+        QVERIFY(QDir().mkpath(standard));
+        QVERIFY(QDir().mkpath(app));
+        QVERIFY(QFile::copy(PW_EDITOR, app + "/padwright"));
+        const auto cell = [](int col, int row) {
+            return QPoint(2 + 3 + 1 + 62 * col + 30, 2 + 3 + 1 + 62 * row + 30);
+        };
+        QProcess editor;
+        startEditor(editor, app + "/padwright", home);
+        QVERIFY(editor.waitForStarted());
+        const QString id = waitForMainWindow();
+        QVERIFY(!id.isEmpty());
+
+        // The top left 2 x 2 of the start-up keypad, copied.
+        clickAt(id, cell(0, 0));
+        runCommand("xdotool", {"keydown", "shift"});
+        clickAt(id, cell(1, 1));
+        runCommand("xdotool", {"keyup", "shift"});
+        runCommand("xdotool", {"key", "ctrl+c"});
+        QTest::qWait(300);
+        const auto clipboard = [](const char *type) {
+            return runCommand("xclip", {"-selection", "clipboard", "-o", "-t", type});
+        };
+        QCOMPARE(clipboard("text/plain"), QStringLiteral("7\t8\n4\t5"));
+        const QString html = clipboard("text/html");
+        QVERIFY2(html.contains(QStringLiteral("<table")), qPrintable(html));
+        QVERIFY(html.contains(QStringLiteral("background-color:#ffffff")));
+
+        // Two rows of a spreadsheet, pasted at the third row's third cell.
+        QProcess clip;
+        clip.start("xclip", {"-selection", "clipboard", "-i"});
+        QVERIFY(clip.waitForStarted());
+        clip.write(QStringLiteral("会計\t税\r\n\"x\"\"y\"\t\r\n").toUtf8());
+        clip.closeWriteChannel();
+        QVERIFY(clip.waitForFinished(10000));
+        clickAt(id, cell(2, 2));
+        runCommand("xdotool", {"key", "ctrl+v"});
+        QTest::qWait(300);
+        runCommand("xdotool", {"key", "ctrl+s"});
+        const QString written = standard + "keyStr1.txt";
+        for (int i = 0; i < 50 && !QFile::exists(written); ++i)
+            QTest::qWait(100);
+        QVERIFY(QFile::exists(written));
+        clickAt(id, kCloseButton);
+        QVERIFY(hasEnded(editor));
+        QCOMPARE(editor.exitCode(), 0);
+
+        auto layout = std::make_unique<Layout>();
+        resetCellAttrs(layout->attrs);
+        readLayout(layout->grid, layout->props, layout->attrs, loadTextFile(written));
+        QCOMPARE(layout->grid.rowCells(2), (QStringList{"1", "2", "会計", "税"}));
+        QCOMPARE(layout->grid.rowCells(3), (QStringList{"0", ".", "x\"y", ""}));
+    }
+
     // Pipes where files are expected: the editor neither waits for a writer nor replaces them.
     void pipesInPlaceOfFiles() {
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
