@@ -1,5 +1,6 @@
 // A full repaint of a 100 x 100 layout with every cell coloured, next to a QTableWidget painting
 // the same texts and colours through its default delegate at the same size, in the same run.
+#include "cell_clipboard.h"
 #include "cell_painter.h"
 #include "drag_resize.h"
 #include "fonts.h"
@@ -14,6 +15,7 @@
 #include "layout_text.h"
 #include "layouts.h"
 #include "system_colors.h"
+#include "table_edit.h"
 #include "text_file.h"
 
 #include <QApplication>
@@ -183,6 +185,46 @@ void BM_History_UndoRedoWholeLayoutRead(benchmark::State &state) {
     for (auto _ : state) {
         undoOrRedo(document, redo);
         redo = !redo;
+    }
+}
+
+// Ctrl+V of a 100 x 100 block in our own form over the whole table, as one step: the clipboard's
+// bytes decoded, every text and attribute placed, the step taken. Two blocks in turn, so that
+// each paste changes every cell.
+void BM_Document_Paste100x100(benchmark::State &state) {
+    const auto layout = colouredLayout();
+    GridWidget widget(&layout->grid);
+    paintWithAttributes(widget, *layout);
+    LayoutDocument document(*layout);
+    showChanges(document, widget);
+    const GridRect all{0, 0, kCells - 1, kCells - 1};
+    CellBlock other = copyBlock(*layout, all);
+    for (std::size_t i = 0; i < other.texts.size(); ++i) {
+        other.texts[i] += QStringLiteral("x");
+        other.attrs[i].backColor ^= 0xFFFFFF;
+    }
+    const QByteArray forms[2] = {cellsToOwnForm(copyBlock(*layout, all)), cellsToOwnForm(other)};
+    int step = 0;
+    for (auto _ : state) {
+        const CellBlock block = cellsFromOwnForm(forms[++step % 2]);
+        document.edit(QStringLiteral("貼り付け"), [&] { pasteBlock(*layout, 0, 0, block); });
+    }
+}
+
+// A column inserted at the left of a 100 x 99 table, as one step (undone between runs).
+void BM_Document_InsertColumn(benchmark::State &state) {
+    const auto layout = colouredLayout();
+    deleteLines(*layout, Axis::Columns, kCells - 1, 1);
+    GridWidget widget(&layout->grid);
+    paintWithAttributes(widget, *layout);
+    LayoutDocument document(*layout);
+    showChanges(document, widget);
+    for (auto _ : state) {
+        document.edit(QStringLiteral("列の挿入"),
+                      [&] { insertLines(*layout, Axis::Columns, 0, 1); });
+        state.PauseTiming();
+        document.undo();
+        state.ResumeTiming();
     }
 }
 
@@ -367,6 +409,8 @@ BENCHMARK(BM_Checks_WholeLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridWidget_FullRepaintWithMarkers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Overview_TwelveKeypads)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Render_OneKeypad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Document_Paste100x100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Document_InsertColumn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_History_UndoRedoWholeTableColour)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_History_UndoRedoWholeLayoutRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_History_200WholeTableSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
