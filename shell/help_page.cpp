@@ -45,6 +45,43 @@ const QStringList kHistoryLines = {
     QStringLiteral("        バックに目盛りを入れてみた。"),
 };
 
+// What the editor does beyond its first version, and its keys.
+const QStringList kOperationLines = {
+    QStringLiteral("  表の編集"),
+    QStringLiteral("選択したセルに対して。右クリック（メニューキー）のメニューにもあります。"),
+    QStringLiteral("Ctrl+C　コピー（文字・色・サイズ・強調。表計算ソフトへも貼り付けられます）"),
+    QStringLiteral("Ctrl+X　切り取り"),
+    QStringLiteral("Ctrl+V　貼り付け（表計算ソフトの表も。表の端を越えるときは、表を広げるか、"
+                   "収まる分だけにするか尋ねます）"),
+    QStringLiteral("Delete / BackSpace　文字を消去（書式は残ります）"),
+    QStringLiteral("書式を既定に戻す（メニュー）　色・サイズ・強調を表の既定に"),
+    QStringLiteral("Ctrl++　行を挿入（列全体を選択しているときは列）"),
+    QStringLiteral("Ctrl+-　行を削除（列全体を選択しているときは列）"),
+    QStringLiteral("Shift+Space　行全体を選択"),
+    QStringLiteral("Ctrl+Space　列全体を選択"),
+    QStringLiteral("行・列の挿入（上下左右）、削除、移動はメニューから。行と列は 1～100 です。"),
+    QString(),
+    QStringLiteral("  編集モード"),
+    QStringLiteral("セルで文字を打つと、そのまま入力が始まります（日本語入力も）。"),
+    QStringLiteral("F2 / Enter　入力を始める"),
+    QStringLiteral("Enter　確定して下へ"),
+    QStringLiteral("Tab / Shift+Tab　確定して右へ / 左へ（行の端では次の行へ）"),
+    QStringLiteral("Esc　入力を取り消す"),
+    QString(),
+    QStringLiteral("  そのほか"),
+    QStringLiteral("Ctrl+Z　元に戻す"),
+    QStringLiteral("Ctrl+Y / Ctrl+Shift+Z　やり直し"),
+    QStringLiteral("Ctrl+S　タイトルのキーのファイルに書き込み（読み込みも書き込みもまだのときは"
+                   "選択したキーに）"),
+    QStringLiteral("Ctrl+PageUp / Ctrl+PageDown　右のページの切り替え"),
+    QStringLiteral("タイトルの * は、書き込まれていない変更があることを示します。"),
+    QStringLiteral("一覧のページ: 12 のキーの表を一度に見られます。ダブルクリックで読み込み。"),
+    QStringLiteral("問題のあるセルに印を付ける（一覧のページ）: 文字がはみ出すセルや、文字色と"
+                   "背景色の差が小さいセルに赤い印。印の上で何が問題か下のバーに出ます。"),
+    QStringLiteral("書き込むとき、キーのファイルの文字コード（シフトJIS）で書けない文字があれば、"
+                   "UTF-8 で書くか尋ねます。"),
+};
+
 QTextEdit *makeRichText(const char *name, const QStringList &lines, bool readOnly) {
     auto *edit = new QTextEdit;
     edit->setObjectName(QString::fromLatin1(name));
@@ -90,6 +127,8 @@ HelpPage::HelpPage(const QString &defaultDataFolder, const QString &memoText, QW
 
     historyText = makeRichText("historyText", kHistoryLines, true);
     innerPage("historyPage", QStringLiteral("履歴"), historyText);
+    operationsText = makeRichText("operationsText", kOperationLines, true);
+    innerPage("operationsPage", QStringLiteral("操作"), operationsText);
     helpPages->setCurrentIndex(2);
 
     programIconLabel = new QLabel(this);

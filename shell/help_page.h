@@ -17,11 +17,12 @@ class HelpPage : public QWidget {
 public:
     HelpPage(const QString &defaultDataFolder, const QString &memoText, QWidget *parent);
 
-    QTabWidget *helpPages;    // overview, memo, history
-    QTextEdit *overviewText;  // overview text
-    QPlainTextEdit *memo;     // the user's memo
-    QTextEdit *historyText;   // version history
-    QLabel *programIconLabel; // the program's icon
+    QTabWidget *helpPages;     // overview, memo, history, operations
+    QTextEdit *overviewText;   // overview text
+    QPlainTextEdit *memo;      // the user's memo
+    QTextEdit *historyText;    // version history
+    QTextEdit *operationsText; // what the editor does beyond its first version, and its keys
+    QLabel *programIconLabel;  // the program's icon
 };
 
 } // namespace padwright

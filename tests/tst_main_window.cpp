@@ -111,10 +111,17 @@ private slots:
         Editor editor(dir.path());
         editor.start();
         auto *pages = editor.find<QTabWidget>("helpPages");
-        QCOMPARE(pages->count(), 3);
+        QCOMPARE(pages->count(), 4);
         QCOMPARE(pages->tabText(0), QStringLiteral("概説"));
         QCOMPARE(pages->tabText(1), QStringLiteral("メモ"));
         QCOMPARE(pages->tabText(2), QStringLiteral("履歴"));
+        QCOMPARE(pages->tabText(3), QStringLiteral("操作"));
+        // Every key the editor answers to is listed.
+        const QString operations = editor.find<QTextEdit>("operationsText")->toPlainText();
+        for (const char *keys : {"Ctrl+C", "Ctrl+X", "Ctrl+V", "Delete", "Ctrl++", "Ctrl+-",
+                                 "Shift+Space", "Ctrl+Space", "F2", "Tab", "Esc", "Ctrl+Z",
+                                 "Ctrl+Y", "Ctrl+S", "Ctrl+PageUp", "UTF-8", "一覧"})
+            QVERIFY2(operations.contains(QString::fromUtf8(keys)), keys);
         const QStringList overview =
             editor.find<QTextEdit>("overviewText")->toPlainText().split(u'\n');
         QCOMPARE(overview.size(), 9);

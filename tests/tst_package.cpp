@@ -56,6 +56,7 @@ private slots:
              {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libc6", "libstdc++6",
               "qt6-qpa-plugins", "fonts-noto-cjk", "qt6-translations-l10n"})
             QVERIFY2(depends.contains(needed), needed);
+        QVERIFY(info.contains("Suggests: ibus-mozc | fcitx5-mozc\n"));
         // Nothing needed only to build.
         for (const char *buildOnly : {"-dev", "cmake", "g++", "libbenchmark", "libgtest"})
             QVERIFY2(!depends.contains(buildOnly), buildOnly);
