@@ -19,10 +19,13 @@
 #include "text_file.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QImage>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -118,7 +121,8 @@ void BM_GridWidget_DragStepAndRepaint(benchmark::State &state) {
     paintWithAttributes(widget, *layout);
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
     DragState drag;
-    startDrag(drag, layout->grid, widget.size(), Qt::SizeFDiagCursor, widget.width() - 3, widget.height() - 3);
+    startDrag(drag, layout->grid, widget.size(), Qt::SizeFDiagCursor, widget.width() - 3,
+              widget.height() - 3);
     int step = 0;
     for (auto _ : state) {
         // Alternate between two pointer positions so every step really changes the sizes.
@@ -349,6 +353,40 @@ void BM_Overview_TwelveKeypads(benchmark::State &state) {
     }
 }
 
+// The 一覧 page filling with twelve 100 x 100 keys, shown, from a fresh page (nothing drawn
+// before): the time until every key is shown, and the longest time the event loop did not run
+// (the window did not answer) meanwhile, in milliseconds.
+void BM_Overview_LongestPause(benchmark::State &state) {
+    KeyFolder files;
+    double longestOfAll = 0;
+    for (auto _ : state) {
+        KeypadOverview overview;
+        overview.resize(260, 600);
+        overview.setDataFolder(files.folder);
+        overview.show();
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 longest = 0;
+        QTimer tick;
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        QEventLoop loop;
+        QObject::connect(&overview, &KeypadOverview::picturesReady, &loop, &QEventLoop::quit);
+        clock.start();
+        tick.start();
+        overview.refresh();
+        if (overview.isLoading())
+            loop.exec();
+        longest = std::max(longest, clock.elapsed() - last);
+        longestOfAll = std::max(longestOfAll, static_cast<double>(longest));
+    }
+    state.counters["longest_pause_ms"] = longestOfAll;
+}
+
 void BM_Render_OneKeypad(benchmark::State &state) {
     KeyFolder files;
     const QFont font = layoutGridFont();
@@ -408,6 +446,7 @@ BENCHMARK(BM_QTableWidget_FullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Checks_WholeLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridWidget_FullRepaintWithMarkers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Overview_TwelveKeypads)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Overview_LongestPause)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Render_OneKeypad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Document_Paste100x100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Document_InsertColumn)->Unit(benchmark::kMillisecond);

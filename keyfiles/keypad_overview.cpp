@@ -12,13 +12,19 @@
 #include "text_file.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QThread>
 #include <QVBoxLayout>
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <memory>
+#include <sys/stat.h>
 
 namespace padwright {
 
@@ -35,6 +41,7 @@ const QString kUnmarkedUtf8Hint =
 
 KeypadPicture keypadPicture(const QString &dataFolder, int index, const QSize &box) {
     KeypadPicture picture;
+    picture.file = keyFileName(dataFolder, index);
     picture.present = keyFilePresent(dataFolder, index);
     if (!picture.present)
         return picture;
@@ -46,6 +53,7 @@ KeypadPicture keypadPicture(const QString &dataFolder, int index, const QSize &b
     } catch (const Error &) {
         return picture; // shown as a key whose file does not read
     }
+    picture.file = keyFileName(dataFolder, index);
     picture.looksLikeUnmarkedUtf8 = facts.looksLikeUnmarkedUtf8;
     picture.encoding = encodingName(facts.encoding);
     picture.readable = true;
@@ -98,7 +106,7 @@ void KeypadThumbnail::paintEvent(QPaintEvent *) {
         QRect image(QPoint(0, 0), picture_.thumbnail.size());
         image.moveCenter(box.center());
         canvas.drawImage(image.topLeft(), picture_.thumbnail);
-    } else {
+    } else if (!picture_.loading) {
         canvas.setPen(QPen(palette().color(QPalette::Mid), 1, Qt::DashLine));
         canvas.drawRect(box.adjusted(0, 0, -1, -1));
     }
@@ -115,6 +123,9 @@ void KeypadThumbnail::mouseDoubleClickEvent(QMouseEvent *event) {
 }
 
 KeypadOverview::KeypadOverview(QWidget *parent) : QWidget(parent) {
+    // A pool of its own: Qt's painting spreads large fills over the global pool, and would wait
+    // for the pictures if they took its threads. A core stays free for the window.
+    workers_.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(6, 6, 6, 6);
     markProblemCellsBox = new QCheckBox(QStringLiteral("問題のあるセルに印を付ける"), this);
@@ -153,10 +164,57 @@ bool KeypadOverview::markersOn() const {
     return markProblemCellsBox->isChecked();
 }
 
+KeypadOverview::FileStamp KeypadOverview::stampOf(const QString &file) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0)
+        return {};
+    return {true, static_cast<qint64>(info.st_size),
+            static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+            static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)};
+}
+
 void KeypadOverview::refresh() {
-    for (int i = 0; i < kKeyCount; ++i)
-        thumbnails[static_cast<size_t>(i)]->setPicture(
-            keypadPicture(dataFolder_, i, KeypadThumbnail::kPictureBox));
+    const quint64 generation = ++generation_;
+    pending_ = 0;
+    for (int i = 0; i < kKeyCount; ++i) {
+        const auto at = static_cast<size_t>(i);
+        const QString file = keyFileName(dataFolder_, i);
+        const FileStamp stamp = stampOf(file);
+        if (drawn_[at].valid && drawn_[at].file == file && drawn_[at].stamp == stamp) {
+            thumbnails[at]->setPicture(drawn_[at].picture);
+            continue;
+        }
+        // Nothing of another folder or an older file stays on show while the key is read.
+        KeypadPicture waiting;
+        waiting.file = file;
+        waiting.loading = true;
+        thumbnails[at]->setPicture(waiting);
+        ++pending_;
+        auto *watcher = new QFutureWatcher<KeypadPicture>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [=, this] {
+            watcher->deleteLater();
+            if (generation != generation_)
+                return; // another folder or a newer refresh owns the page
+            KeypadPicture picture = watcher->result();
+            drawn_[at] = {true, file, stamp, picture};
+            thumbnails[at]->setPicture(std::move(picture));
+            if (--pending_ == 0)
+                emit picturesReady();
+        });
+        watcher->setFuture(QtConcurrent::run(&workers_, [folder = dataFolder_, i] {
+            try {
+                return keypadPicture(folder, i, KeypadThumbnail::kPictureBox);
+            } catch (...) {
+                // Whatever went wrong reading it, the key is shown as one that does not read.
+                KeypadPicture failed;
+                failed.file = keyFileName(folder, i);
+                failed.present = true;
+                return failed;
+            }
+        }));
+    }
+    if (pending_ == 0)
+        emit picturesReady();
 }
 
 void KeypadOverview::refreshWhenShown() {

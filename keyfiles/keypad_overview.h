@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <array>
@@ -21,7 +22,9 @@ struct KeypadPicture {
     QImage thumbnail;      // the keypad drawn by the cell painter, fitted into the box asked for
     int findings = 0;      // what the layout checks found, and an unmarked UTF-8 file
     bool looksLikeUnmarkedUtf8 = false; // UTF-8 without a mark, garbled as code page 932
-    QString encoding; // "UTF-8" and the like for a file with a mark; empty for code page 932
+    QString encoding;     // "UTF-8" and the like for a file with a mark; empty for code page 932
+    QString file;         // the file it was read from
+    bool loading = false; // not read yet: the box stays empty
 };
 
 // Reads a key's file and draws it to fit `box`, in the layout grid's font.
@@ -56,6 +59,9 @@ private:
 // The "一覧" page: the twelve keys of the data folder two to a row, in the key panel's order,
 // and the switch for the problem markers of the layout grid. Draws the keys again each time it
 // comes to the front, and on refresh(); a refresh asked for while it is hidden waits for that.
+// The keys are read, checked and drawn on worker threads, each shown as it is ready; a key whose
+// file has the same size, time and identity as when it was last drawn is not read again. A
+// picture that arrives after another folder or a newer refresh is dropped.
 class KeypadOverview : public QWidget {
     Q_OBJECT
 
@@ -63,9 +69,10 @@ public:
     explicit KeypadOverview(QWidget *parent = nullptr);
 
     void setDataFolder(const QString &folder);
-    void refresh();          // reads and draws the twelve keys now
+    void refresh();          // reads and draws the twelve keys (in the background)
     void refreshWhenShown(); // now if shown; a hidden page draws when it comes to the front
     bool markersOn() const;
+    bool isLoading() const { return pending_ > 0; }
 
     QCheckBox *markProblemCellsBox; // "問題のあるセルに印を付ける"
     QScrollArea *thumbnailScroll;   // the keys, two to a row
@@ -75,12 +82,35 @@ signals:
     void keyClicked(int index);
     void keyDoubleClicked(int index);
     void markersToggled(bool on);
+    // Every key of the last refresh is shown.
+    void picturesReady();
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // What tells that a key's file is the one drawn before.
+    struct FileStamp {
+        bool present = false;
+        qint64 size = 0;
+        qint64 modified = 0; // nanoseconds
+        quint64 device = 0;
+        quint64 inode = 0;
+        friend bool operator==(const FileStamp &, const FileStamp &) = default;
+    };
+    struct Drawn {
+        bool valid = false;
+        QString file;
+        FileStamp stamp;
+        KeypadPicture picture;
+    };
+    static FileStamp stampOf(const QString &file);
+
     QString dataFolder_;
+    QThreadPool workers_;
+    std::array<Drawn, kKeyCount> drawn_{};
+    quint64 generation_ = 0; // of the latest refresh: older pictures are dropped
+    int pending_ = 0;
 };
 
 } // namespace padwright

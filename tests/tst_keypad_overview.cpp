@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,7 +56,10 @@ struct Session {
     void showOverview() {
         editor.find<QTabWidget>("toolPages")->setCurrentWidget(editor.mainWindow->keypadsPage);
         QVERIFY(overview().isVisible());
+        settle();
     }
+    // The keys are drawn in the background: until they all are shown.
+    void settle() { QTRY_VERIFY(!overview().isLoading()); }
     void clickThumbnail(int index) {
         QTest::mouseClick(thumbnail(index), Qt::LeftButton, {}, QPoint(20, 40));
     }
@@ -128,6 +132,7 @@ private slots:
         QCOMPARE(s.editor.find<GridWidget>("keyPanel")->model().row(), 0);
         QTest::mouseClick(s.editor.find<QPushButton>("writeKeyButton"), Qt::LeftButton);
         QVERIFY(QFile::exists(s.folder + "keyStr3.txt"));
+        s.settle();
         QVERIFY(s.thumbnail(2)->picture().present);
         QVERIFY(!s.thumbnail(2)->picture().thumbnail.isNull());
 
@@ -148,8 +153,57 @@ private slots:
             QMetaObject::invokeMethod(dialog, "accept");
         });
         s.editor.mainWindow->keyFilePanel->chooseDataFolder();
+        s.settle();
         QVERIFY(s.thumbnail(4)->picture().present);
         QVERIFY(!s.thumbnail(0)->picture().present);
+    }
+
+    // The folder changes while the keys of the first are still being read: every key shown, at
+    // every moment, is the new folder's (or still empty), and each comes as it is ready.
+    void anotherFolderWhilePicturesLoad() {
+        Session s;
+        s.showOverview();
+        KeypadOverview &overview = s.overview();
+        const QString first = s.dir.path() + "/first/";
+        const QString second = s.dir.path() + "/second/";
+        QStringList big{QStringLiteral("縦,100,260,9"), QStringLiteral("横,100,260,9")};
+        big += QStringList(100, QStringLiteral("x,").repeated(99) + u'x');
+        for (const QString &folder : {first, second}) {
+            QDir().mkpath(folder);
+            for (int i = 0; i < kKeyCount; ++i)
+                saveTextFile(keyFileName(folder, i), folder == first ? big : kCleanKeypad);
+        }
+        overview.setDataFolder(first);
+        overview.refresh();
+        QVERIFY(overview.isLoading());
+        overview.setDataFolder(second);
+        overview.refresh();
+        QSignalSpy ready(&overview, &KeypadOverview::picturesReady);
+        const auto allOfTheSecond = [&] {
+            for (KeypadThumbnail *thumbnail : overview.thumbnails)
+                if (!thumbnail->picture().file.startsWith(second))
+                    return false;
+            return true;
+        };
+        while (overview.isLoading()) {
+            QVERIFY(allOfTheSecond());
+            QTest::qWait(1);
+        }
+        QVERIFY(allOfTheSecond());
+        QCOMPARE(ready.size(), 1);
+        for (KeypadThumbnail *thumbnail : overview.thumbnails)
+            QVERIFY(thumbnail->picture().readable && !thumbnail->picture().thumbnail.isNull());
+
+        // Unchanged files are not read again; a changed one is.
+        overview.refresh();
+        QVERIFY(!overview.isLoading());
+        saveTextFile(keyFileName(second, 3), kFaultyKeypad);
+        overview.refresh();
+        QVERIFY(overview.isLoading());
+        QVERIFY(overview.thumbnails[3]->picture().loading);
+        QVERIFY(!overview.thumbnails[4]->picture().loading);
+        s.settle();
+        QCOMPARE(overview.thumbnails[3]->picture().findings, 2);
     }
 
     // A double click reads the key, asking first about unsaved changes.
