@@ -25,7 +25,7 @@ namespace {
 void BM_MemoKeyPress_100x100Layout(benchmark::State &state) {
     QTemporaryDir dir;
     const ShellPaths paths{dir.filePath("Pad_wrightPC.dat"), dir.filePath("Orbisant/"),
-                           dir.filePath("Orbisant/keyStr.txt")};
+                           dir.filePath("Orbisant/keyStr.txt"), dir.filePath("state/")};
     auto models = std::make_unique<LayoutModels>();
     auto window = std::make_unique<MainWindow>(*models, paths);
     auto picker = std::make_unique<CharPickerWindow>(*models, window.get());

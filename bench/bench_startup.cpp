@@ -38,7 +38,7 @@ void paintNow(QWidget &window) {
 void BM_EditorStartup(benchmark::State &state) {
     QTemporaryDir dir;
     const ShellPaths paths{dir.filePath("Pad_wrightPC.dat"), dir.filePath("Orbisant/"),
-                           dir.filePath("Orbisant/keyStr.txt")};
+                           dir.filePath("Orbisant/keyStr.txt"), dir.filePath("state/")};
     for (auto _ : state) {
         auto models = std::make_unique<LayoutModels>();
         auto mainWindow = std::make_unique<MainWindow>(*models, paths);

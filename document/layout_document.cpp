@@ -187,17 +187,16 @@ void LayoutDocument::rebase() {
     history_.rebase();
 }
 
-void LayoutDocument::read(const QString &path, const std::optional<QString> &text) {
-    // Read into a copy: only a whole read replaces the layout.
+namespace {
+
+// A layout read into a copy, so that only a whole read replaces the one being edited.
+std::unique_ptr<Layout> scratchRead(const Layout &from, const QString &path, QStringView text) {
     auto scratch = std::make_unique<Layout>();
-    scratch->grid.assign(layout_->grid);
-    scratch->props = layout_->props;
+    scratch->grid.assign(from.grid);
+    scratch->props = from.props;
     resetCellAttrs(scratch->attrs);
     try {
-        if (text)
-            readLayout(scratch->grid, scratch->props, scratch->attrs, QStringView(*text));
-        else
-            readLayout(scratch->grid, scratch->props, scratch->attrs, defaultLayoutLines());
+        readLayout(scratch->grid, scratch->props, scratch->attrs, text);
     } catch (const Error &error) {
         // The reader's message says what; the user also needs to know which file and where.
         if (error.line() <= 0)
@@ -208,6 +207,14 @@ void LayoutDocument::read(const QString &path, const std::optional<QString> &tex
                         .arg(error.message()),
                     error.line());
     }
+    return scratch;
+}
+
+} // namespace
+
+void LayoutDocument::read(const QString &path, const std::optional<QString> &text) {
+    const QString builtIn = text ? QString() : defaultLayoutLines().join(u'\n');
+    const auto scratch = scratchRead(*layout_, path, text ? QStringView(*text) : builtIn);
     const QString file = QFileInfo(path).absoluteFilePath();
     edit(QStringLiteral("読み込み"), [&] {
         layout_->grid.assign(scratch->grid);
@@ -216,6 +223,16 @@ void LayoutDocument::read(const QString &path, const std::optional<QString> &tex
         history_.setOrigin({file, true});
     });
     setClean();
+}
+
+void LayoutDocument::restore(const QString &file, const QString &text, const QString &name) {
+    const auto scratch = scratchRead(*layout_, file, text);
+    edit(name, [&] {
+        layout_->grid.assign(scratch->grid);
+        layout_->props = scratch->props;
+        layout_->attrs = scratch->attrs;
+        history_.setOrigin({file, !file.isEmpty()});
+    });
 }
 
 void LayoutDocument::write(const QString &path, TextEncoding encoding) {

@@ -71,6 +71,10 @@ public:
     // layout, then the layout becomes it as one command: a bad line changes nothing, and the
     // error names the file and the line. Undoing the read names the file before it again.
     void read(const QString &path, const std::optional<QString> &text);
+    // Brings back unwritten work kept for a crash (the layout's text, the key file it belonged
+    // to) as one command named name: it belongs to that file again, with changes not written.
+    // Text that does not read changes nothing.
+    void restore(const QString &file, const QString &text, const QString &name);
     // Writes the layout to path: the file becomes the layout's, and the layout clean.
     void write(const QString &path, TextEncoding encoding);
 

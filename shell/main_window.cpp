@@ -21,6 +21,7 @@
 #include "memo_lines.h"
 #include "program_icon.h"
 #include "question_box.h"
+#include "recovery.h"
 #include "row_text_panel.h"
 #include "settings_page.h"
 #include "settings_session.h"
@@ -43,6 +44,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -274,6 +276,21 @@ void MainWindow::showEvent(QShowEvent *event) {
         models_.mainDocument.startAfresh();
         updateTitle();
     });
+    // Once the window is there: work a crashed editor left is offered back, this one's kept.
+    QTimer::singleShot(0, this, [this] { guarded([this] { startRecovery(); }); });
+}
+
+void MainWindow::startRecovery() {
+    recovery = new RecoveryKeeper(models_, *keyFilePanel, paths_.recoveryFolder, this);
+    onSignal(recovery, &RecoveryKeeper::restored, this, [this](const QString &folder) {
+        if (!folder.isEmpty() && folder != dataFolder()) {
+            keyFilePanel->setDataFolder(folder);
+            emit keyFilePanel->keyFilesChanged();
+        }
+        refreshLayoutView();
+        followStep(LayoutDocument::TableChanged);
+    });
+    recovery->offerLeftWork(this);
 }
 
 QStringList &MainWindow::customColors() {

@@ -27,6 +27,7 @@ class KeyFilePanel;
 class KeypadOverview;
 class LayoutArea;
 class LayoutGridPointer;
+class RecoveryKeeper;
 class RowTextPanel;
 class SettingsPage;
 class SettingsSession;
@@ -95,6 +96,7 @@ public:
     KeyFilePanel *keyFilePanel;
     TableCommands *tableCommands; // the layout grid's clipboard, rows and columns, its menu
     CharTableEditMode *charTableEdit = nullptr; // "編集開始" / "編集終了"
+    RecoveryKeeper *recovery = nullptr; // unwritten work kept for a crash (once the window shows)
 
     DragState drag; // the drag in progress on the layout grid and the sizes saved at its press
 
@@ -104,6 +106,7 @@ protected:
 
 private:
     void wireDocuments();
+    void startRecovery();
     void makeCharTableEdit();
     void restoreState();
     void updateTitle();

@@ -38,10 +38,19 @@ QString platformSettingsFile() {
     return configFolder + u'/' + kSettingsFileName;
 }
 
+QString platformRecoveryFolder() {
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    // The base directory specification ignores a relative path.
+    const QString base = !state.isEmpty() && QDir::isAbsolutePath(state)
+                             ? state
+                             : QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/padwright/");
+}
+
 ShellPaths platformShellPaths() {
     const QString dataFolder = platformDefaultDataFolder();
-    return ShellPaths{platformSettingsFile(), dataFolder,
-                      dataFolder + QStringLiteral("keyStr.txt")};
+    return ShellPaths{platformSettingsFile(), dataFolder, dataFolder + QStringLiteral("keyStr.txt"),
+                      platformRecoveryFolder()};
 }
 
 } // namespace padwright

@@ -10,7 +10,11 @@ struct ShellPaths {
     QString settingsFile;      // "Pad_wrightPC.dat"
     QString defaultDataFolder; // ends with the separator the key file names are appended to
     QString startupKeyFile;    // read once at start for the main layout
+    QString recoveryFolder;    // unwritten work kept for a crash, and the running editors' locks
 };
+
+// $XDG_STATE_HOME/padwright/, ~/.local/state/padwright/ without it.
+QString platformRecoveryFolder();
 
 // The host application's install folder: on Windows its own; elsewhere where it lies under
 // Wine's default prefix.

@@ -20,7 +20,8 @@ using namespace padwright;
 class Editor {
 public:
     explicit Editor(const QString &root)
-        : paths_{root + "/Pad_wrightPC.dat", root + "/Orbisant/", root + "/Orbisant/keyStr.txt"} {}
+        : paths_{root + "/Pad_wrightPC.dat", root + "/Orbisant/", root + "/Orbisant/keyStr.txt",
+                 root + "/state/padwright/"} {}
     ~Editor() { stop(); }
 
     const ShellPaths &paths() const { return paths_; }

@@ -1,0 +1,255 @@
+#include "recovery.h"
+
+#include "error.h"
+#include "error_box.h"
+#include "key_file_panel.h"
+#include "layout_models.h"
+#include "layout_text.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace padwright {
+
+namespace {
+
+const QString kFormat = QStringLiteral("padwright-recovery");
+const QString kSuffix = QStringLiteral(".recovery");
+// A recovery file is a layout's text and a few names: one far larger is not ours.
+constexpr qint64 kMaxRecoveryBytes = 256 * 1024 * 1024;
+
+// The parts of a layout its text is written from, copied for the writing thread (the texts are
+// shared until the editor changes them).
+struct LayoutSnapshot {
+    GridModel::TextMap texts;
+    GridModel::Geometry geometry;
+    TableProps props;
+    std::shared_ptr<CellAttrTable> attrs;
+};
+
+QString layoutTextOf(const LayoutSnapshot &snapshot) {
+    GridModel grid;
+    grid.setGeometry(snapshot.geometry);
+    grid.setTexts(snapshot.texts);
+    QStringList lines;
+    writeLayout(grid, snapshot.props, *snapshot.attrs, lines);
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+// Temporary file, flushed to the disk, renamed over the file, the folder synced: a crash at any
+// moment leaves the old file or the new one, whole.
+bool writeAtomically(const QString &path, const QByteArray &bytes) {
+    const QString temporary = path + QStringLiteral(".tmp");
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool written =
+        file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
+    file.close();
+    if (!written || ::rename(QFile::encodeName(temporary).constData(),
+                             QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(temporary);
+        return false;
+    }
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+QString sessionFile(const QString &folder, const QString &id, const QString &suffix) {
+    return folder + QStringLiteral("session-") + id + suffix;
+}
+
+} // namespace
+
+QByteArray recoveryFileText(const RecoveredWork &work) {
+    QJsonObject object;
+    object[QStringLiteral("format")] = kFormat;
+    object[QStringLiteral("version")] = 1;
+    object[QStringLiteral("keyFile")] = work.keyFile;
+    object[QStringLiteral("dataFolder")] = work.dataFolder;
+    object[QStringLiteral("time")] = work.time.toString(Qt::ISODateWithMs);
+    object[QStringLiteral("layout")] = work.layoutText;
+    return QJsonDocument(object).toJson();
+}
+
+std::optional<RecoveredWork> readRecoveryFile(const QByteArray &bytes) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    if (object.value(QStringLiteral("format")).toString() != kFormat ||
+        object.value(QStringLiteral("version")).toInt() != 1 ||
+        !object.value(QStringLiteral("layout")).isString())
+        return std::nullopt;
+    RecoveredWork work;
+    work.keyFile = object.value(QStringLiteral("keyFile")).toString();
+    work.dataFolder = object.value(QStringLiteral("dataFolder")).toString();
+    work.time =
+        QDateTime::fromString(object.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
+    work.layoutText = object.value(QStringLiteral("layout")).toString();
+    return work;
+}
+
+RecoveryKeeper::RecoveryKeeper(LayoutModels &models, const KeyFilePanel &keyFiles, QString folder,
+                               QObject *parent)
+    : QObject(parent), models_(models), keyFiles_(keyFiles), folder_(std::move(folder)) {
+    if (!folder_.endsWith(u'/'))
+        folder_ += u'/';
+    disk_.setMaxThreadCount(1);
+    timer_.setSingleShot(true);
+    timer_.setInterval(2000);
+    connect(&timer_, &QTimer::timeout, this, [this] { keepNow(); });
+
+    // The folder is the user's alone; without it (or its lock) nothing is kept.
+    if (!QDir().mkpath(folder_))
+        return;
+    QFile::setPermissions(folder_,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString id = QStringLiteral("%1-%2")
+                           .arg(QCoreApplication::applicationPid())
+                           .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    lock_ = std::make_unique<QLockFile>(sessionFile(folder_, id, QStringLiteral(".lock")));
+    lock_->setStaleLockTime(0); // stale only when its editor is gone, however long it runs
+    if (!lock_->tryLock(0)) {
+        lock_.reset();
+        return;
+    }
+    recoveryFile_ = sessionFile(folder_, id, kSuffix);
+    connect(&models_.mainDocument, &LayoutDocument::changed, this, &RecoveryKeeper::schedule);
+    connect(&models_.mainDocument, &LayoutDocument::modifiedChanged, this,
+            &RecoveryKeeper::schedule);
+}
+
+RecoveryKeeper::~RecoveryKeeper() {
+    // A normal end: nothing to recover, whatever was unwritten was the user's to throw away.
+    timer_.stop();
+    disk_.waitForDone();
+    if (!recoveryFile_.isEmpty())
+        QFile::remove(recoveryFile_);
+    if (lock_)
+        lock_->unlock();
+}
+
+void RecoveryKeeper::waitForDisk() {
+    disk_.waitForDone();
+}
+
+void RecoveryKeeper::schedule() {
+    // At most one delay after the first change not yet kept, however fast the next ones come.
+    if (!recoveryFile_.isEmpty() && !timer_.isActive())
+        timer_.start();
+}
+
+bool RecoveryKeeper::hasUnwrittenWork() const {
+    return models_.mainDocument.isModified();
+}
+
+void RecoveryKeeper::keepNow() {
+    const QString path = recoveryFile_;
+    if (!hasUnwrittenWork()) {
+        disk_.start([path] { QFile::remove(path); });
+        return;
+    }
+    // Only copies are taken here; the text is written and the disk waited for on the thread.
+    const Layout &layout = models_.mainLayout;
+    LayoutSnapshot snapshot{layout.grid.texts(), layout.grid.geometry(), layout.props,
+                            std::make_shared<CellAttrTable>(layout.attrs)};
+    RecoveredWork work{models_.mainDocument.fileName(), keyFiles_.dataFolder(),
+                       QDateTime::currentDateTime(), QString()};
+    disk_.start([path, snapshot = std::move(snapshot), work] {
+        RecoveredWork kept = work;
+        kept.layoutText = layoutTextOf(snapshot);
+        writeAtomically(path, recoveryFileText(kept));
+    });
+}
+
+void RecoveryKeeper::offerLeftWork(QWidget *window) {
+    if (recoveryFile_.isEmpty())
+        return;
+    const QFileInfoList left = QDir(folder_).entryInfoList({QStringLiteral("session-*") + kSuffix},
+                                                           QDir::Files, QDir::Time);
+    for (const QFileInfo &file : left) {
+        if (file.absoluteFilePath() == QFileInfo(recoveryFile_).absoluteFilePath())
+            continue;
+        const QString id = file.completeBaseName().mid(QStringLiteral("session-").size());
+        QLockFile owner(sessionFile(folder_, id, QStringLiteral(".lock")));
+        owner.setStaleLockTime(0);
+        if (!owner.tryLock(0))
+            continue; // its editor still runs: the file is that editor's
+        const QString path = file.absoluteFilePath();
+        const auto keepAside = [&](const QString &why) {
+            const QString bad = path + QStringLiteral(".bad");
+            QFile::remove(bad);
+            QFile::rename(path, bad);
+            showErrorBox(QStringLiteral("前回の変更を復元できません。%1\n%2 として残しました")
+                             .arg(why, QDir::toNativeSeparators(bad)));
+        };
+        QFile in(path);
+        std::optional<RecoveredWork> work;
+        if (file.size() <= kMaxRecoveryBytes && in.open(QIODevice::ReadOnly))
+            work = readRecoveryFile(in.readAll());
+        in.close();
+        if (!work) {
+            keepAside(QStringLiteral("復元用のファイルを読めません。"));
+            continue;
+        }
+
+        const QString named = work->keyFile.isEmpty() ? QStringLiteral("新しい表")
+                                                      : QFileInfo(work->keyFile).fileName();
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("確認"),
+                        QStringLiteral("前回、書き込まれていない変更が残っています。復元しますか\n"
+                                       "(%1、%2)")
+                            .arg(named, QLocale().toString(work->time, QLocale::ShortFormat)),
+                        QMessageBox::NoButton, window);
+        box.setObjectName(QStringLiteral("RecoveryQuestion"));
+        QPushButton *restore = box.addButton(QStringLiteral("復元"), QMessageBox::AcceptRole);
+        QPushButton *discard = box.addButton(QStringLiteral("破棄"), QMessageBox::DestructiveRole);
+        box.setDefaultButton(restore);
+        box.setEscapeButton(discard);
+        box.exec();
+        if (box.clickedButton() != restore) {
+            QFile::remove(path);
+            continue;
+        }
+        try {
+            models_.mainDocument.restore(work->keyFile, work->layoutText, QStringLiteral("復元"));
+        } catch (const Error &error) {
+            keepAside(error.message());
+            continue;
+        }
+        // Kept as this session's until the work is written or thrown away.
+        disk_.waitForDone();
+        QFile::remove(recoveryFile_);
+        QFile::rename(path, recoveryFile_);
+        emit restored(work->dataFolder);
+        schedule();
+    }
+    // Locks of editors that ended without leaving work behind.
+    for (const QFileInfo &file :
+         QDir(folder_).entryInfoList({QStringLiteral("session-*.lock")}, QDir::Files)) {
+        if (lock_ && file.absoluteFilePath() == QFileInfo(lock_->fileName()).absoluteFilePath())
+            continue;
+        QLockFile owner(file.absoluteFilePath());
+        owner.setStaleLockTime(0);
+        owner.tryLock(0); // taken only from a dead editor; let go, and so removed, at once
+    }
+}
+
+} // namespace padwright

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace padwright {
+
+class KeyFilePanel;
+struct LayoutModels;
+
+// Unwritten work as a recovery file read it back.
+struct RecoveredWork {
+    QString keyFile;    // the key file the layout belonged to (empty: none yet)
+    QString dataFolder; // the data folder then
+    QDateTime time;     // when it was kept
+    QString layoutText; // the layout, as the writer writes it
+};
+
+// The recovery file's text, and back (nothing when it does not read as one).
+QByteArray recoveryFileText(const RecoveredWork &work);
+std::optional<RecoveredWork> readRecoveryFile(const QByteArray &bytes);
+
+// Keeps the main layout's unwritten changes in a recovery file of this session's while there
+// are any, so that a crash, a kill or a power cut loses at most the last moments: written
+// through a temporary file, synced and renamed, on a thread of its own, at most `delay` after a
+// change; removed when the changes are written or thrown away and when the editor closes. Each
+// running editor holds a lock beside its file; at start-up the files of sessions that hold no
+// lock any more are offered back.
+class RecoveryKeeper : public QObject {
+    Q_OBJECT
+
+public:
+    RecoveryKeeper(LayoutModels &models, const KeyFilePanel &keyFiles, QString folder,
+                   QObject *parent = nullptr);
+    ~RecoveryKeeper() override;
+
+    QString folder() const { return folder_; }
+    QString recoveryFile() const { return recoveryFile_; } // this session's
+    void setDelay(int milliseconds) { timer_.setInterval(milliseconds); }
+    // The last write or removal has reached the disk.
+    void waitForDisk();
+
+    // Asks about each recovery file a dead session left (newest first): 復元 brings it back as
+    // one undoable step and it becomes this session's; 破棄 removes it. One that does not read
+    // is kept aside as .bad, with a box saying so.
+    void offerLeftWork(QWidget *window);
+
+signals:
+    // A recovery file was brought back (the data folder it names, for the key panel).
+    void restored(const QString &dataFolder);
+
+private:
+    void schedule();
+    void keepNow();
+    bool hasUnwrittenWork() const;
+
+    LayoutModels &models_;
+    const KeyFilePanel &keyFiles_;
+    QString folder_;
+    QString recoveryFile_;
+    std::unique_ptr<QLockFile> lock_;
+    QTimer timer_;
+    QThreadPool disk_; // one thread: writes and removals reach the disk in order
+};
+
+} // namespace padwright

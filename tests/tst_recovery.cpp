@@ -1,0 +1,172 @@
+// Unwritten work kept for a crash: the recovery file follows the main layout's unwritten
+// changes (kept, removed when written or undone, removed at a normal end), and at start-up the
+// work a dead editor left is offered back, never that of an editor still running.
+#include "layout_tables.h"
+#include "layout_text.h"
+#include "recovery.h"
+#include "support/editor.h"
+#include "support/error_boxes.h"
+#include "support/layout_lines.h"
+#include "support/modal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace padwright;
+
+namespace {
+
+const QString kPlainTitle = QStringLiteral("「Pad_wright」for PC　Ver0.91");
+
+struct Session {
+    QTemporaryDir dir;
+    Editor editor{dir.path()};
+    QString state() const { return editor.paths().recoveryFolder; }
+    void start() {
+        QDir().mkpath(editor.paths().defaultDataFolder);
+        editor.start();
+        QTRY_VERIFY(editor.mainWindow->recovery);
+        editor.mainWindow->recovery->setDelay(20);
+    }
+    RecoveryKeeper &keeper() { return *editor.mainWindow->recovery; }
+    // The session's recovery file once what was scheduled reached the disk.
+    bool kept() {
+        QTest::qWait(60);
+        keeper().waitForDisk();
+        return QFile::exists(keeper().recoveryFile());
+    }
+    QStringList sessionFiles() const {
+        return QDir(state()).entryList({QStringLiteral("session-*")}, QDir::Files);
+    }
+};
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray leftWork(const QString &keyFile, const QString &firstCell) {
+    QStringList lines = defaultLayoutLines();
+    lines[2] = firstCell + QStringLiteral(",8,9,×");
+    return recoveryFileText({keyFile, QStringLiteral("/data/"), QDateTime::currentDateTime(),
+                             lines.join(QStringLiteral("\r\n"))});
+}
+
+} // namespace
+
+class RecoveryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theFileFollowsUnwrittenWork() {
+        Session s;
+        s.start();
+        QVERIFY(!s.kept());
+        s.editor.change([](Layout &l) { l.grid.setCell(0, 0, QStringLiteral("未保存")); });
+        QVERIFY(s.kept());
+        QFile file(s.keeper().recoveryFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto work = readRecoveryFile(file.readAll());
+        QVERIFY(work);
+        QVERIFY(work->layoutText.contains(QStringLiteral("未保存,8,9,×")));
+        QCOMPARE(work->dataFolder, s.editor.paths().defaultDataFolder);
+        QVERIFY(work->time.secsTo(QDateTime::currentDateTime()) < 60);
+        QVERIFY(!QFileInfo(s.state()).permissions().testFlag(QFileDevice::ReadOther));
+
+        // Undone back to where it started: nothing to keep. Redone, then written: neither.
+        s.editor.models->document().undo();
+        QVERIFY(!s.kept());
+        s.editor.models->document().redo();
+        QVERIFY(s.kept());
+        QTest::mouseClick(s.editor.find<QPushButton>("writeKeyButton"), Qt::LeftButton);
+        QVERIFY(!s.kept());
+
+        // A normal end leaves nothing behind, changes or not.
+        s.editor.change([](Layout &l) { l.grid.setCell(1, 0, QStringLiteral("x")); });
+        QVERIFY(s.kept());
+        s.editor.stop();
+        QCOMPARE(s.sessionFiles(), QStringList());
+    }
+
+    // Work a dead editor left, answered each way; the work of an editor still running (its lock
+    // held) is neither offered nor touched.
+    void leftWorkIsOfferedBack_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("復元") << "復元";
+        QTest::newRow("Enter: 復元, the default") << "enter";
+        QTest::newRow("破棄") << "破棄";
+    }
+    void leftWorkIsOfferedBack() {
+        QFETCH(QString, answer);
+        Session s;
+        QDir().mkpath(s.state());
+        const QString keyFile = s.editor.paths().defaultDataFolder + "keyStr3.txt";
+        writeFile(s.state() + "session-dead.recovery", leftWork(keyFile, "復元した"));
+        writeFile(s.state() + "session-alive.recovery", leftWork(QString(), "running"));
+        QLockFile alive(s.state() + "session-alive.lock");
+        QVERIFY(alive.tryLock(0));
+
+        QString asked;
+        int questions = 0;
+        whenModal([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            ++questions;
+            asked = box->text();
+            QCOMPARE(box->windowTitle(), QStringLiteral("確認"));
+            QCOMPARE(box->defaultButton()->text(), QStringLiteral("復元"));
+            if (answer == "enter") {
+                QTest::keyClick(box, Qt::Key_Return);
+                return;
+            }
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == answer)
+                    button->click();
+        });
+        s.start();
+        QTRY_COMPARE(questions, 1);
+        QVERIFY2(asked.startsWith(QStringLiteral("前回、書き込まれていない変更が残っています。"
+                                                 "復元しますか")),
+                 qPrintable(asked));
+        QVERIFY(asked.contains(QStringLiteral("keyStr3.txt")));
+        const Layout &main = s.editor.models->mainLayout;
+        QVERIFY(!QFile::exists(s.state() + "session-dead.recovery"));
+        QVERIFY(QFile::exists(s.state() + "session-alive.recovery"));
+        if (answer == "破棄") {
+            QCOMPARE(main.grid.cell(0, 0), QStringLiteral("7"));
+            QVERIFY(!s.kept());
+            return;
+        }
+        QCOMPARE(main.grid.cell(0, 0), QStringLiteral("復元した"));
+        QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr3.txt* — ") + kPlainTitle);
+        QVERIFY(s.kept()); // now this session's, until written or thrown away
+        // One step: undone, the start-up layout again.
+        QCOMPARE(s.editor.models->mainDocument.undoCount(), 1);
+        s.editor.models->mainDocument.undo();
+        QCOMPARE(main.grid.cell(0, 0), QStringLiteral("7"));
+    }
+
+    // A recovery file that does not read is kept aside, with a box saying so.
+    void aBadFileIsKeptAside() {
+        Session s;
+        QDir().mkpath(s.state());
+        writeFile(s.state() + "session-dead.recovery", "not a recovery file");
+        ErrorBoxes boxes;
+        s.start();
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QVERIFY2(boxes.boxes[0].text.contains(QStringLiteral("前回の変更を復元できません")),
+                 qPrintable(boxes.boxes[0].text));
+        QVERIFY(QFile::exists(s.state() + "session-dead.recovery.bad"));
+        QVERIFY(!QFile::exists(s.state() + "session-dead.recovery"));
+        QCOMPARE(s.editor.models->mainLayout.grid.cell(0, 0), QStringLiteral("7"));
+    }
+};
+
+QTEST_MAIN(RecoveryTest)
+#include "tst_recovery.moc"
