@@ -21,15 +21,8 @@ using namespace padwright;
 
 namespace {
 
-// Client coordinates of the main window: the key panel's cells and the tool panel's buttons.
-QPoint keyCell(int index) {
-    return QPoint(602 + 17 + 1 + 49 * (index % 3) + 24, 13 + 1 + 38 * (index / 3) + 18);
-}
-const QPoint kWrite(822, 31);
-const QPoint kRead(822, 71);
 const QPoint kSettingsTab(751, 188); // the third tab, "設定", in the one face of every locale
 const QPoint kDefaultFolder(826, 383);
-const QPoint kEditMode(822, 111);
 
 QByteArray normalised(const QStringList &lines) {
     auto layout = std::make_unique<Layout>();
@@ -49,8 +42,8 @@ QString waitForErrorBox() {
 
 // The id of the question (caption 確認) once it shows.
 QString waitForQuestion() {
-    const QString found = runCommand("timeout", {"10", "xdotool", "search", "--sync",
-                                                 "--onlyvisible", "--name", "^確認$"});
+    const QString found = runCommand(
+        "timeout", {"10", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^確認$"});
     QTest::qWait(300);
     return found.split(u'\n').first();
 }
@@ -166,7 +159,7 @@ private slots:
         clickAt(id, kEditMode);
         // The start-up keypad's cell (1, 2) becomes current; F2 opens its editor (a second click
         // this soon would be a double click, which opens the character picker).
-        clickAt(id, QPoint(2 + 3 + 1 + 62 + 30, 2 + 3 + 1 + 2 * 62 + 30));
+        clickAt(id, layoutCell(1, 2));
         runCommand("xdotool", {"key", "F2"});
         QTest::qWait(300);
         runCommand("xdotool", {"key", "ctrl+a", "ctrl+v", "Return"});
@@ -196,9 +189,7 @@ private slots:
         QVERIFY(QDir().mkpath(standard));
         QVERIFY(QDir().mkpath(app));
         QVERIFY(QFile::copy(PW_EDITOR, app + "/padwright"));
-        const auto cell = [](int col, int row) {
-            return QPoint(2 + 3 + 1 + 62 * col + 30, 2 + 3 + 1 + 62 * row + 30);
-        };
+        const auto cell = layoutCell;
         QProcess editor;
         startEditor(editor, app + "/padwright", home);
         QVERIFY(editor.waitForStarted());

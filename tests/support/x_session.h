@@ -25,6 +25,7 @@ inline void startEditor(QProcess &editor, const QString &executable, const QStri
     env.insert("HOME", home);
     env.insert("XDG_CONFIG_HOME", configHome.isEmpty() ? home + "/.config" : configHome);
     env.remove("QT_QPA_PLATFORM");
+    env.remove("XDG_STATE_HOME"); // recovery files under the test's home too
     editor.setProcessEnvironment(env);
     editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     editor.start(executable, {});
@@ -49,6 +50,17 @@ inline void clickAt(const QString &window, QPoint at) {
 // The close button "閉じる(&C)" at 175,134 (90 x 36) of the 273-pixel tool panel on the right of
 // the 875-pixel-wide client area.
 inline const QPoint kCloseButton(822, 152);
+// Client coordinates of the main window: the key panel's cells, the tool panel's buttons, the
+// middle of a cell of the start-up keypad (61-pixel cells) in the layout grid.
+inline QPoint keyCell(int index) {
+    return QPoint(602 + 17 + 1 + 49 * (index % 3) + 24, 13 + 1 + 38 * (index / 3) + 18);
+}
+inline const QPoint kWrite(822, 31);
+inline const QPoint kRead(822, 71);
+inline const QPoint kEditMode(822, 111);
+inline QPoint layoutCell(int col, int row) {
+    return QPoint(2 + 3 + 1 + 62 * col + 30, 2 + 3 + 1 + 62 * row + 30);
+}
 
 // Starts the editor with its own home (and configuration) folder, waits for its window and
 // closes it with its close button; its exit code, or -1 when it never showed or did not end.

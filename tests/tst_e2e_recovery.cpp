@@ -1,0 +1,191 @@
+// The real executable killed with SIGKILL under a real X server: the work it had not written is
+// offered at the next start (復元 brings it back and Ctrl+S writes it; 破棄 throws it away), and
+// kills at random moments while typing and writing never leave a recovery copy or a key file
+// half written.
+#include "layout_text.h"
+#include "layouts.h"
+#include "support/x_session.h"
+#include "text_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace padwright;
+
+namespace {
+
+struct Run {
+    QTemporaryDir dir;
+    QString app = dir.filePath("app");
+    QString home = dir.filePath("home");
+    QString data = home + "/.wine/drive_c/Program Files/Orbisant/";
+    QString state = home + "/.local/state/padwright/";
+    QProcess editor;
+    QString id;
+
+    Run() {
+        QDir().mkpath(app);
+        QDir().mkpath(data);
+        QFile::copy(PW_EDITOR, app + "/padwright");
+    }
+    bool start() {
+        startEditor(editor, app + "/padwright", home);
+        if (!editor.waitForStarted())
+            return false;
+        id = waitForMainWindow();
+        return !id.isEmpty();
+    }
+    void kill() {
+        editor.kill(); // SIGKILL: nothing of the editor runs after it
+        editor.waitForFinished(10000);
+    }
+    QStringList recoveryFiles() const {
+        return QDir(state).entryList({QStringLiteral("session-*.recovery")}, QDir::Files);
+    }
+    QString title() const { return runCommand("xdotool", {"getwindowname", id}); }
+    // Types into cell (col, row) in the edit mode.
+    void typeInto(int col, int row, const QString &text) {
+        clickAt(id, layoutCell(col, row));
+        runCommand("xdotool", {"key", "F2", "ctrl+a"});
+        runCommand("xdotool", {"type", "--delay", "20", text});
+        runCommand("xdotool", {"key", "Return"});
+        QTest::qWait(200);
+    }
+};
+
+// The question of a new start about work left behind, once it shows (within 10 s).
+QString waitForRecoveryQuestion() {
+    const QString found = runCommand(
+        "timeout", {"10", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^確認$"});
+    QTest::qWait(300);
+    return found.split(u'\n').first();
+}
+
+// A layout text that reads whole, or an empty text.
+bool readsWhole(const QString &text) {
+    if (text.isEmpty())
+        return false;
+    auto layout = std::make_unique<Layout>();
+    try {
+        readLayout(layout->grid, layout->props, layout->attrs, QStringView(text));
+    } catch (...) {
+        return false;
+    }
+    return layout->grid.rowCount() == 5 && layout->grid.colCount() == 4;
+}
+
+QString recoveredLayout(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object().value("layout").toString();
+}
+
+} // namespace
+
+class EndToEndRecoveryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void killedThenRestored_data() {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("復元 (Enter, the default)") << true;
+        QTest::newRow("破棄 (Esc)") << false;
+    }
+    void killedThenRestored() {
+        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
+        QFETCH(bool, restore);
+        Run run;
+        QVERIFY(run.start());
+        clickAt(run.id, keyCell(0));
+        clickAt(run.id, kWrite); // the title names keyStr1.txt from now on
+        const QString key = run.data + "keyStr1.txt";
+        QTRY_VERIFY(QFile::exists(key));
+        const QByteArray written = [&] {
+            QFile file(key);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        clickAt(run.id, kEditMode);
+        run.typeInto(1, 1, "lost");
+        QTest::qWait(3000);
+        QCOMPARE(run.recoveryFiles().size(), 1);
+        run.kill();
+
+        QVERIFY(run.start());
+        const QString question = waitForRecoveryQuestion();
+        QVERIFY2(!question.isEmpty(), "no question about the work left");
+        runCommand("xdotool", {"windowactivate", "--sync", question});
+        runCommand("xdotool", {"key", restore ? "Return" : "Escape"});
+        run.id = waitForMainWindow();
+        QVERIFY(!run.id.isEmpty());
+        if (restore) {
+            QTRY_VERIFY(run.title().startsWith(QStringLiteral("keyStr1.txt* — ")));
+            clickAt(run.id, layoutCell(3, 4)); // the keyboard to the window, as a user's click
+            runCommand("xdotool", {"key", "ctrl+s"});
+            QTRY_VERIFY_WITH_TIMEOUT(run.recoveryFiles().isEmpty(), 10000);
+            const QStringList lines = loadTextFile(key);
+            QCOMPARE(lines.at(3), QStringLiteral("4,lost,6,BS"));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(run.recoveryFiles().isEmpty(), 10000);
+            QVERIFY(!run.title().contains(u'*'));
+            QFile file(key);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), written);
+        }
+        clickAt(run.id, kCloseButton);
+        QVERIFY(run.editor.state() == QProcess::NotRunning || run.editor.waitForFinished(20000));
+        QCOMPARE(run.editor.exitCode(), 0);
+        QCOMPARE(QDir(run.state).entryList({"session-*"}, QDir::Files), QStringList());
+    }
+
+    // Kills at random moments while cells are typed and the key file is written with Ctrl+S:
+    // the recovery copy, when there is one, and the key file each read whole every time.
+    void killsAtRandomMoments() {
+        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
+        Run run;
+        const QString key = run.data + "keyStr1.txt";
+        QRandomGenerator random(20261216);
+        for (int round = 0; round < 20; ++round) {
+            QVERIFY(run.start());
+            clickAt(run.id, keyCell(0));
+            if (round == 0) {
+                clickAt(run.id, kWrite);
+                QTRY_VERIFY(QFile::exists(key));
+            }
+            clickAt(run.id, kRead); // nothing changed yet: no question, and Ctrl+S writes it
+            clickAt(run.id, kEditMode);
+            clickAt(run.id, layoutCell(1, 1));
+            // Typing and writing in the background, killed somewhere in it.
+            QProcess typing;
+            typing.start("sh", {"-c", QStringLiteral("for i in 1 2 3 4 5 6; do "
+                                                     "xdotool key F2 ctrl+a; "
+                                                     "xdotool type --delay 15 r%1x$i; "
+                                                     "xdotool key Return ctrl+s; done")
+                                          .arg(round)});
+            QTest::qWait(int(random.bounded(300, 2500)));
+            run.kill();
+            typing.kill();
+            typing.waitForFinished(5000);
+
+            QVERIFY2(readsWhole(loadTextFile(key).join(u'\n')),
+                     qPrintable(QStringLiteral("round %1: the key file").arg(round)));
+            for (const QString &file : run.recoveryFiles())
+                QVERIFY2(readsWhole(recoveredLayout(run.state + file)),
+                         qPrintable(QStringLiteral("round %1: %2").arg(round).arg(file)));
+            // What was checked is not asked about at the next start.
+            for (const QString &file : QDir(run.state).entryList({"session-*"}, QDir::Files))
+                QFile::remove(run.state + file);
+        }
+    }
+};
+
+QTEST_MAIN(EndToEndRecoveryTest)
+#include "tst_e2e_recovery.moc"
