@@ -7,6 +7,7 @@
 #include "layout_tables.h"
 #include "layout_text.h"
 #include "question_box.h"
+#include "text_file.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -45,6 +46,22 @@ SettingsSession::SettingsSession(const ShellPaths &paths, LayoutModels &models,
     : QObject(parent), customColors(kFirstStartCustomColors), paths_(paths), models_(models),
       keyFiles_(keyFiles), store_(paths.settingsFile) {}
 
+namespace {
+
+// The memo's text however its lines were cut (by line breaks or by the width that showed it).
+QString memoWithoutBreaks(const QStringList &lines) {
+    return lines.join(QString());
+}
+
+// The character table's lines of a settings file's text (a line feed after every line).
+QStringList charTableLinesOf(QString text) {
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    return text.split(u'\n');
+}
+
+} // namespace
+
 void SettingsSession::restore(QWidget *window) {
     if (store_.onlyBackupExists()) {
         QMessageBox box(QMessageBox::Information, applicationTitle(),
@@ -62,6 +79,20 @@ void SettingsSession::restore(QWidget *window) {
         Layout &table = models_.charTable;
         readLayout(table.grid, table.props, table.attrs, defaultLayoutLines());
     }
+    started_ = Fields{keyFiles_.dataFolder(), customColors,
+                      memoWithoutBreaks(memoText_.split(u'\n')), charTableLines()};
+}
+
+QStringList SettingsSession::charTableLines() {
+    QStringList lines;
+    Layout &table = models_.charTable;
+    makeCellTextsSingleLine(table.grid);
+    writeLayout(table.grid, table.props, table.attrs, lines);
+    // A table never read (the start-up read stopped before it) would stop the next start too:
+    // the built-in table is kept instead.
+    if (!readsBack(lines))
+        lines = defaultLayoutLines();
+    return lines;
 }
 
 void SettingsSession::apply(const SettingsData &data) {
@@ -84,15 +115,30 @@ void SettingsSession::apply(const SettingsData &data) {
 }
 
 void SettingsSession::write(const QStringList &memoLines) {
-    QStringList charTable;
-    Layout &table = models_.charTable;
-    makeCellTextsSingleLine(table.grid);
-    writeLayout(table.grid, table.props, table.attrs, charTable);
-    // A table never read (the start-up read stopped before it) would stop the next start too:
-    // the built-in table is kept instead.
-    if (!readsBack(charTable))
-        charTable = defaultLayoutLines();
-    store_.write(composeSettingsLines(keyFiles_.dataFolder(), customColors, memoLines, charTable));
+    QString dataFolder = keyFiles_.dataFolder();
+    QStringList colors = customColors;
+    QStringList memo = memoLines;
+    QStringList charTable = charTableLines();
+    // The file as another editor may have left it: what this one did not change comes from it.
+    SettingsData now;
+    try {
+        if (QFileInfo(store_.file()).isFile())
+            readSettingsText(loadText(store_.file()), now);
+    } catch (const Error &) {
+        now.complete = false; // unreadable: this editor's state is all there is
+    }
+    if (now.complete) {
+        if (dataFolder == started_.dataFolder)
+            dataFolder = now.dataFolder;
+        if (colors == started_.customColors)
+            colors = now.customColors;
+        if (memoWithoutBreaks(memo) == started_.memo)
+            memo = now.memo;
+        if (const QStringList theirs = charTableLinesOf(now.charTable);
+            charTable == started_.charTable && readsBack(theirs))
+            charTable = theirs;
+    }
+    store_.write(composeSettingsLines(dataFolder, colors, memo, charTable));
 }
 
 bool SettingsSession::settleAtClose(QWidget *window, const std::function<void()> &write) {

@@ -27,7 +27,10 @@ public:
     // Reads the settings file, or its backup when only that is there (after telling so in a box
     // over window), or takes the defaults. What was read before a bad line is applied.
     void restore(QWidget *window);
-    // Writes the settings file with the memo's lines.
+    // Writes the settings file with the memo's lines. Another editor may have written the file
+    // since this one read it: what this one did not change (data folder, custom colours, memo,
+    // character table, each on its own) is taken from the file as it is now, so that neither
+    // editor's changes are lost.
     void write(const QStringList &memoLines);
     // At closing: writes the settings file through write. When that fails, the error is shown
     // and the window is to stay open (false) unless the user chooses to close without it.
@@ -46,6 +49,16 @@ signals:
 
 private:
     void apply(const SettingsData &data);
+    QStringList charTableLines();
+
+    // The fields as this editor started from them, to tell its own changes.
+    struct Fields {
+        QString dataFolder;
+        QStringList customColors;
+        QString memo; // the text, line breaks and wrapping aside
+        QStringList charTable;
+    };
+    Fields started_;
 
     ShellPaths paths_;
     LayoutModels &models_;

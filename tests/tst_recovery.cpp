@@ -1,6 +1,7 @@
 // Unwritten work kept for a crash: the recovery file follows the main layout's unwritten
 // changes (kept, removed when written or undone, removed at a normal end), and at start-up the
 // work a dead editor left is offered back, never that of an editor still running.
+#include "key_file_panel.h"
 #include "layout_tables.h"
 #include "layout_text.h"
 #include "recovery.h"
@@ -8,11 +9,13 @@
 #include "support/error_boxes.h"
 #include "support/layout_lines.h"
 #include "support/modal.h"
+#include "text_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -150,6 +153,46 @@ private slots:
         QCOMPARE(s.editor.models->mainDocument.undoCount(), 1);
         s.editor.models->mainDocument.undo();
         QCOMPARE(main.grid.cell(0, 0), QStringLiteral("7"));
+    }
+
+    // Two editors on one settings file: each keeps its own recovery file while both run, and
+    // each one's changes to the settings survive the other's close, whichever closes last.
+    void twoEditorsAtOnce() {
+        QTemporaryDir dir;
+        Editor first(dir.path());
+        Editor second(dir.path());
+        QDir().mkpath(first.paths().defaultDataFolder);
+        for (Editor *editor : {&first, &second}) {
+            editor->start();
+            QTRY_VERIFY(editor->mainWindow->recovery);
+            editor->mainWindow->recovery->setDelay(20);
+            editor->change([](Layout &l) { l.grid.setCell(0, 0, QStringLiteral("mine")); });
+        }
+        RecoveryKeeper &one = *first.mainWindow->recovery;
+        RecoveryKeeper &two = *second.mainWindow->recovery;
+        QTest::qWait(60);
+        one.waitForDisk();
+        two.waitForDisk();
+        const QString firstFile = one.recoveryFile();
+        const QString secondFile = two.recoveryFile();
+        QVERIFY(firstFile != secondFile);
+        QVERIFY(QFile::exists(firstFile) && QFile::exists(secondFile));
+
+        // The first changes the memo, the second the character table and the data folder.
+        first.find<QPlainTextEdit>("memo")->setPlainText(QStringLiteral("first's memo"));
+        second.models->charTable.grid.setCell(0, 0, QStringLiteral("second's"));
+        const QString folder = dir.path() + "/other/";
+        second.mainWindow->keyFilePanel->setDataFolder(folder);
+        first.stop();
+        QVERIFY(!QFile::exists(firstFile));
+        QVERIFY(QFile::exists(secondFile)); // the other's, while it runs
+        second.stop();
+
+        const QStringList lines = loadTextFile(dir.path() + "/Pad_wrightPC.dat");
+        QCOMPARE(lines.at(1), folder);
+        QVERIFY(lines.contains(QStringLiteral("first's memo")));
+        QVERIFY2(lines.join(u'\n').contains(QStringLiteral("second's")),
+                 qPrintable(lines.join(u'\n')));
     }
 
     // A recovery file that does not read is kept aside, with a box saying so.
