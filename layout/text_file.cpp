@@ -216,6 +216,37 @@ bool nameTemporary(int fd, const QFileInfo &target, QByteArray &tempPath) {
     return false;
 }
 
+QString &inPlaceKeepingFile() {
+    static QString path;
+    return path;
+}
+
+// The old bytes and their file kept beside the session's recovery file: temporary file, synced,
+// renamed, the folder synced.
+bool keepForInPlaceWrite(const QString &file, const QByteArray &old) {
+    const QString keeping = inPlaceKeepingFile();
+    if (keeping.isEmpty())
+        return true;
+    const QByteArray text = inPlaceKeepingText(file, old);
+    const QByteArray temporary = QFile::encodeName(keeping + QStringLiteral(".tmp"));
+    FileDescriptor fd(
+        ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (fd.get() < 0 || !writeAll(fd.get(), text.constData(), text.size(), 0) ||
+        ::fsync(fd.get()) != 0 ||
+        ::rename(temporary.constData(), QFile::encodeName(keeping).constData()) != 0)
+        return false;
+    FileDescriptor folder(::open(QFile::encodeName(QFileInfo(keeping).absolutePath()).constData(),
+                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0)
+        ::fsync(folder.get());
+    return true;
+}
+
+void forgetInPlaceKeeping() {
+    if (!inPlaceKeepingFile().isEmpty())
+        ::unlink(QFile::encodeName(inPlaceKeepingFile()).constData());
+}
+
 // Writes the new bytes over the old ones in the file itself; when that fails midway the old
 // bytes are put back, so the file is never left half written.
 void writeInPlace(const QByteArray &nativePath, const QByteArray &bytes,
@@ -232,6 +263,12 @@ void writeInPlace(const QByteArray &nativePath, const QByteArray &bytes,
     bool tooLarge = false;
     if (!readAll(fd.get(), info.st_size, old, tooLarge))
         throw fail(tooLarge ? EFBIG : errno);
+    // Nothing is overwritten unless the old bytes are safe first.
+    if (!keepForInPlaceWrite(QFile::decodeName(nativePath), old))
+        throw fail(errno);
+    struct Forget {
+        ~Forget() { forgetInPlaceKeeping(); }
+    } forget;
 
     if (writeAll(fd.get(), bytes.constData(), bytes.size(), 0) &&
         ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd.get()) == 0)
@@ -410,6 +447,32 @@ QString loadText(const QString &path, TextFileFacts *facts) {
     if (facts)
         *facts = textFileFacts(bytes);
     return decodeText(bytes);
+}
+
+void setInPlaceKeepingFile(const QString &path) {
+    inPlaceKeepingFile() = path;
+}
+
+QByteArray inPlaceKeepingText(const QString &path, const QByteArray &oldBytes) {
+    // The path's length first: a path holds any character but NUL, the bytes anything.
+    const QByteArray name = path.toUtf8();
+    return QByteArray("padwright-in-place 1\n") + QByteArray::number(name.size()) + '\n' + name +
+           '\n' + oldBytes;
+}
+
+bool readInPlaceKeeping(const QByteArray &text, QString &path, QByteArray &oldBytes) {
+    const QByteArray head("padwright-in-place 1\n");
+    if (!text.startsWith(head))
+        return false;
+    const qsizetype lengthEnd = text.indexOf('\n', head.size());
+    bool ok = false;
+    const qsizetype length = text.mid(head.size(), lengthEnd - head.size()).toLongLong(&ok);
+    if (lengthEnd < 0 || !ok || length <= 0 || lengthEnd + 1 + length + 1 > text.size() ||
+        text.at(lengthEnd + 1 + length) != '\n')
+        return false;
+    path = QString::fromUtf8(text.mid(lengthEnd + 1, length));
+    oldBytes = text.mid(lengthEnd + 1 + length + 1);
+    return true;
 }
 
 void saveTextFile(const QString &path, const QStringList &lines, TextEncoding encoding) {

@@ -83,6 +83,15 @@ void saveTextFile(const QString &path, const QStringList &lines,
 // The same for any bytes (a picture): every file the programs write is replaced by these rules.
 void saveFileBytes(const QString &path, const QByteArray &bytes);
 
+// Writing in place cannot be made atomic: with a keeping file set, the old bytes and the file's
+// path are kept there (synced) before a file is overwritten in place, and the keeping file is
+// removed once the write has ended either way. A kill in between leaves it behind, to offer the
+// old bytes back. Empty: nothing is kept. Set once, before any write.
+void setInPlaceKeepingFile(const QString &path);
+// A keeping file's text, and back.
+QByteArray inPlaceKeepingText(const QString &path, const QByteArray &oldBytes);
+bool readInPlaceKeeping(const QByteArray &text, QString &path, QByteArray &oldBytes);
+
 // Creates a folder and the folders above it that are missing.
 // "フォルダー "%s" を作成できません。%s" on failure, with the system's reason.
 void createFolders(const QString &path);

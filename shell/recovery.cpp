@@ -5,6 +5,7 @@
 #include "key_file_panel.h"
 #include "layout_models.h"
 #include "layout_text.h"
+#include "text_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +27,7 @@ namespace {
 
 const QString kFormat = QStringLiteral("padwright-recovery");
 const QString kSuffix = QStringLiteral(".recovery");
+const QString kInPlaceSuffix = QStringLiteral(".inplace");
 // A recovery file is a layout's text and a few names: one far larger is not ours.
 constexpr qint64 kMaxRecoveryBytes = 256 * 1024 * 1024;
 
@@ -132,6 +134,8 @@ RecoveryKeeper::RecoveryKeeper(LayoutModels &models, const KeyFilePanel &keyFile
         return;
     }
     recoveryFile_ = sessionFile(folder_, id, kSuffix);
+    inPlaceFile_ = sessionFile(folder_, id, kInPlaceSuffix);
+    setInPlaceKeepingFile(inPlaceFile_);
     connect(&models_.mainDocument, &LayoutDocument::changed, this, &RecoveryKeeper::schedule);
     connect(&models_.mainDocument, &LayoutDocument::modifiedChanged, this,
             &RecoveryKeeper::schedule);
@@ -143,6 +147,10 @@ RecoveryKeeper::~RecoveryKeeper() {
     disk_.waitForDone();
     if (!recoveryFile_.isEmpty())
         QFile::remove(recoveryFile_);
+    if (!inPlaceFile_.isEmpty()) {
+        setInPlaceKeepingFile(QString());
+        QFile::remove(inPlaceFile_);
+    }
     if (lock_)
         lock_->unlock();
 }
@@ -180,6 +188,63 @@ void RecoveryKeeper::keepNow() {
     });
 }
 
+namespace {
+
+// Kept aside as .bad, with a box saying why.
+void keepAside(const QString &path, const QString &why) {
+    const QString bad = path + QStringLiteral(".bad");
+    QFile::remove(bad);
+    QFile::rename(path, bad);
+    showErrorBox(QStringLiteral("前回の変更を復元できません。%1\n%2 として残しました")
+                     .arg(why, QDir::toNativeSeparators(bad)));
+}
+
+} // namespace
+
+void RecoveryKeeper::offerUnfinishedWrites(QWidget *window) {
+    const QFileInfoList left = QDir(folder_).entryInfoList(
+        {QStringLiteral("session-*") + kInPlaceSuffix}, QDir::Files, QDir::Time);
+    for (const QFileInfo &file : left) {
+        if (file.absoluteFilePath() == QFileInfo(inPlaceFile_).absoluteFilePath())
+            continue;
+        const QString id = file.completeBaseName().mid(QStringLiteral("session-").size());
+        QLockFile owner(sessionFile(folder_, id, QStringLiteral(".lock")));
+        owner.setStaleLockTime(0);
+        if (!owner.tryLock(0))
+            continue; // a write of a running editor
+        const QString path = file.absoluteFilePath();
+        QFile in(path);
+        QString target;
+        QByteArray old;
+        const bool readable = file.size() <= kMaxRecoveryBytes && in.open(QIODevice::ReadOnly) &&
+                              readInPlaceKeeping(in.readAll(), target, old);
+        in.close();
+        if (!readable) {
+            keepAside(path, QStringLiteral("書き込み前のファイルを読めません。"));
+            continue;
+        }
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("確認"),
+                        QStringLiteral("%1 の書き込みが途中で終わりました。元に戻しますか\n(%2)")
+                            .arg(QFileInfo(target).fileName(), QDir::toNativeSeparators(target)),
+                        QMessageBox::NoButton, window);
+        box.setObjectName(QStringLiteral("UnfinishedWriteQuestion"));
+        QPushButton *back = box.addButton(QStringLiteral("元に戻す"), QMessageBox::AcceptRole);
+        QPushButton *leave = box.addButton(QStringLiteral("そのまま"), QMessageBox::RejectRole);
+        box.setDefaultButton(back);
+        box.setEscapeButton(leave);
+        box.exec();
+        if (box.clickedButton() == back) {
+            try {
+                saveFileBytes(target, old);
+            } catch (const Error &error) {
+                keepAside(path, error.message());
+                continue;
+            }
+        }
+        QFile::remove(path);
+    }
+}
+
 void RecoveryKeeper::offerLeftWork(QWidget *window) {
     if (recoveryFile_.isEmpty())
         return;
@@ -194,20 +259,13 @@ void RecoveryKeeper::offerLeftWork(QWidget *window) {
         if (!owner.tryLock(0))
             continue; // its editor still runs: the file is that editor's
         const QString path = file.absoluteFilePath();
-        const auto keepAside = [&](const QString &why) {
-            const QString bad = path + QStringLiteral(".bad");
-            QFile::remove(bad);
-            QFile::rename(path, bad);
-            showErrorBox(QStringLiteral("前回の変更を復元できません。%1\n%2 として残しました")
-                             .arg(why, QDir::toNativeSeparators(bad)));
-        };
         QFile in(path);
         std::optional<RecoveredWork> work;
         if (file.size() <= kMaxRecoveryBytes && in.open(QIODevice::ReadOnly))
             work = readRecoveryFile(in.readAll());
         in.close();
         if (!work) {
-            keepAside(QStringLiteral("復元用のファイルを読めません。"));
+            keepAside(path, QStringLiteral("復元用のファイルを読めません。"));
             continue;
         }
 
@@ -231,7 +289,7 @@ void RecoveryKeeper::offerLeftWork(QWidget *window) {
         try {
             models_.mainDocument.restore(work->keyFile, work->layoutText, QStringLiteral("復元"));
         } catch (const Error &error) {
-            keepAside(error.message());
+            keepAside(path, error.message());
             continue;
         }
         // Kept as this session's until the work is written or thrown away.
@@ -241,6 +299,7 @@ void RecoveryKeeper::offerLeftWork(QWidget *window) {
         emit restored(work->dataFolder);
         schedule();
     }
+    offerUnfinishedWrites(window);
     // Locks of editors that ended without leaving work behind.
     for (const QFileInfo &file :
          QDir(folder_).entryInfoList({QStringLiteral("session-*.lock")}, QDir::Files)) {

@@ -52,7 +52,8 @@ public:
 
     // Asks about each recovery file a dead session left (newest first): 復元 brings it back as
     // one undoable step and it becomes this session's; 破棄 removes it. One that does not read
-    // is kept aside as .bad, with a box saying so.
+    // is kept aside as .bad, with a box saying so. Then about each write in place a dead
+    // session did not finish: 元に戻す puts the file's old bytes back.
     void offerLeftWork(QWidget *window);
 
 signals:
@@ -60,6 +61,8 @@ signals:
     void restored(const QString &dataFolder);
 
 private:
+    // Each unfinished write in place a dead editor left: the old bytes back, or left as they are.
+    void offerUnfinishedWrites(QWidget *window);
     void schedule();
     void keepNow();
     bool hasUnwrittenWork() const;
@@ -68,6 +71,7 @@ private:
     const KeyFilePanel &keyFiles_;
     QString folder_;
     QString recoveryFile_;
+    QString inPlaceFile_; // the old bytes of a file being written in place
     std::unique_ptr<QLockFile> lock_;
     QTimer timer_;
     QThreadPool disk_; // one thread: writes and removals reach the disk in order

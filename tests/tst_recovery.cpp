@@ -195,6 +195,43 @@ private slots:
                  qPrintable(lines.join(u'\n')));
     }
 
+    // A write in place a dead editor did not finish: 元に戻す puts the file's old bytes back,
+    // そのまま leaves it; either way the kept bytes go.
+    void unfinishedWriteInPlace_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("元に戻す") << "元に戻す";
+        QTest::newRow("そのまま") << "そのまま";
+    }
+    void unfinishedWriteInPlace() {
+        QFETCH(QString, answer);
+        Session s;
+        QDir().mkpath(s.state());
+        QDir().mkpath(s.editor.paths().defaultDataFolder);
+        const QString key = s.editor.paths().defaultDataFolder + "keyStr1.txt";
+        writeFile(key, "new layout\r\nold tail"); // what a kill midway leaves
+        writeFile(s.state() + "session-dead.inplace", inPlaceKeepingText(key, "the old file\r\n"));
+        QString asked;
+        whenModal([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            asked = box->text();
+            QCOMPARE(box->defaultButton()->text(), QStringLiteral("元に戻す"));
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == answer)
+                    button->click();
+        });
+        s.start();
+        QTRY_VERIFY(!asked.isEmpty());
+        QVERIFY2(asked.startsWith(QStringLiteral("keyStr1.txt の書き込みが途中で終わりました。"
+                                                 "元に戻しますか")),
+                 qPrintable(asked));
+        QFile file(key);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), answer == "元に戻す" ? QByteArray("the old file\r\n")
+                                                      : QByteArray("new layout\r\nold tail"));
+        QVERIFY(!QFile::exists(s.state() + "session-dead.inplace"));
+    }
+
     // A recovery file that does not read is kept aside, with a box saying so.
     void aBadFileIsKeptAside() {
         Session s;

@@ -12,8 +12,8 @@
 
 #include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -325,6 +325,37 @@ private slots:
         QCOMPARE(message, QStringLiteral("ファイル \"%1\" を作成できません。%2")
                               .arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
         QCOMPARE(readBytes(path), old);
+    }
+
+    // Before a file is overwritten in place its old bytes are kept, and let go once the write
+    // has ended, whole or put back.
+    void inPlaceWritesKeepTheOldBytesMeanwhile() {
+        const QByteArray old("old\r\n\x00\xff bytes");
+        QString path;
+        QByteArray bytes;
+        QVERIFY(readInPlaceKeeping(inPlaceKeepingText(QStringLiteral("/k/a\nb.txt"), old), path,
+                                   bytes));
+        QCOMPARE(path, QStringLiteral("/k/a\nb.txt"));
+        QCOMPARE(bytes, old);
+        for (const QByteArray &bad : {QByteArray(), QByteArray("padwright-in-place 1\n99\n/k\n"),
+                                      QByteArray("another file")})
+            QVERIFY(!readInPlaceKeeping(bad, path, bytes));
+
+        if (runningAsRoot())
+            QSKIP("permissions do not bind root: no write in place here");
+        QTemporaryDir dir;
+        const QString keeping = dir.filePath("state/session-1.inplace");
+        QDir().mkpath(dir.filePath("state"));
+        QDir().mkpath(dir.filePath("keys"));
+        const QString key = dir.filePath("keys/keyStr.txt");
+        writeBytes(key, "old key file\r\n");
+        setInPlaceKeepingFile(keeping);
+        QVERIFY(::chmod(QFile::encodeName(dir.filePath("keys")).constData(), 0555) == 0);
+        saveTextFile(key, {"new"});
+        ::chmod(QFile::encodeName(dir.filePath("keys")).constData(), 0755);
+        setInPlaceKeepingFile(QString());
+        QCOMPARE(readBytes(key), QByteArray("new\r\n"));
+        QVERIFY(!QFileInfo::exists(keeping));
     }
 
     // Root replaces a file of another user's as that user's, with its mode.
