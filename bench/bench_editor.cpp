@@ -6,6 +6,7 @@
 #include "layout_models.h"
 #include "layout_tables.h"
 #include "main_window.h"
+#include "recovery.h"
 #include "system_colors.h"
 
 #include <QApplication>
@@ -22,25 +23,41 @@ using namespace padwright;
 
 namespace {
 
-void BM_MemoKeyPress_100x100Layout(benchmark::State &state) {
+// The editor's window over folders of its own, with a 100 x 100 layout not yet written.
+struct EditorWithLargeLayout {
     QTemporaryDir dir;
     const ShellPaths paths{dir.filePath("Pad_wrightPC.dat"), dir.filePath("Orbisant/"),
                            dir.filePath("Orbisant/keyStr.txt"), dir.filePath("state/")};
-    auto models = std::make_unique<LayoutModels>();
-    auto window = std::make_unique<MainWindow>(*models, paths);
-    auto picker = std::make_unique<CharPickerWindow>(*models, window.get());
-    window->setCharPicker(picker.get());
-    window->show();
-    QApplication::processEvents();
-    models->document().edit(QStringLiteral("表設定"), [&] {
-        Layout &layout = models->document().layout();
-        layout.grid.setColCount(100);
-        layout.grid.setRowCount(100);
-        layout.props.colCount = layout.props.rowCount = 100;
-        for (int c = 0; c < 100; ++c)
-            for (int r = 0; r < 100; ++r)
-                layout.grid.setCell(c, r, QStringLiteral("%1-%2").arg(c).arg(r));
-    });
+    std::unique_ptr<LayoutModels> models = std::make_unique<LayoutModels>();
+    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>(*models, paths);
+    std::unique_ptr<CharPickerWindow> picker =
+        std::make_unique<CharPickerWindow>(*models, window.get());
+
+    EditorWithLargeLayout() {
+        window->setCharPicker(picker.get());
+        window->show();
+        QApplication::processEvents();
+        models->document().edit(QStringLiteral("表設定"), [&] {
+            Layout &layout = models->document().layout();
+            layout.grid.setColCount(100);
+            layout.grid.setRowCount(100);
+            layout.props.colCount = layout.props.rowCount = 100;
+            for (int c = 0; c < 100; ++c)
+                for (int r = 0; r < 100; ++r)
+                    layout.grid.setCell(c, r, QStringLiteral("%1-%2").arg(c).arg(r));
+        });
+    }
+    ~EditorWithLargeLayout() {
+        models->document().setClean();
+        window->writeSettingsAtExit(); // as the program's end does, before the window goes
+        picker.reset();
+        window.reset();
+    }
+};
+
+void BM_MemoKeyPress_100x100Layout(benchmark::State &state) {
+    EditorWithLargeLayout editor;
+    MainWindow *window = editor.window.get();
     window->toolPages->setCurrentWidget(window->toolPages->widget(3)); // Help
     QPlainTextEdit *memo = window->helpContent->memo;
     window->helpContent->helpPages->setCurrentIndex(1);
@@ -54,14 +71,26 @@ void BM_MemoKeyPress_100x100Layout(benchmark::State &state) {
         QApplication::processEvents();
     }
     state.counters["memo_chars"] = static_cast<double>(memo->document()->characterCount());
-    models->document().setClean();
-    window->writeSettingsAtExit(); // as the program's end does, before the window goes
-    picker.reset();
-    window.reset();
+}
+
+// What keeping a 100 x 100 layout for a crash costs the main thread (the copies it hands to the
+// writing thread); the text and the disk are the thread's, waited for outside the timing.
+void BM_Recovery_MainThreadShare(benchmark::State &state) {
+    EditorWithLargeLayout editor;
+    while (!editor.window->recovery)
+        QApplication::processEvents();
+    RecoveryKeeper &keeper = *editor.window->recovery;
+    for (auto _ : state) {
+        keeper.keepNow();
+        state.PauseTiming();
+        keeper.waitForDisk();
+        state.ResumeTiming();
+    }
 }
 
 } // namespace
 
 BENCHMARK(BM_MemoKeyPress_100x100Layout)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Recovery_MainThreadShare)->Unit(benchmark::kMicrosecond);
 
 #include "widget_bench_main.h"

@@ -49,6 +49,8 @@ public:
     void setDelay(int milliseconds) { timer_.setInterval(milliseconds); }
     // The last write or removal has reached the disk.
     void waitForDisk();
+    // Keeps the work (or removes the file, when nothing is unwritten) now, not after the delay.
+    void keepNow();
 
     // Asks about each recovery file a dead session left (newest first): 復元 brings it back as
     // one undoable step and it becomes this session's; 破棄 removes it. One that does not read
@@ -64,7 +66,6 @@ private:
     // Each unfinished write in place a dead editor left: the old bytes back, or left as they are.
     void offerUnfinishedWrites(QWidget *window);
     void schedule();
-    void keepNow();
     bool hasUnwrittenWork() const;
 
     LayoutModels &models_;
