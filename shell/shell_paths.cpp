@@ -40,7 +40,7 @@ QString platformSettingsFile() {
 
 QString platformRecoveryFolder() {
     const QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    // The base directory specification ignores a relative path.
+    // A relative XDG_STATE_HOME does not count: the state folder is absolute or the default.
     const QString base = !state.isEmpty() && QDir::isAbsolutePath(state)
                              ? state
                              : QDir::homePath() + QStringLiteral("/.local/state");
