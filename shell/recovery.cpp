@@ -19,6 +19,7 @@
 #include <QRandomGenerator>
 
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 
 namespace padwright {
@@ -199,106 +200,111 @@ void keepAside(const QString &path, const QString &why) {
                      .arg(why, QDir::toNativeSeparators(bad)));
 }
 
+// Each file of that kind a dead editor left, newest first, with its bytes (none when it could not
+// be read), while that editor's lock is held; the files of running editors and `own` are passed.
+void forEachLeftBehind(const QString &folder, const QString &suffix, const QString &own,
+                       const std::function<void(const QString &path,
+                                                const std::optional<QByteArray> &bytes)> &handle) {
+    const QFileInfoList left =
+        QDir(folder).entryInfoList({QStringLiteral("session-*") + suffix}, QDir::Files, QDir::Time);
+    for (const QFileInfo &file : left) {
+        if (file.absoluteFilePath() == QFileInfo(own).absoluteFilePath())
+            continue;
+        const QString id = file.completeBaseName().mid(QStringLiteral("session-").size());
+        QLockFile owner(sessionFile(folder, id, QStringLiteral(".lock")));
+        owner.setStaleLockTime(0);
+        if (!owner.tryLock(0))
+            continue; // its editor still runs: the file is that editor's
+        QFile in(file.absoluteFilePath());
+        std::optional<QByteArray> bytes;
+        if (file.size() <= kMaxRecoveryBytes && in.open(QIODevice::ReadOnly))
+            bytes = in.readAll();
+        in.close();
+        handle(file.absoluteFilePath(), bytes);
+    }
+}
+
 } // namespace
 
 void RecoveryKeeper::offerUnfinishedWrites(QWidget *window) {
-    const QFileInfoList left = QDir(folder_).entryInfoList(
-        {QStringLiteral("session-*") + kInPlaceSuffix}, QDir::Files, QDir::Time);
-    for (const QFileInfo &file : left) {
-        if (file.absoluteFilePath() == QFileInfo(inPlaceFile_).absoluteFilePath())
-            continue;
-        const QString id = file.completeBaseName().mid(QStringLiteral("session-").size());
-        QLockFile owner(sessionFile(folder_, id, QStringLiteral(".lock")));
-        owner.setStaleLockTime(0);
-        if (!owner.tryLock(0))
-            continue; // a write of a running editor
-        const QString path = file.absoluteFilePath();
-        QFile in(path);
-        QString target;
-        QByteArray old;
-        const bool readable = file.size() <= kMaxRecoveryBytes && in.open(QIODevice::ReadOnly) &&
-                              readInPlaceKeeping(in.readAll(), target, old);
-        in.close();
-        if (!readable) {
-            keepAside(path, QStringLiteral("書き込み前のファイルを読めません。"));
-            continue;
-        }
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("確認"),
-                        QStringLiteral("%1 の書き込みが途中で終わりました。元に戻しますか\n(%2)")
-                            .arg(QFileInfo(target).fileName(), QDir::toNativeSeparators(target)),
-                        QMessageBox::NoButton, window);
-        box.setObjectName(QStringLiteral("UnfinishedWriteQuestion"));
-        QPushButton *back = box.addButton(QStringLiteral("元に戻す"), QMessageBox::AcceptRole);
-        QPushButton *leave = box.addButton(QStringLiteral("そのまま"), QMessageBox::RejectRole);
-        box.setDefaultButton(back);
-        box.setEscapeButton(leave);
-        box.exec();
-        if (box.clickedButton() == back) {
-            try {
-                saveFileBytes(target, old);
-            } catch (const Error &error) {
-                keepAside(path, error.message());
-                continue;
+    forEachLeftBehind(
+        folder_, kInPlaceSuffix, inPlaceFile_,
+        [&](const QString &path, const std::optional<QByteArray> &bytes) {
+            QString target;
+            QByteArray old;
+            if (!bytes || !readInPlaceKeeping(*bytes, target, old)) {
+                keepAside(path, QStringLiteral("書き込み前のファイルを読めません。"));
+                return;
             }
-        }
-        QFile::remove(path);
-    }
+            QMessageBox box(
+                QMessageBox::NoIcon, QStringLiteral("確認"),
+                QStringLiteral("%1 の書き込みが途中で終わりました。元に戻しますか\n(%2)")
+                    .arg(QFileInfo(target).fileName(), QDir::toNativeSeparators(target)),
+                QMessageBox::NoButton, window);
+            box.setObjectName(QStringLiteral("UnfinishedWriteQuestion"));
+            QPushButton *back = box.addButton(QStringLiteral("元に戻す"), QMessageBox::AcceptRole);
+            QPushButton *leave = box.addButton(QStringLiteral("そのまま"), QMessageBox::RejectRole);
+            box.setDefaultButton(back);
+            box.setEscapeButton(leave);
+            box.exec();
+            if (box.clickedButton() == back) {
+                try {
+                    saveFileBytes(target, old);
+                } catch (const Error &error) {
+                    keepAside(path, error.message());
+                    return;
+                }
+            }
+            QFile::remove(path);
+        });
 }
 
 void RecoveryKeeper::offerLeftWork(QWidget *window) {
     if (recoveryFile_.isEmpty())
         return;
-    const QFileInfoList left = QDir(folder_).entryInfoList({QStringLiteral("session-*") + kSuffix},
-                                                           QDir::Files, QDir::Time);
-    for (const QFileInfo &file : left) {
-        if (file.absoluteFilePath() == QFileInfo(recoveryFile_).absoluteFilePath())
-            continue;
-        const QString id = file.completeBaseName().mid(QStringLiteral("session-").size());
-        QLockFile owner(sessionFile(folder_, id, QStringLiteral(".lock")));
-        owner.setStaleLockTime(0);
-        if (!owner.tryLock(0))
-            continue; // its editor still runs: the file is that editor's
-        const QString path = file.absoluteFilePath();
-        QFile in(path);
-        std::optional<RecoveredWork> work;
-        if (file.size() <= kMaxRecoveryBytes && in.open(QIODevice::ReadOnly))
-            work = readRecoveryFile(in.readAll());
-        in.close();
-        if (!work) {
-            keepAside(path, QStringLiteral("復元用のファイルを読めません。"));
-            continue;
-        }
+    forEachLeftBehind(
+        folder_, kSuffix, recoveryFile_,
+        [&](const QString &path, const std::optional<QByteArray> &bytes) {
+            const std::optional<RecoveredWork> work =
+                bytes ? readRecoveryFile(*bytes) : std::nullopt;
+            if (!work) {
+                keepAside(path, QStringLiteral("復元用のファイルを読めません。"));
+                return;
+            }
 
-        const QString named = work->keyFile.isEmpty() ? QStringLiteral("新しい表")
-                                                      : QFileInfo(work->keyFile).fileName();
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("確認"),
-                        QStringLiteral("前回、書き込まれていない変更が残っています。復元しますか\n"
-                                       "(%1、%2)")
-                            .arg(named, QLocale().toString(work->time, QLocale::ShortFormat)),
-                        QMessageBox::NoButton, window);
-        box.setObjectName(QStringLiteral("RecoveryQuestion"));
-        QPushButton *restore = box.addButton(QStringLiteral("復元"), QMessageBox::AcceptRole);
-        QPushButton *discard = box.addButton(QStringLiteral("破棄"), QMessageBox::DestructiveRole);
-        box.setDefaultButton(restore);
-        box.setEscapeButton(discard);
-        box.exec();
-        if (box.clickedButton() != restore) {
-            QFile::remove(path);
-            continue;
-        }
-        try {
-            models_.mainDocument.restore(work->keyFile, work->layoutText, QStringLiteral("復元"));
-        } catch (const Error &error) {
-            keepAside(path, error.message());
-            continue;
-        }
-        // Kept as this session's until the work is written or thrown away.
-        disk_.waitForDone();
-        QFile::remove(recoveryFile_);
-        QFile::rename(path, recoveryFile_);
-        emit restored(work->dataFolder);
-        schedule();
-    }
+            const QString named = work->keyFile.isEmpty() ? QStringLiteral("新しい表")
+                                                          : QFileInfo(work->keyFile).fileName();
+            QMessageBox box(
+                QMessageBox::NoIcon, QStringLiteral("確認"),
+                QStringLiteral("前回、書き込まれていない変更が残っています。復元しますか\n"
+                               "(%1、%2)")
+                    .arg(named, QLocale().toString(work->time, QLocale::ShortFormat)),
+                QMessageBox::NoButton, window);
+            box.setObjectName(QStringLiteral("RecoveryQuestion"));
+            QPushButton *restore = box.addButton(QStringLiteral("復元"), QMessageBox::AcceptRole);
+            QPushButton *discard =
+                box.addButton(QStringLiteral("破棄"), QMessageBox::DestructiveRole);
+            box.setDefaultButton(restore);
+            box.setEscapeButton(discard);
+            box.exec();
+            if (box.clickedButton() != restore) {
+                QFile::remove(path);
+                return;
+            }
+            try {
+                models_.mainDocument.restore(work->keyFile, work->layoutText,
+                                             QStringLiteral("復元"));
+            } catch (const Error &error) {
+                keepAside(path, error.message());
+                return;
+            }
+            // Kept as this session's until the work is written or thrown away.
+            disk_.waitForDone();
+            QFile::remove(recoveryFile_);
+            QFile::rename(path, recoveryFile_);
+            emit restored(work->dataFolder);
+            schedule();
+        });
     offerUnfinishedWrites(window);
     // Locks of editors that ended without leaving work behind.
     for (const QFileInfo &file :

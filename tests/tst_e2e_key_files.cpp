@@ -40,14 +40,6 @@ QString waitForErrorBox() {
     return found.split(u'\n').first();
 }
 
-// The id of the question (caption 確認) once it shows.
-QString waitForQuestion() {
-    const QString found = runCommand(
-        "timeout", {"10", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^確認$"});
-    QTest::qWait(300);
-    return found.split(u'\n').first();
-}
-
 // Answers the error box with Enter, as a user would.
 void dismiss(const QString &box) {
     runCommand("xdotool", {"windowactivate", "--sync", box});

@@ -61,14 +61,6 @@ struct Run {
     }
 };
 
-// The question of a new start about work left behind, once it shows (within 10 s).
-QString waitForRecoveryQuestion() {
-    const QString found = runCommand(
-        "timeout", {"10", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^確認$"});
-    QTest::qWait(300);
-    return found.split(u'\n').first();
-}
-
 // A layout text that reads whole, or an empty text.
 bool readsWhole(const QString &text) {
     if (text.isEmpty())
@@ -120,7 +112,7 @@ private slots:
         run.kill();
 
         QVERIFY(run.start());
-        const QString question = waitForRecoveryQuestion();
+        const QString question = waitForQuestion();
         QVERIFY2(!question.isEmpty(), "no question about the work left");
         runCommand("xdotool", {"windowactivate", "--sync", question});
         runCommand("xdotool", {"key", restore ? "Return" : "Escape"});

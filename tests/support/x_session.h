@@ -39,6 +39,14 @@ inline QString waitForMainWindow() {
     return found.split(u'\n').first();
 }
 
+// The id of a question (caption 確認) once it shows (within 10 s); empty if none came.
+inline QString waitForQuestion() {
+    const QString found = runCommand(
+        "timeout", {"10", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^確認$"});
+    QTest::qWait(300);
+    return found.split(u'\n').first();
+}
+
 // A click at a point of the window's client area.
 inline void clickAt(const QString &window, QPoint at) {
     runCommand("xdotool",
