@@ -93,8 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fillResetArea(layout->attrs, CellAttr{kBlack, kWhite, props.fontSize, props.bold});
 
     while (!in.done()) {
-        const int col = in.next() % (grid.colCount() + 2);
-        const int row = in.next() % (grid.rowCount() + 2);
+        // The cells of the table and one line past each edge, as far as the attributes reach.
+        const int col = in.next() % std::min(grid.colCount() + 2, kAttrTableSize);
+        const int row = in.next() % std::min(grid.rowCount() + 2, kAttrTableSize);
         CellAttr &attr = layout->attrs[static_cast<size_t>(col)][static_cast<size_t>(row)];
         switch (in.next() % 7) {
         case 0:
