@@ -28,20 +28,29 @@ using namespace padwright;
 
 namespace {
 
-// The memo as the editor makes it, holding one paragraph of 64 Mi characters without a space:
-// the lines it shows are what closing writes to the settings file.
+// The memo as the editor makes it, 300 pixels wide, holding one paragraph of 64 Mi characters:
+// the lines it shows are what closing writes to the settings file once the memo was edited.
+// Hidden (0): the memo never laid the paragraph out, and its lines are found by laying it out
+// here; a paragraph without a space. Shown (1): the memo laid it out itself, as it has when the
+// user edited it; a paragraph of words, which the memo's own layout takes in linear time.
 void BM_MemoDisplayedLines_64MiBParagraph(benchmark::State &state) {
+    const bool shown = state.range(1);
     QPlainTextEdit memo;
     memo.setFont(fontOfHeight(QStringLiteral("Tahoma"), 20));
     memo.setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memo.resize(300, 200);
+    if (shown)
+        memo.show();
     QString text;
     const qsizetype size = state.range(0);
     text.reserve(size);
+    const QString unit = shown ? QStringLiteral("lorem ipsum dolor sit amet, consectetur ")
+                               : QStringLiteral("0123456789abcdefghijABCDEFGHIJ");
     while (text.size() < size)
-        text += QStringLiteral("0123456789abcdefghijABCDEFGHIJ");
+        text += unit;
     text.truncate(size);
     memo.setPlainText(text);
+    QCoreApplication::processEvents(); // the scroll bar shows, and the memo lays out again
     qsizetype count = 0;
     for (auto _ : state)
         count = memoDisplayedLines(&memo).size();
@@ -122,6 +131,8 @@ void BM_FolderChooser_100000Entries(benchmark::State &state) {
 
 BENCHMARK(BM_FolderChooser_100000Entries)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_History_40ReadsOf20MBFiles)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_MemoDisplayedLines_64MiBParagraph)->Arg(1 << 20)->Arg(64 << 20)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MemoDisplayedLines_64MiBParagraph)
+    ->ArgsProduct({{1 << 20, 64 << 20}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 #include "widget_bench_main.h"

@@ -319,9 +319,8 @@ void MainWindow::refreshLayoutView() {
 }
 
 void MainWindow::writeSettingsFile() {
-    // The memo's lines are the lines it shows, which its page decides.
-    buildPage(toolPanel->helpPage);
-    settings_->write(memoDisplayedLines(helpContent->memo));
+    settings_->write(
+        memoLinesToWrite(helpContent ? helpContent->memo : nullptr, settings_->memoText()));
 }
 
 void MainWindow::updateTitle() {

@@ -8,6 +8,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace padwright {
 
@@ -18,7 +19,7 @@ namespace {
 constexpr qsizetype kPiece = 512;
 // A piece with no place to break but its ends breaks anywhere, as the memo breaks a word longer
 // than a line, so it can be long: there is nothing to look ahead to.
-constexpr qsizetype kUnbrokenPiece = 16 * 1024;
+constexpr qsizetype kUnbrokenPiece = 4 * 1024;
 
 // Whether a line may break anywhere inside the text but at its start.
 bool hasBreakInside(const QString &text) {
@@ -79,6 +80,24 @@ void appendWrappedLines(const QString &text, const QFont &font, const QTextOptio
     }
 }
 
+// The lines the memo's own layout holds for a paragraph, when it laid it out at this width:
+// laying it out again would give the same lines, at the price of shaping the whole text.
+bool appendLaidOutLines(const QTextBlock &block, const QString &text, qreal width,
+                        QStringList &lines) {
+    const QTextLayout *layout = block.layout();
+    if (!layout || layout->lineCount() == 0 ||
+        std::abs(layout->lineAt(0).width() - width) > 1.0 / 64)
+        return false;
+    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+    if (last.textStart() + last.textLength() != text.size())
+        return false;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        lines.append(text.sliced(line.textStart(), line.textLength()));
+    }
+    return true;
+}
+
 } // namespace
 
 QStringList memoDisplayedLines(const QPlainTextEdit *memo) {
@@ -99,11 +118,25 @@ QStringList memoDisplayedLines(const QPlainTextEdit *memo) {
             continue;
         }
         // The same breaking as the memo's own layout: its font, its options, its width.
-        appendWrappedLines(text, memo->font(), document->defaultTextOption(), width, lines);
+        if (!appendLaidOutLines(block, text, width, lines))
+            appendWrappedLines(text, memo->font(), document->defaultTextOption(), width, lines);
     }
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+QStringList memoTextLines(const QString &text) {
+    QStringList lines = text.split(u'\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QStringList memoLinesToWrite(const QPlainTextEdit *memo, const QString &textGiven) {
+    if (!memo || memo->toPlainText() == textGiven)
+        return memoTextLines(textGiven);
+    return memoDisplayedLines(memo);
 }
 
 } // namespace padwright

@@ -5,6 +5,9 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextLayout>
 
 using namespace padwright;
@@ -75,6 +78,62 @@ private slots:
             QCOMPARE(lines.size(), expected.size());
             QCOMPARE(lines, expected);
         }
+    }
+
+    // A memo on screen has laid out its paragraphs itself, at its width; those lines are the
+    // ones it shows, after a resize too, and an edited paragraph is laid out anew.
+    void shownMemoGivesTheLinesItShows() {
+        const QString text = repeated("lorem ipsum dolor sit amet, consectetur ", 4'000) + "\n\n" +
+                             repeated("メモに使えます、好きに使って下さい。", 2'000);
+        QPlainTextEdit memo;
+        memo.setFont(fontOfHeight(QStringLiteral("Tahoma"), 20));
+        memo.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        memo.resize(273, 200);
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        memo.setPlainText(text);
+        const auto expected = [&memo] {
+            const qreal width = memo.viewport()->width() - 2 * memo.document()->documentMargin();
+            QStringList lines;
+            for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next())
+                lines += block.text().isEmpty()
+                             ? QStringList{QString()}
+                             : wholeParagraphLines(block.text(), memo.font(),
+                                                   memo.document()->defaultTextOption(), width);
+            return lines;
+        };
+        QCOMPARE(memoDisplayedLines(&memo), expected());
+        memo.resize(500, 300);
+        QCoreApplication::processEvents();
+        QCOMPARE(memoDisplayedLines(&memo), expected());
+        QTextCursor cursor(memo.document());
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 3000);
+        cursor.insertText(QStringLiteral("inserted"));
+        QCOMPARE(memoDisplayedLines(&memo), expected());
+    }
+
+    // What closing writes: the memo as given while it is untouched, whatever its width; an
+    // edited memo as it shows; no memo at all, the text's lines.
+    void linesToWrite() {
+        const QString given = QStringLiteral("メモに使えます、好きに使\nって下さい。\n");
+        const QStringList givenLines{QStringLiteral("メモに使えます、好きに使"),
+                                     QStringLiteral("って下さい。")};
+        QCOMPARE(memoLinesToWrite(nullptr, given), givenLines);
+        QCOMPARE(memoLinesToWrite(nullptr, QString()), QStringList());
+
+        QPlainTextEdit memo;
+        memo.setFont(fontOfHeight(QStringLiteral("Tahoma"), 20));
+        memo.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        memo.resize(80, 200); // narrower than either line
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        memo.setPlainText(given);
+        QCOMPARE(memoLinesToWrite(&memo, given), givenLines);
+        memo.appendPlainText(QStringLiteral("x"));
+        const QStringList shown = memoLinesToWrite(&memo, given);
+        QCOMPARE(shown, memoDisplayedLines(&memo));
+        QVERIFY(shown.size() > 3);
+        QCOMPARE(shown.join(QString()), givenLines.join(QString()) + "x");
     }
 };
 
