@@ -80,6 +80,8 @@ const QStringList kOperationLines = {
                    "背景色の差が小さいセルに赤い印。印の上で何が問題か下のバーに出ます。"),
     QStringLiteral("書き込むとき、キーのファイルの文字コード（シフトJIS）で書けない文字があれば、"
                    "UTF-8 で書くか尋ねます。"),
+    QStringLiteral("表と文字表の書き込まれていない変更は、数秒ごとに控えを取ります。異常終了の後の"
+                   "起動で、復元するか尋ねます。"),
 };
 
 QTextEdit *makeRichText(const char *name, const QStringList &lines, bool readOnly) {

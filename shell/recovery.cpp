@@ -1,5 +1,6 @@
 #include "recovery.h"
 
+#include "cell_text.h"
 #include "error.h"
 #include "error_box.h"
 #include "key_file_panel.h"
@@ -35,18 +36,29 @@ constexpr qint64 kMaxRecoveryBytes = 256 * 1024 * 1024;
 // The parts of a layout its text is written from, copied for the writing thread (the texts are
 // shared until the editor changes them).
 struct LayoutSnapshot {
+    explicit LayoutSnapshot(const Layout &layout)
+        : texts(layout.grid.texts()), geometry(layout.grid.geometry()), props(layout.props),
+          attrs(std::make_shared<CellAttrTable>(layout.attrs)) {}
     GridModel::TextMap texts;
     GridModel::Geometry geometry;
     TableProps props;
     std::shared_ptr<CellAttrTable> attrs;
 };
 
-QString layoutTextOf(const LayoutSnapshot &snapshot) {
+// The text the writer writes for the layout (the character table's texts made one line first,
+// as the settings file takes them); nothing when the writer refuses a text.
+std::optional<QString> layoutTextOf(const LayoutSnapshot &snapshot, bool oneLineTexts) {
     GridModel grid;
     grid.setGeometry(snapshot.geometry);
     grid.setTexts(snapshot.texts);
+    if (oneLineTexts)
+        makeCellTextsSingleLine(grid);
     QStringList lines;
-    writeLayout(grid, snapshot.props, *snapshot.attrs, lines);
+    try {
+        writeLayout(grid, snapshot.props, *snapshot.attrs, lines);
+    } catch (const Error &) {
+        return std::nullopt;
+    }
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
@@ -88,6 +100,7 @@ QByteArray recoveryFileText(const RecoveredWork &work) {
     object[QStringLiteral("dataFolder")] = work.dataFolder;
     object[QStringLiteral("time")] = work.time.toString(Qt::ISODateWithMs);
     object[QStringLiteral("layout")] = work.layoutText;
+    object[QStringLiteral("charTable")] = work.charTableText;
     return QJsonDocument(object).toJson();
 }
 
@@ -97,9 +110,11 @@ std::optional<RecoveredWork> readRecoveryFile(const QByteArray &bytes) {
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     const QJsonObject object = document.object();
+    const QJsonValue charTable = object.value(QStringLiteral("charTable"));
     if (object.value(QStringLiteral("format")).toString() != kFormat ||
         object.value(QStringLiteral("version")).toInt() != 1 ||
-        !object.value(QStringLiteral("layout")).isString())
+        !object.value(QStringLiteral("layout")).isString() ||
+        !(charTable.isString() || charTable.isUndefined()))
         return std::nullopt;
     RecoveredWork work;
     work.keyFile = object.value(QStringLiteral("keyFile")).toString();
@@ -107,6 +122,9 @@ std::optional<RecoveredWork> readRecoveryFile(const QByteArray &bytes) {
     work.time =
         QDateTime::fromString(object.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
     work.layoutText = object.value(QStringLiteral("layout")).toString();
+    work.charTableText = charTable.toString();
+    if (work.layoutText.isEmpty() && work.charTableText.isEmpty())
+        return std::nullopt; // nothing to bring back: not a file this program writes
     return work;
 }
 
@@ -140,6 +158,11 @@ RecoveryKeeper::RecoveryKeeper(LayoutModels &models, const KeyFilePanel &keyFile
     connect(&models_.mainDocument, &LayoutDocument::changed, this, &RecoveryKeeper::schedule);
     connect(&models_.mainDocument, &LayoutDocument::modifiedChanged, this,
             &RecoveryKeeper::schedule);
+    // The character table is written only at closing: what differs from the table this session
+    // read is unwritten, the edit mode's working copy included.
+    charTableAsRead_ = layoutTextOf(LayoutSnapshot(models_.charTable), true).value_or(QString());
+    connect(&models_.charTableDocument, &LayoutDocument::changed, this,
+            &RecoveryKeeper::schedule);
 }
 
 RecoveryKeeper::~RecoveryKeeper() {
@@ -166,26 +189,33 @@ void RecoveryKeeper::schedule() {
         timer_.start();
 }
 
-bool RecoveryKeeper::hasUnwrittenWork() const {
-    return models_.mainDocument.isModified();
-}
-
 void RecoveryKeeper::keepNow() {
-    const QString path = recoveryFile_;
-    if (!hasUnwrittenWork()) {
-        disk_.start([path] { QFile::remove(path); });
+    if (recoveryFile_.isEmpty())
         return;
-    }
-    // Only copies are taken here; the text is written and the disk waited for on the thread.
-    const Layout &layout = models_.mainLayout;
-    LayoutSnapshot snapshot{layout.grid.texts(), layout.grid.geometry(), layout.props,
-                            std::make_shared<CellAttrTable>(layout.attrs)};
-    RecoveredWork work{models_.mainDocument.fileName(), keyFiles_.dataFolder(),
-                       QDateTime::currentDateTime(), QString()};
-    disk_.start([path, snapshot = std::move(snapshot), work] {
+    // Only copies are taken here (the texts are shared); the texts are written, compared and
+    // the disk waited for on the thread.
+    std::optional<LayoutSnapshot> layout;
+    if (models_.mainDocument.isModified())
+        layout.emplace(models_.mainLayout);
+    const bool editingTable = &models_.document() == &models_.charTableDocument;
+    LayoutSnapshot table(editingTable ? models_.charTableCopy : models_.charTable);
+    const RecoveredWork work{models_.mainDocument.fileName(), keyFiles_.dataFolder(),
+                             QDateTime::currentDateTime(), QString(), QString()};
+    disk_.start([path = recoveryFile_, layout = std::move(layout), table = std::move(table),
+                 asRead = charTableAsRead_, work] {
         RecoveredWork kept = work;
-        kept.layoutText = layoutTextOf(snapshot);
-        writeAtomically(path, recoveryFileText(kept));
+        if (layout) {
+            const std::optional<QString> text = layoutTextOf(*layout, false);
+            if (!text)
+                return; // a text no file can hold: the last copy kept stays
+            kept.layoutText = *text;
+        }
+        if (const std::optional<QString> text = layoutTextOf(table, true); text && *text != asRead)
+            kept.charTableText = *text;
+        if (kept.layoutText.isEmpty() && kept.charTableText.isEmpty())
+            QFile::remove(path);
+        else
+            writeAtomically(path, recoveryFileText(kept));
     });
 }
 
@@ -272,13 +302,18 @@ void RecoveryKeeper::offerLeftWork(QWidget *window) {
                 return;
             }
 
-            const QString named = work->keyFile.isEmpty() ? QStringLiteral("新しい表")
-                                                          : QFileInfo(work->keyFile).fileName();
+            QStringList named;
+            if (!work->layoutText.isEmpty())
+                named << (work->keyFile.isEmpty() ? QStringLiteral("新しい表")
+                                                  : QFileInfo(work->keyFile).fileName());
+            if (!work->charTableText.isEmpty())
+                named << QStringLiteral("文字表");
             QMessageBox box(
                 QMessageBox::NoIcon, QStringLiteral("確認"),
                 QStringLiteral("前回、書き込まれていない変更が残っています。復元しますか\n"
                                "(%1、%2)")
-                    .arg(named, QLocale().toString(work->time, QLocale::ShortFormat)),
+                    .arg(named.join(QStringLiteral("と")),
+                         QLocale().toString(work->time, QLocale::ShortFormat)),
                 QMessageBox::NoButton, window);
             box.setObjectName(QStringLiteral("RecoveryQuestion"));
             QPushButton *restore = box.addButton(QStringLiteral("復元"), QMessageBox::AcceptRole);
@@ -291,12 +326,24 @@ void RecoveryKeeper::offerLeftWork(QWidget *window) {
                 QFile::remove(path);
                 return;
             }
+            // Both read before either is taken: a file that does not read changes nothing.
+            auto table = std::make_unique<Layout>();
             try {
-                models_.mainDocument.restore(work->keyFile, work->layoutText,
-                                             QStringLiteral("復元"));
+                if (!work->charTableText.isEmpty())
+                    readLayout(table->grid, table->props, table->attrs,
+                               QStringView(work->charTableText));
+                if (!work->layoutText.isEmpty())
+                    models_.mainDocument.restore(work->keyFile, work->layoutText,
+                                                 QStringLiteral("復元"));
             } catch (const Error &error) {
                 keepAside(path, error.message());
                 return;
+            }
+            if (!work->charTableText.isEmpty()) {
+                models_.charTable.grid.assign(table->grid);
+                models_.charTable.props = table->props;
+                models_.charTable.attrs = table->attrs;
+                makeCellTextsSingleLine(models_.charTable.grid);
             }
             // Kept as this session's until the work is written or thrown away.
             disk_.waitForDone();

@@ -23,15 +23,17 @@ struct RecoveredWork {
     QString keyFile;    // the key file the layout belonged to (empty: none yet)
     QString dataFolder; // the data folder then
     QDateTime time;     // when it was kept
-    QString layoutText; // the layout, as the writer writes it
+    QString layoutText; // the main layout, as the writer writes it (empty: it was written)
+    QString charTableText; // the character table, likewise (empty: as the settings file has it)
 };
 
 // The recovery file's text, and back (nothing when it does not read as one).
 QByteArray recoveryFileText(const RecoveredWork &work);
 std::optional<RecoveredWork> readRecoveryFile(const QByteArray &bytes);
 
-// Keeps the main layout's unwritten changes in a recovery file of this session's while there
-// are any, so that a crash, a kill or a power cut loses at most the last moments: written
+// Keeps the main layout's unwritten changes, and the character table's (which only closing
+// writes, to the settings file), in a recovery file of this session's while there are any, so
+// that a crash, a kill or a power cut loses at most the last moments: written
 // through a temporary file, synced and renamed, on a thread of its own, at most `delay` after a
 // change; removed when the changes are written or thrown away and when the editor closes. Each
 // running editor holds a lock beside its file; at start-up the files of sessions that hold no
@@ -52,8 +54,9 @@ public:
     // Keeps the work (or removes the file, when nothing is unwritten) now, not after the delay.
     void keepNow();
 
-    // Asks about each recovery file a dead session left (newest first): 復元 brings it back as
-    // one undoable step and it becomes this session's; 破棄 removes it. One that does not read
+    // Asks about each recovery file a dead session left (newest first): 復元 brings the layout
+    // back as one undoable step, and the character table, and the file becomes this session's;
+    // 破棄 removes it. One that does not read
     // is kept aside as .bad, with a box saying so. Then about each write in place a dead
     // session did not finish: 元に戻す puts the file's old bytes back.
     void offerLeftWork(QWidget *window);
@@ -66,13 +69,13 @@ private:
     // Each unfinished write in place a dead editor left: the old bytes back, or left as they are.
     void offerUnfinishedWrites(QWidget *window);
     void schedule();
-    bool hasUnwrittenWork() const;
 
     LayoutModels &models_;
     const KeyFilePanel &keyFiles_;
     QString folder_;
     QString recoveryFile_;
     QString inPlaceFile_; // the old bytes of a file being written in place
+    QString charTableAsRead_; // the character table's text as this session started with it
     std::unique_ptr<QLockFile> lock_;
     QTimer timer_;
     QThreadPool disk_; // one thread: writes and removals reach the disk in order

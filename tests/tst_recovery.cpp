@@ -58,7 +58,7 @@ QByteArray leftWork(const QString &keyFile, const QString &firstCell) {
     QStringList lines = defaultLayoutLines();
     lines[2] = firstCell + QStringLiteral(",8,9,×");
     return recoveryFileText({keyFile, QStringLiteral("/data/"), QDateTime::currentDateTime(),
-                             lines.join(QStringLiteral("\r\n"))});
+                             lines.join(QStringLiteral("\r\n")), QString()});
 }
 
 } // namespace
@@ -95,6 +95,74 @@ private slots:
         QVERIFY(s.kept());
         s.editor.stop();
         QCOMPARE(s.sessionFiles(), QStringList());
+    }
+
+    // The character table is written only at closing: its edits are kept too, the edit mode's
+    // working copy included, until the table is as it was read again or the editor ends.
+    void theCharacterTableIsKeptToo() {
+        Session s;
+        s.start();
+        s.editor.find<QPushButton>("startCharTableEditButton")->click();
+        s.editor.change([](Layout &l) { l.grid.setCell(0, 0, QStringLiteral("表の変更")); });
+        QVERIFY(s.kept());
+        const auto keptWork = [&s] {
+            QFile file(s.keeper().recoveryFile());
+            return file.open(QIODevice::ReadOnly) ? readRecoveryFile(file.readAll())
+                                                  : std::nullopt;
+        };
+        auto work = keptWork();
+        QVERIFY(work);
+        QVERIFY(work->layoutText.isEmpty()); // the main layout has nothing unwritten
+        QVERIFY(work->charTableText.startsWith(QStringLiteral("縦,")));
+        QVERIFY(work->charTableText.contains(QStringLiteral("表の変更")));
+        s.editor.find<QPushButton>("endCharTableEditButton")->click();
+
+        // With the main layout's changes, both; the main layout written, the table still.
+        s.editor.change([](Layout &l) { l.grid.setCell(0, 0, QStringLiteral("本体")); });
+        QVERIFY(s.kept());
+        work = keptWork();
+        QVERIFY(work && work->layoutText.contains(QStringLiteral("本体")) &&
+                work->charTableText.contains(QStringLiteral("表の変更")));
+        QTest::mouseClick(s.editor.find<QPushButton>("writeKeyButton"), Qt::LeftButton);
+        QVERIFY(s.kept());
+        work = keptWork();
+        QVERIFY(work && work->layoutText.isEmpty() &&
+                work->charTableText.contains(QStringLiteral("表の変更")));
+
+        // The table undone to what was read: nothing left to keep.
+        s.editor.find<QPushButton>("startCharTableEditButton")->click();
+        s.editor.change([](Layout &l) { l.grid.setCell(0, 0, QStringLiteral("7")); });
+        QVERIFY(!s.kept());
+        s.editor.find<QPushButton>("endCharTableEditButton")->click();
+    }
+
+    // A dead editor's character table comes back with its layout, in one question.
+    void leftCharacterTableIsOfferedBack() {
+        Session s;
+        QDir().mkpath(s.state());
+        const QString keyFile = s.editor.paths().defaultDataFolder + "keyStr3.txt";
+        QStringList table = defaultLayoutLines();
+        table[2] = QStringLiteral("戻った表") + table[2].mid(table[2].indexOf(u','));
+        RecoveredWork left = *readRecoveryFile(leftWork(keyFile, "復元した"));
+        left.charTableText = table.join(QStringLiteral("\r\n"));
+        writeFile(s.state() + "session-dead.recovery", recoveryFileText(left));
+        QString asked;
+        whenModal([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            asked = box->text();
+            box->defaultButton()->click();
+        });
+        s.start();
+        QTRY_VERIFY(!asked.isEmpty());
+        QVERIFY2(asked.contains(QStringLiteral("keyStr3.txtと文字表")), qPrintable(asked));
+        QCOMPARE(s.editor.models->mainLayout.grid.cell(0, 0), QStringLiteral("復元した"));
+        QCOMPARE(s.editor.models->charTable.grid.cell(0, 0), QStringLiteral("戻った表"));
+        QVERIFY(s.kept());
+        s.editor.stop(); // closing writes the table to the settings file
+        const QStringList settings = loadTextFile(s.editor.paths().settingsFile);
+        QVERIFY2(settings.contains(QStringLiteral("戻った表,8,9,×")),
+                 qPrintable(settings.join(u'\n')));
     }
 
     // Work a dead editor left, answered each way; the work of an editor still running (its lock
