@@ -32,6 +32,7 @@
 #include "text_box_undo.h"
 #include "text_file.h"
 #include "tool_panel.h"
+#include "window_keys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,12 +43,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <utility>
 
 namespace padwright {
@@ -148,22 +147,10 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
     onSignal(toolPages, &QTabWidget::currentChanged, this,
              [this](int index) { buildPage(toolPages->widget(index)); });
     onSignal(toolPanel->closeButton, &QPushButton::clicked, this, [this] { close(); });
-    onSignal(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this,
-             [this] { keyFilePanel->saveKeyFile(); });
-    onSignal(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this,
-             [this] { undo(); });
-    auto *redoKeys = new QShortcut(this);
-    redoKeys->setKeys(
-        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    onSignal(redoKeys, &QShortcut::activated, this, [this] { redo(); });
-    // The tool panel's pages, from anywhere in the window, as tab widgets switch them.
-    for (const auto &[key, step] : {std::pair{Qt::Key_PageUp, -1}, {Qt::Key_PageDown, 1}}) {
-        onSignal(new QShortcut(QKeySequence(Qt::CTRL | key), this), &QShortcut::activated, this,
-                 [this, step] {
-                     const int count = toolPages->count();
-                     toolPages->setCurrentIndex((toolPages->currentIndex() + step + count) % count);
-                 });
-    }
+    auto *keys = new WindowKeys(this, toolPages);
+    onSignal(keys, &WindowKeys::saveRequested, this, [this] { keyFilePanel->saveKeyFile(); });
+    onSignal(keys, &WindowKeys::undoRequested, this, [this] { undo(); });
+    onSignal(keys, &WindowKeys::redoRequested, this, [this] { redo(); });
     wireDocuments();
 
     guarded([this] {

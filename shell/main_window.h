@@ -84,8 +84,7 @@ public:
     QTabWidget *toolPages;            // the tool panel's pages
     QWidget *keypadsPage;             // "一覧"
 
-    // The pages behind the first: none until the page first comes to the front (the Help page
-    // also when the settings file is written, for the memo's lines).
+    // The pages behind the first: none until the page first comes to the front.
     KeypadOverview *keypadOverview = nullptr;
     SettingsPage *settingsContent = nullptr;
     HelpPage *helpContent = nullptr;
