@@ -15,6 +15,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -356,6 +357,47 @@ private slots:
         setInPlaceKeepingFile(QString());
         QCOMPARE(readBytes(key), QByteArray("new\r\n"));
         QVERIFY(!QFileInfo::exists(keeping));
+    }
+
+    // A process killed in the middle of a write in place (here by the file size limit's signal,
+    // after the first bytes of the new text) leaves the old bytes kept, exactly, with the
+    // file's path: what the next start offers to put back.
+    void inPlaceWriteKilledMidwayLeavesTheOldBytesKept() {
+        if (runningAsRoot())
+            QSKIP("permissions do not bind root: no write in place here");
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath("state"));
+        QDir().mkpath(dir.filePath("keys"));
+        const QString keeping = dir.filePath("state/session-1.inplace");
+        const QString key = dir.filePath("keys/keyStr.txt");
+        const QByteArray old("7,8,9,\x81\x7e\r\n4,5,6,BS\r\n");
+        writeBytes(key, old);
+        QVERIFY(::chmod(QFile::encodeName(dir.filePath("keys")).constData(), 0555) == 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const rlimit limit{200, 200}; // the kept copy fits; the new text does not
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, SIG_DFL);
+            setInPlaceKeepingFile(keeping);
+            try {
+                saveTextFile(key, QStringList(40, QStringLiteral("a line of the new layout")));
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        ::chmod(QFile::encodeName(dir.filePath("keys")).constData(), 0755);
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ, "not killed midway");
+        const QByteArray left = readBytes(key);
+        QVERIFY(left.startsWith("a line of the new layout\r\n"));
+        QVERIFY(left != old);
+        QString target;
+        QByteArray kept;
+        QVERIFY(readInPlaceKeeping(readBytes(keeping), target, kept));
+        QCOMPARE(target, key);
+        QCOMPARE(kept, old);
     }
 
     // Root replaces a file of another user's as that user's, with its mode.
