@@ -9,11 +9,13 @@
 #include "layout_checks.h"
 #include "layout_text.h"
 #include "layouts.h"
+#include "system_colors.h"
 #include "text_file.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QFutureWatcher>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -201,7 +203,9 @@ void KeypadOverview::refresh() {
             if (--pending_ == 0)
                 emit picturesReady();
         });
-        watcher->setFuture(QtConcurrent::run(&workers_, [folder = dataFolder_, i] {
+        watcher->setFuture(QtConcurrent::run(&workers_, [folder = dataFolder_, i,
+                                                         palette = QGuiApplication::palette()] {
+            const PaletteForThisThread colours(palette);
             try {
                 return keypadPicture(folder, i, KeypadThumbnail::kPictureBox);
             } catch (...) {

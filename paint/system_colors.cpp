@@ -5,13 +5,17 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <utility>
+
 namespace padwright {
 
 namespace {
 
+thread_local const QPalette *threadPalette = nullptr;
+
 // The desktop roles behind the system colour codes this program stores.
 QColor systemColor(Color code) {
-    const QPalette palette = QGuiApplication::palette();
+    const QPalette palette = threadPalette ? *threadPalette : QGuiApplication::palette();
     switch (code & 0xFF) {
     case 5: // window (the background of edit boxes and grids)
         return palette.color(QPalette::Base);
@@ -48,6 +52,15 @@ Color fromQColor(const QColor &color) {
 
 void installPaletteSystemColors() {
     setSystemColorResolver(&paletteSystemColor);
+}
+
+PaletteForThisThread::PaletteForThisThread(QPalette palette)
+    : palette_(std::move(palette)), previous_(threadPalette) {
+    threadPalette = &palette_;
+}
+
+PaletteForThisThread::~PaletteForThisThread() {
+    threadPalette = previous_;
 }
 
 } // namespace padwright

@@ -3,6 +3,7 @@
 #include "cell_attr.h"
 
 #include <QColor>
+#include <QPalette>
 
 namespace padwright {
 
@@ -14,5 +15,20 @@ Color fromQColor(const QColor &color);
 
 // Makes colorToHexText resolve system colour codes through the running application's palette.
 void installPaletteSystemColors();
+
+// For painting on a worker thread, which must not ask the application for its palette: while
+// one lives, system colour codes resolve on its thread through the palette it was given, taken
+// on the GUI thread.
+class PaletteForThisThread {
+public:
+    explicit PaletteForThisThread(QPalette palette);
+    ~PaletteForThisThread();
+    PaletteForThisThread(const PaletteForThisThread &) = delete;
+    PaletteForThisThread &operator=(const PaletteForThisThread &) = delete;
+
+private:
+    QPalette palette_;
+    const QPalette *previous_;
+};
 
 } // namespace padwright

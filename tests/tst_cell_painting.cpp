@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <memory>
+#include <thread>
 
 using namespace padwright;
 
@@ -206,6 +207,22 @@ private slots:
         view.widget->model().setCurrentCell(3, 0);
         QCOMPARE(view.image().pixel(view.cell(0, 0).topLeft() + QPoint(1, 1)),
                  QApplication::palette().color(QPalette::Button).rgb());
+    }
+
+    // A worker thread paints system colours with the palette it was handed, never asking the
+    // application; other threads keep the application's.
+    void systemColoursOnAWorkerThreadComeFromItsPalette() {
+        QPalette handed = QApplication::palette();
+        handed.setColor(QPalette::Button, QColor(1, 2, 3));
+        QColor onWorker;
+        std::thread worker([&] {
+            const PaletteForThisThread colours(handed);
+            onWorker = toQColor(kButtonFace);
+        });
+        worker.join();
+        QCOMPARE(onWorker, QColor(1, 2, 3));
+        QCOMPARE(toQColor(kButtonFace), QApplication::palette().color(QPalette::Button));
+        QVERIFY(QApplication::palette().color(QPalette::Button) != QColor(1, 2, 3));
     }
 
     void textIsCentredAndClipped() {
