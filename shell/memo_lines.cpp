@@ -19,7 +19,7 @@ namespace {
 constexpr qsizetype kPiece = 512;
 // A piece with no place to break but its ends breaks anywhere, as the memo breaks a word longer
 // than a line, so it can be long: there is nothing to look ahead to.
-constexpr qsizetype kUnbrokenPiece = 4 * 1024;
+constexpr qsizetype kUnbrokenPiece = 16 * 1024;
 
 // Whether a line may break anywhere inside the text but at its start.
 bool hasBreakInside(const QString &text) {
