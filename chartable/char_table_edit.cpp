@@ -48,16 +48,6 @@ CharTableEditMode::CharTableEditMode(LayoutModels &models, QWidget *settingsPage
             [this] { guarded([this] { endCharTableEdit(); }); });
 }
 
-namespace {
-
-void copyLayout(const Layout &from, Layout &to) {
-    to.grid.assign(from.grid);
-    to.props = from.props;
-    to.attrs = from.attrs;
-}
-
-} // namespace
-
 void CharTableEditMode::startCharTableEdit() {
     // The grid shows a working copy of the table, with a history of its own; the main layout
     // and its history wait, untouched, for the mode's end.

@@ -217,9 +217,7 @@ void LayoutDocument::read(const QString &path, const std::optional<QString> &tex
     const auto scratch = scratchRead(*layout_, path, text ? QStringView(*text) : builtIn);
     const QString file = QFileInfo(path).absoluteFilePath();
     edit(QStringLiteral("読み込み"), [&] {
-        layout_->grid.assign(scratch->grid);
-        layout_->props = scratch->props;
-        layout_->attrs = scratch->attrs;
+        copyLayout(*scratch, *layout_);
         history_.setOrigin({file, true});
     });
     setClean();
@@ -228,9 +226,7 @@ void LayoutDocument::read(const QString &path, const std::optional<QString> &tex
 void LayoutDocument::restore(const QString &file, const QString &text, const QString &name) {
     const auto scratch = scratchRead(*layout_, file, text);
     edit(name, [&] {
-        layout_->grid.assign(scratch->grid);
-        layout_->props = scratch->props;
-        layout_->attrs = scratch->attrs;
+        copyLayout(*scratch, *layout_);
         history_.setOrigin({file, !file.isEmpty()});
     });
 }

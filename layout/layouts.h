@@ -12,4 +12,12 @@ struct Layout {
     CellAttrTable attrs{};
 };
 
+// Copies the content of one layout into another, keeping the receiver's own grid object
+// (views hold pointers to it).
+inline void copyLayout(const Layout &from, Layout &to) {
+    to.grid.assign(from.grid);
+    to.props = from.props;
+    to.attrs = from.attrs;
+}
+
 } // namespace padwright

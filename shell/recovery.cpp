@@ -340,9 +340,7 @@ void RecoveryKeeper::offerLeftWork(QWidget *window) {
                 return;
             }
             if (!work->charTableText.isEmpty()) {
-                models_.charTable.grid.assign(table->grid);
-                models_.charTable.props = table->props;
-                models_.charTable.attrs = table->attrs;
+                copyLayout(*table, models_.charTable);
                 makeCellTextsSingleLine(models_.charTable.grid);
             }
             // Kept as this session's until the work is written or thrown away.
