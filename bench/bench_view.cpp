@@ -2,6 +2,7 @@
 // the same texts and colours through its default delegate at the same size, in the same run.
 #include "cell_clipboard.h"
 #include "cell_painter.h"
+#include "cell_text_cache.h"
 #include "drag_resize.h"
 #include "fonts.h"
 #include "grid_geometry.h"
@@ -50,19 +51,19 @@ Color fontColor(int col, int row) {
     return (col + row) % 2 ? 0x000000 : 0x0000C0;
 }
 
-std::unique_ptr<Layout> colouredLayout() {
+std::unique_ptr<Layout> colouredLayout(int cells = kCells) {
     auto layout = std::make_unique<Layout>();
-    QStringList lines{QStringLiteral("縦,%1,%2,9").arg(kCells).arg(kRowHeight * 13),
-                      QStringLiteral("横,%1,%2,9").arg(kCells).arg(kColWidth * 13)};
-    for (int r = 0; r < kCells; ++r) {
-        QStringList cells;
-        for (int c = 0; c < kCells; ++c)
-            cells << cellText(c, r);
-        lines << cells.join(u',');
+    QStringList lines{QStringLiteral("縦,%1,%2,9").arg(cells).arg(kRowHeight * 13),
+                      QStringLiteral("横,%1,%2,9").arg(cells).arg(kColWidth * 13)};
+    for (int r = 0; r < cells; ++r) {
+        QStringList texts;
+        for (int c = 0; c < cells; ++c)
+            texts << cellText(c, r);
+        lines << texts.join(u',');
     }
     readLayout(layout->grid, layout->props, layout->attrs, lines);
-    for (int c = 0; c < kCells; ++c) {
-        for (int r = 0; r < kCells; ++r) {
+    for (int c = 0; c < cells; ++c) {
+        for (int r = 0; r < cells; ++r) {
             layout->attrs[c][r].backColor = backColor(c, r);
             layout->attrs[c][r].fontColor = fontColor(c, r);
         }
@@ -70,26 +71,44 @@ std::unique_ptr<Layout> colouredLayout() {
     return layout;
 }
 
-void paintWithAttributes(GridWidget &widget, const Layout &layout) {
+// Painted as the editor's layout grid paints: with a text cache of the widget's own.
+std::shared_ptr<CellTextCache> paintWithAttributes(GridWidget &widget, const Layout &layout) {
     widget.fitToCells();
+    auto texts = std::make_shared<CellTextCache>();
     widget.setDrawCellHandler(
-        [&layout](QPainter &canvas, int col, int row, QRect rect, CellState cellState) {
+        [&layout, texts](QPainter &canvas, int col, int row, QRect rect, CellState cellState) {
             drawAttributedCell(canvas, layout.grid, col, row, rect, cellState, layout.props,
-                               layout.attrs);
+                               layout.attrs, texts.get());
         });
+    return texts;
 }
 
+// Every repaint after the first: the window exposed again, scrolled, resized.
 void BM_GridWidget_FullRepaint(benchmark::State &state) {
-    const auto layout = colouredLayout();
+    const auto layout = colouredLayout(static_cast<int>(state.range(0)));
     GridWidget widget(&layout->grid);
     paintWithAttributes(widget, *layout);
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    widget.render(&image); // the first paint, as the window's first showing does
     for (auto _ : state) {
         widget.render(&image);
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["width"] = widget.width();
     state.counters["height"] = widget.height();
+}
+
+// The first paint of a layout just read: every text laid out, blended and kept.
+void BM_GridWidget_FirstRepaint(benchmark::State &state) {
+    const auto layout = colouredLayout();
+    GridWidget widget(&layout->grid);
+    const auto texts = paintWithAttributes(widget, *layout);
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        texts->clear();
+        widget.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
 }
 
 // One cell's background set through the document, then what the grid repaints for it: the
@@ -317,13 +336,15 @@ void BM_GridWidget_FullRepaintWithMarkers(benchmark::State &state) {
     widget.fitToCells();
     const Layout &l = *layout;
     std::vector<bool> marked(static_cast<size_t>(kCells * kCells), true);
-    widget.setDrawCellHandler(
-        [&l, &marked](QPainter &canvas, int col, int row, QRect rect, CellState cellState) {
-            drawAttributedCell(canvas, l.grid, col, row, rect, cellState, l.props, l.attrs);
-            if (marked[static_cast<size_t>(col * kCells + row)])
-                drawFindingMarker(canvas, rect);
-        });
+    CellTextCache texts;
+    widget.setDrawCellHandler([&l, &marked, &texts](QPainter &canvas, int col, int row, QRect rect,
+                                                    CellState cellState) {
+        drawAttributedCell(canvas, l.grid, col, row, rect, cellState, l.props, l.attrs, &texts);
+        if (marked[static_cast<size_t>(col * kCells + row)])
+            drawFindingMarker(canvas, rect);
+    });
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    widget.render(&image);
     for (auto _ : state) {
         widget.render(&image);
         benchmark::DoNotOptimize(image.constBits());
@@ -405,20 +426,21 @@ void BM_Render_OneKeypad(benchmark::State &state) {
 }
 
 void BM_QTableWidget_FullRepaint(benchmark::State &state) {
-    const auto layout = colouredLayout();
-    QTableWidget table(kCells, kCells);
+    const int cells = static_cast<int>(state.range(0));
+    const auto layout = colouredLayout(cells);
+    QTableWidget table(cells, cells);
     table.horizontalHeader()->hide();
     table.verticalHeader()->hide();
     table.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table.horizontalHeader()->setMinimumSectionSize(1);
     table.verticalHeader()->setMinimumSectionSize(1);
-    for (int c = 0; c < kCells; ++c)
+    for (int c = 0; c < cells; ++c)
         table.setColumnWidth(c, kColWidth + 1);
-    for (int r = 0; r < kCells; ++r)
+    for (int r = 0; r < cells; ++r)
         table.setRowHeight(r, kRowHeight + 1);
-    for (int c = 0; c < kCells; ++c) {
-        for (int r = 0; r < kCells; ++r) {
+    for (int c = 0; c < cells; ++c) {
+        for (int r = 0; r < cells; ++r) {
             auto *item = new QTableWidgetItem(cellText(c, r));
             item->setBackground(toQColor(backColor(c, r)));
             item->setForeground(toQColor(fontColor(c, r)));
@@ -439,10 +461,12 @@ void BM_QTableWidget_FullRepaint(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(BM_GridWidget_FullRepaint)->Unit(benchmark::kMillisecond);
+// A 100 x 100 table and a 10 x 10 keypad as users have them.
+BENCHMARK(BM_GridWidget_FullRepaint)->Arg(100)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridWidget_FirstRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridWidget_DragStepAndRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Document_OneCellColourAndRepaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QTableWidget_FullRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QTableWidget_FullRepaint)->Arg(100)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Checks_WholeLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridWidget_FullRepaintWithMarkers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Overview_TwelveKeypads)->Unit(benchmark::kMillisecond)->Iterations(2);

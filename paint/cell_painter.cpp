@@ -1,5 +1,6 @@
 #include "cell_painter.h"
 
+#include "cell_text_cache.h"
 #include "system_colors.h"
 
 #include <algorithm>
@@ -49,11 +50,11 @@ void drawOutline(QPainter &canvas, const QRect &rect, int penWidth, const QColor
         color);
 }
 
-void drawCellText(QPainter &canvas, const QRect &rect, const QString &text) {
+void drawCellText(QPainter &canvas, const QRect &rect, const QString &text, QRect *box) {
     if (text.isEmpty() || rect.width() <= 0 || rect.height() <= 0)
         return;
     // Without Qt::TextDontClip, drawText clips to the rectangle itself.
-    canvas.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text);
+    canvas.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text, box);
 }
 
 CellAttr paintedCellAttr(const CellAttrTable &attrs, int col, int row) {
@@ -83,7 +84,8 @@ QRect cellTextRect(const QRect &cell) {
 }
 
 void drawAttributedCell(QPainter &canvas, const GridModel &grid, int col, int row, QRect rect,
-                        CellState state, const TableProps &props, const CellAttrTable &attrs) {
+                        CellState state, const TableProps &props, const CellAttrTable &attrs,
+                        CellTextCache *textCache) {
     const CellAttr a = paintedCellAttr(attrs, col, row);
     const int pixels = cellTextPixelSize(a, props);
     setCanvasFont(canvas, pixels != 0 ? pixels : canvas.font().pixelSize(), cellTextBold(a, props));
@@ -93,7 +95,11 @@ void drawAttributedCell(QPainter &canvas, const GridModel &grid, int col, int ro
     if (state.selected)
         drawOutline(canvas, rect, 5, toQColor(kSelectionFrameColor));
     canvas.setPen(toQColor(a.fontColor));
-    drawCellText(canvas, cellTextRect(rect), grid.cell(col, row));
+    // The selection frame lies under the text, so a selected cell's text is drawn.
+    if (textCache && !state.selected)
+        textCache->draw(canvas, cellTextRect(rect), grid.cell(col, row), back.rgba());
+    else
+        drawCellText(canvas, cellTextRect(rect), grid.cell(col, row));
 }
 
 void drawFindingMarker(QPainter &canvas, const QRect &cell) {

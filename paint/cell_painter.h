@@ -11,6 +11,8 @@
 
 namespace padwright {
 
+class CellTextCache;
+
 // What the grid tells the painter about a cell.
 struct CellState {
     bool selected = false; // inside the selection rectangle (which holds the current cell)
@@ -40,8 +42,9 @@ void drawOutline(QPainter &canvas, const QRect &rect, int penWidth, const QColor
 // free, so nothing happens when the font already fits. A pixel size of 0 keeps the size.
 void setCanvasFont(QPainter &canvas, int pixelSize, bool bold);
 
-// One line, centred both ways, clipped to the rectangle; line breaks do not break it.
-void drawCellText(QPainter &canvas, const QRect &rect, const QString &text);
+// One line, centred both ways, clipped to the rectangle; line breaks do not break it. `box`
+// receives the line's whole box, also where it was clipped.
+void drawCellText(QPainter &canvas, const QRect &rect, const QString &text, QRect *box = nullptr);
 
 // The attributes a layout cell is painted with: cells beyond the attribute table (never made by
 // this editor) look like reset cells.
@@ -56,9 +59,11 @@ QFont cellTextFont(const QFont &gridFont, const CellAttr &attr, const TableProps
 QRect cellTextRect(const QRect &cell);
 
 // Paints one cell of a layout grid from the layout's attributes. Sets only the size, the
-// emphasis and the colour of the canvas font, never its face.
+// emphasis and the colour of the canvas font, never its face. A painting widget passes its text
+// cache; the pixels are the same without one.
 void drawAttributedCell(QPainter &canvas, const GridModel &grid, int col, int row, QRect rect,
-                        CellState state, const TableProps &props, const CellAttrTable &attrs);
+                        CellState state, const TableProps &props, const CellAttrTable &attrs,
+                        CellTextCache *textCache = nullptr);
 
 // The problem marker: a small red triangle in the cell's top-right corner.
 constexpr Color kFindingMarkerColor = 0x0000E0;

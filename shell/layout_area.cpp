@@ -35,11 +35,12 @@ LayoutArea::LayoutArea(LayoutModels &models, QWidget *parent) : QWidget(parent),
     layoutGrid->setObjectName(QStringLiteral("layoutGrid"));
     layoutGrid->setFont(layoutGridFont());
     layoutGrid->setRangeSelect(true);
-    layoutGrid->setDrawCellHandler([&models, &markers = markers_](QPainter &canvas, int col,
-                                                                  int row, QRect rect,
-                                                                  CellState state) {
+    layoutGrid->setDrawCellHandler([&models, &markers = markers_, &texts = textCache_](
+                                       QPainter &canvas, int col, int row, QRect rect,
+                                       CellState state) {
         const Layout &shown = models.document().layout();
-        drawAttributedCell(canvas, shown.grid, col, row, rect, state, shown.props, shown.attrs);
+        drawAttributedCell(canvas, shown.grid, col, row, rect, state, shown.props, shown.attrs,
+                           &texts);
         if (markers.isMarked(col, row))
             drawFindingMarker(canvas, rect);
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cell_attr.h"
+#include "cell_text_cache.h"
 #include "layout_document.h"
 #include "problem_markers.h"
 
@@ -43,6 +44,7 @@ private:
 
     LayoutModels &models_;
     ProblemMarkers markers_;
+    CellTextCache textCache_;
 };
 
 } // namespace padwright

@@ -1,5 +1,6 @@
 // The painters and the grid widget as a person sees them: pixels of grab().
 #include "cell_painter.h"
+#include "cell_text_cache.h"
 #include "key_cells.h"
 #include "fonts.h"
 #include "grid_geometry.h"
@@ -27,18 +28,25 @@ struct LayoutView {
     std::unique_ptr<Layout> layout = std::make_unique<Layout>();
     std::unique_ptr<GridWidget> widget;
 
-    explicit LayoutView(const QStringList &lines) {
+    explicit LayoutView(const QStringList &lines, CellTextCache *texts = nullptr) {
         readLayout(layout->grid, layout->props, layout->attrs, lines);
         widget = std::make_unique<GridWidget>(&layout->grid);
         widget->setRangeSelect(true);
         Layout *l = layout.get();
         widget->setDrawCellHandler(
-            [l](QPainter &canvas, int col, int row, QRect rect, CellState state) {
-                drawAttributedCell(canvas, l->grid, col, row, rect, state, l->props, l->attrs);
+            [l, texts](QPainter &canvas, int col, int row, QRect rect, CellState state) {
+                drawAttributedCell(canvas, l->grid, col, row, rect, state, l->props, l->attrs,
+                                   texts);
             });
         widget->fitToCells();
     }
     QImage image() const { return widget->viewport()->grab().toImage(); }
+    // Painted on an image, as the window's backing store is (a grab paints on a pixmap).
+    QImage rendered() const {
+        QImage image(widget->size(), QImage::Format_RGB32);
+        widget->render(&image);
+        return image;
+    }
     QRect cell(int col, int row) const { return widget->visualCellRect(col, row); }
 };
 
@@ -239,6 +247,78 @@ private slots:
         const Ink ink = inkIn(image, narrow);
         const double inkMiddle = (ink.box.left() + ink.box.right()) / 2.0;
         QVERIFY(qAbs(inkMiddle - (view.cell(1, 0).center().x() - 1.5)) <= 1.5);
+    }
+
+    // A kept picture of a text gives exactly the pixels of drawing it, at every cell size (both
+    // parities, cells narrower and lower than the text, after it was kept from a larger one), on
+    // both image kinds a grid paints on, on a translated canvas.
+    void keptTextsGiveTheDrawnPixels_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<bool>("bold");
+        QTest::addRow("digit") << "7" << 13 << false;
+        QTest::addRow("number, bold") << "9999" << 16 << true;
+        QTest::addRow("Japanese") << "会計" << 15 << false;
+        QTest::addRow("descenders and accents") << "gÅy|" << 20 << false;
+        QTest::addRow("wider than any cell") << "WWWWWWWWWWWWWWWWWWWW" << 12 << true;
+        QTest::addRow("spaces only") << "   " << 13 << false;
+        QTest::addRow("line break") << "上\n下" << 13 << false;
+    }
+    void keptTextsGiveTheDrawnPixels() {
+        QFETCH(QString, text);
+        QFETCH(int, pixels);
+        QFETCH(bool, bold);
+        text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+        QFont font = layoutGridFont();
+        font.setPixelSize(pixels);
+        font.setBold(bold);
+        const QRgb back = qRgb(0x40, 0x90, 0xC0);
+        CellTextCache cache;
+        for (const QImage::Format format :
+             {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+            for (int height = 40; height >= 1; height -= 3) {
+                for (int width = 1; width <= 61; width += 2 + (width % 5 == 0)) {
+                    const QRect rect(2, 3, width, height);
+                    QImage drawn(width + 6, height + 8, format);
+                    drawn.fill(Qt::white);
+                    QImage copied = drawn;
+                    for (QImage *image : {&drawn, &copied}) {
+                        QPainter canvas(image);
+                        canvas.translate(1, 1);
+                        canvas.setFont(font);
+                        canvas.fillRect(rect, QColor::fromRgb(back));
+                        canvas.setPen(QColor(0x00, 0x00, 0xC0));
+                        if (image == &drawn)
+                            drawCellText(canvas, rect, text);
+                        else
+                            cache.draw(canvas, rect, text, back);
+                    }
+                    if (drawn != copied)
+                        QFAIL(qPrintable(QStringLiteral("%1 x %2, format %3")
+                                             .arg(width)
+                                             .arg(height)
+                                             .arg(format)));
+                }
+            }
+        }
+        // Both parities of both sides, each kept once per image kind; a text no cell holds
+        // whole is drawn each time.
+        QCOMPARE(cache.pictureCount(), text.startsWith(u'W') ? 0 : 8);
+    }
+
+    // The keypad as the editor's grid paints it with its text cache: the first paint keeps the
+    // texts, the next copies them, both exactly as without the cache; the selected cells' texts,
+    // drawn over their frame, too.
+    void gridWithKeptTextsPaintsTheSamePixels() {
+        CellTextCache texts;
+        LayoutView cached(defaultLayoutLines(), &texts);
+        LayoutView plain(defaultLayoutLines());
+        for (LayoutView *view : {&cached, &plain})
+            view->widget->model().setSelection(1, 1, 2, 2);
+        const QImage expected = plain.rendered();
+        QCOMPARE(cached.rendered(), expected);
+        QVERIFY(texts.pictureCount() > 10);
+        QCOMPARE(cached.rendered(), expected);
     }
 
     void keyPanelShowsMarks() {
