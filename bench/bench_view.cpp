@@ -139,9 +139,16 @@ void BM_GridWidget_DragStepAndRepaint(benchmark::State &state) {
     GridWidget widget(&layout->grid);
     paintWithAttributes(widget, *layout);
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    widget.render(&image); // the grid as shown before the drag
     DragState drag;
     startDrag(drag, layout->grid, widget.size(), Qt::SizeFDiagCursor, widget.width() - 3,
               widget.height() - 3);
+    // The drag's first steps meet cell sizes of new parities, whose texts are drawn and kept.
+    QElapsedTimer first;
+    first.start();
+    dragStep(layout->grid, drag, drag.startX + 40, drag.startY + 40);
+    widget.render(&image);
+    state.counters["first_step_ms"] = static_cast<double>(first.nsecsElapsed()) / 1e6;
     int step = 0;
     for (auto _ : state) {
         // Alternate between two pointer positions so every step really changes the sizes.

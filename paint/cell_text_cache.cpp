@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace padwright {
 
@@ -80,20 +81,20 @@ void CellTextCache::draw(QPainter &canvas, const QRect &rect, const QString &tex
         drawCellText(canvas, rect, text);
         return;
     }
+    const QFont &font = canvas.font();
     Key key{text,
-            fontIndex(canvas.font()),
+            fontIndex(font),
             pen.rgba(),
             back,
             (rect.width() & 1) | (rect.height() & 1) << 1,
             static_cast<int>(target->format()),
-            canvas.device()->logicalDpiY()};
+            // Only a size in points depends on the screen (asking it costs a screen lookup).
+            font.pixelSize() > 0 ? 0 : canvas.device()->logicalDpiY()};
     const Picture *picture = pictures_.object(key);
     if (!picture) {
         QRect box;
         drawCellText(canvas, rect, text, &box);
-        // Kept only when nothing was cut: a cut text may have a gap at the edge.
-        if (rect.contains(box.adjusted(-kInkOverhang, 0, kInkOverhang, 0)))
-            keep(std::move(key), canvas, *target, rect, box);
+        keep(std::move(key), canvas, *target, rect, box);
         return;
     }
     // Same parity, so the centring moved the text by a whole number of pixels.
@@ -113,24 +114,17 @@ void CellTextCache::draw(QPainter &canvas, const QRect &rect, const QString &tex
         canvas.drawImage(shown.topLeft(), picture->ink, shown.translated(-inkAt));
 }
 
-void CellTextCache::keep(Key &&key, const QPainter &canvas, const QImage &target,
-                         const QRect &rect, const QRect &box) {
-    // The whole rectangle must have been painted, and the ink must not reach its edge: ink cut
-    // there would be missing from a larger cell.
-    if (canvas.hasClipping() && !QRegion(rect).subtracted(canvas.clipRegion()).isEmpty())
-        return;
-    const QTransform &toDevice = canvas.deviceTransform();
-    const QRect onDevice = rect.translated(static_cast<int>(toDevice.dx()),
-                                           static_cast<int>(toDevice.dy()));
-    if (!target.rect().contains(onDevice) || onDevice.left() < 1 || onDevice.top() < 1 ||
-        qsizetype(onDevice.width()) * onDevice.height() > kLargestCell)
-        return;
-    const QRgb background = key.back; // opaque: the same in each of the 32-bit kinds
-    int left = onDevice.right() + 1, right = -1, top = onDevice.bottom() + 1, bottom = -1;
-    for (int y = onDevice.top(); y <= onDevice.bottom(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(target.constScanLine(y));
-        for (int x = onDevice.left(); x <= onDevice.right(); ++x) {
-            if (line[x] != background) {
+namespace {
+
+// The ink in `region` of an image painted `back` there: its bounds and pixels. Null when the
+// region holds only background; nothing when the ink reaches the region's edge (it may have been
+// cut there).
+std::optional<QImage> inkIn(const QImage &image, const QRect &region, QRgb back, QRect &bounds) {
+    int left = region.right() + 1, right = -1, top = region.bottom() + 1, bottom = -1;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = region.left(); x <= region.right(); ++x) {
+            if (line[x] != back) { // opaque: the same value in each of the 32-bit kinds
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
@@ -138,17 +132,64 @@ void CellTextCache::keep(Key &&key, const QPainter &canvas, const QImage &target
             }
         }
     }
+    if (right < 0)
+        return QImage();
+    if (left == region.left() || right == region.right() || top == region.top() ||
+        bottom == region.bottom())
+        return std::nullopt;
+    bounds = QRect(left, top, right - left + 1, bottom - top + 1);
+    return image.copy(bounds);
+}
+
+} // namespace
+
+void CellTextCache::keep(Key &&key, const QPainter &canvas, const QImage &target,
+                         const QRect &rect, const QRect &box) {
     auto picture = std::make_unique<Picture>();
-    picture->cell = rect.size();
-    picture->box = box.translated(-rect.topLeft());
-    if (right >= 0) {
-        if (left == onDevice.left() || right == onDevice.right() || top == onDevice.top() ||
-            bottom == onDevice.bottom())
+    QRect region; // where the text lies whole, on the image it was drawn on
+    const QImage *drawnOn = &target;
+    QImage apart;
+    const QTransform &toDevice = canvas.deviceTransform();
+    const QRect onDevice = rect.translated(static_cast<int>(toDevice.dx()),
+                                           static_cast<int>(toDevice.dy()));
+    // Taken from the canvas when the text was drawn there whole: not cut by the cell (a cut text
+    // may have a gap at the edge) nor by the canvas's clip, on the image.
+    if (rect.contains(box.adjusted(-kInkOverhang, 0, kInkOverhang, 0)) &&
+        target.rect().contains(onDevice) && onDevice.left() >= 1 && onDevice.top() >= 1 &&
+        (!canvas.hasClipping() || QRegion(rect).subtracted(canvas.clipRegion()).isEmpty())) {
+        picture->cell = rect.size();
+        picture->box = box.translated(-rect.topLeft());
+        region = onDevice;
+    } else {
+        // Otherwise drawn once more, alone, in a cell of the same parity that holds it whole.
+        QSize cell(box.width() + 2 * kInkOverhang + 2, box.height() + 2);
+        cell += QSize((cell.width() & 1) != (rect.width() & 1),
+                      (cell.height() & 1) != (rect.height() & 1));
+        if (qsizetype(cell.width()) * cell.height() > kLargestCell)
             return;
-        const QRect ink(left, top, right - left + 1, bottom - top + 1);
-        picture->inkAt = ink.topLeft() - onDevice.topLeft();
-        picture->ink = target.copy(ink);
+        apart = QImage(cell, target.format());
+        const int dotsPerMeter = qRound(canvas.device()->logicalDpiY() / 0.0254);
+        apart.setDotsPerMeterX(dotsPerMeter);
+        apart.setDotsPerMeterY(dotsPerMeter);
+        apart.fill(QColor::fromRgb(key.back));
+        QPainter painter(&apart);
+        painter.setRenderHints(canvas.renderHints());
+        painter.setLayoutDirection(canvas.layoutDirection());
+        painter.setFont(canvas.font());
+        painter.setPen(canvas.pen().color());
+        drawCellText(painter, apart.rect(), key.text, &picture->box);
+        picture->cell = cell;
+        region = apart.rect();
+        drawnOn = &apart;
     }
+    if (qsizetype(region.width()) * region.height() > kLargestCell)
+        return;
+    QRect bounds;
+    std::optional<QImage> ink = inkIn(*drawnOn, region, key.back, bounds);
+    if (!ink)
+        return;
+    picture->ink = std::move(*ink);
+    picture->inkAt = bounds.topLeft() - region.topLeft();
     const qsizetype cost = qsizetype(sizeof(Picture)) + picture->ink.sizeInBytes();
     pictures_.insert(std::move(key), picture.release(), cost);
 }

@@ -301,9 +301,9 @@ private slots:
                 }
             }
         }
-        // Both parities of both sides, each kept once per image kind; a text no cell holds
-        // whole is drawn each time.
-        QCOMPARE(cache.pictureCount(), text.startsWith(u'W') ? 0 : 8);
+        // Both parities of both sides, each kept once per image kind, also a text no cell holds
+        // whole.
+        QCOMPARE(cache.pictureCount(), 8);
     }
 
     // The keypad as the editor's grid paints it with its text cache: the first paint keeps the

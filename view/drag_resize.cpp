@@ -74,27 +74,37 @@ int saved(const std::vector<int> &sizes, int index, int current) {
 
 } // namespace
 
+// Each step sets the sizes it changes as one geometry change: views refit once, not once a size.
 void scaleTable(GridModel &grid, const DragState &drag, int dx, int dy) {
+    GridModel::Geometry geometry = grid.geometry();
     for (int r = 0; r < grid.rowCount(); ++r)
-        grid.setRowHeight(
-            r, scaledSize(saved(drag.savedRowHeights, r, grid.rowHeight(r)), dy, drag.control.height()));
+        geometry.rowHeights[static_cast<size_t>(r)] =
+            scaledSize(saved(drag.savedRowHeights, r, grid.rowHeight(r)), dy, drag.control.height());
     for (int c = 0; c < grid.colCount(); ++c)
-        grid.setColWidth(
-            c, scaledSize(saved(drag.savedColWidths, c, grid.colWidth(c)), dx, drag.control.width()));
+        geometry.colWidths[static_cast<size_t>(c)] =
+            scaledSize(saved(drag.savedColWidths, c, grid.colWidth(c)), dx, drag.control.width());
+    if (geometry != grid.geometry())
+        grid.setGeometry(geometry);
 }
 
 void scaleSelectedCols(GridModel &grid, const DragState &drag, int dx) {
     const GridRect sel = grid.selection();
-    for (int c = sel.left; c <= sel.right; ++c)
-        grid.setColWidth(
-            c, scaledSize(saved(drag.savedColWidths, c, grid.colWidth(c)), dx, drag.control.width()));
+    GridModel::Geometry geometry = grid.geometry();
+    for (int c = sel.left; c <= sel.right && c < grid.colCount(); ++c)
+        geometry.colWidths[static_cast<size_t>(c)] =
+            scaledSize(saved(drag.savedColWidths, c, grid.colWidth(c)), dx, drag.control.width());
+    if (geometry != grid.geometry())
+        grid.setGeometry(geometry);
 }
 
 void scaleSelectedRows(GridModel &grid, const DragState &drag, int dy) {
     const GridRect sel = grid.selection();
-    for (int r = sel.top; r <= sel.bottom; ++r)
-        grid.setRowHeight(
-            r, scaledSize(saved(drag.savedRowHeights, r, grid.rowHeight(r)), dy, drag.control.height()));
+    GridModel::Geometry geometry = grid.geometry();
+    for (int r = sel.top; r <= sel.bottom && r < grid.rowCount(); ++r)
+        geometry.rowHeights[static_cast<size_t>(r)] =
+            scaledSize(saved(drag.savedRowHeights, r, grid.rowHeight(r)), dy, drag.control.height());
+    if (geometry != grid.geometry())
+        grid.setGeometry(geometry);
 }
 
 void dragStep(GridModel &grid, const DragState &drag, int x, int y) {
