@@ -3,21 +3,17 @@
 #include "cell_attr_panel.h"
 #include "char_picker_window.h"
 #include "char_table_edit.h"
-#include "error_box.h"
 #include "fonts.h"
-#include "grid_geometry.h"
-#include "grid_widget.h"
 #include "guarded_connect.h"
+#include "grid_widget.h"
 #include "help_page.h"
 #include "hints.h"
 #include "integer_syntax.h"
 #include "key_file_panel.h"
 #include "key_files.h"
-#include "keypad_overview.h"
+#include "keypads_page.h"
 #include "layout_area.h"
 #include "layout_grid_pointer.h"
-#include "layout_tables.h"
-#include "layout_text.h"
 #include "memo_lines.h"
 #include "program_icon.h"
 #include "question_box.h"
@@ -30,15 +26,12 @@
 #include "table_commands.h"
 #include "table_setup_panel.h"
 #include "text_box_undo.h"
-#include "text_file.h"
 #include "tool_panel.h"
 #include "window_keys.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -103,18 +96,16 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
         models_,
         {layoutGrid, toolPanel->keyPanel, toolPanel->readKeyButton, toolPanel->writeKeyButton},
         paths_.defaultDataFolder, this);
-    onSignal(keyFilePanel, &KeyFilePanel::layoutRead, this, [this] { showTableProps(); });
+    onSignal(keyFilePanel, &KeyFilePanel::layoutRead, this,
+             [this] { tableSetupPanel->showTableProps(); });
+    keypads = new KeypadsPage(keypadsPage, *keyFilePanel, toolPanel->keyPanel, *layoutArea, this);
     onSignal(keyFilePanel, &KeyFilePanel::keyFilesChanged, this, [this] {
         toolPanel->keyPanel->viewport()->update(); // its marks
-        if (keypadOverview) {
-            keypadOverview->setDataFolder(dataFolder());
-            keypadOverview->refreshWhenShown();
-        }
+        keypads->followDataFolder(true);
     });
     settings_ = new SettingsSession(paths_, models_, *keyFilePanel, this);
     onSignal(settings_, &SettingsSession::dataFolderRead, this, [this] {
-        if (keypadOverview)
-            keypadOverview->setDataFolder(dataFolder());
+        keypads->followDataFolder(false);
         refreshKeyFileMarks(dataFolder());
         toolPanel->keyPanel->viewport()->update();
     });
@@ -197,18 +188,7 @@ void MainWindow::buildPage(QWidget *page) {
         helpContent =
             fillPage(page, new HelpPage(paths_.defaultDataFolder, settings_->memoText(), nullptr));
     } else if (page == keypadsPage) {
-        keypadOverview = new KeypadOverview(nullptr);
-        keypadOverview->setDataFolder(dataFolder());
-        keypadOverview->markProblemCellsBox->setChecked(layoutArea->markers().isOn());
-        fillPage(page, keypadOverview)->setObjectName(QStringLiteral("keypadOverview"));
-        onSignal(keypadOverview, &KeypadOverview::keyClicked, this,
-                 [this](int index) { selectKey(index); });
-        onSignal(keypadOverview, &KeypadOverview::keyDoubleClicked, this, [this](int index) {
-            selectKey(index);
-            keyFilePanel->readKeyFile();
-        });
-        onSignal(keypadOverview, &KeypadOverview::markersToggled, this,
-                 [this](bool on) { layoutArea->setProblemMarkers(on); });
+        keypads->build();
     }
 }
 
@@ -217,27 +197,18 @@ void MainWindow::setCharPicker(CharPickerWindow *picker) {
     // The mode's controls live on the "設定" page, made when the page is.
     if (settingsContent)
         makeCharTableEdit();
-    onSignal(layoutGrid, &GridWidget::doubleClicked, this, [this] { openCharPicker(); });
+    onSignal(layoutGrid, &GridWidget::doubleClicked, this, [this] { picker_->exec(); });
 }
 
 void MainWindow::makeCharTableEdit() {
     charTableEdit = new CharTableEditMode(models_, settingsContent, layoutGrid, this);
     onSignal(charTableEdit, &CharTableEditMode::modeChanged, this, [this](bool editing) {
-        setScrollBoxColor(editing ? kMoneyGreen : kButtonFace);
+        layoutArea->setScrollBoxColor(editing ? kMoneyGreen : kButtonFace);
         refreshLayoutView();
         picker_->charGrid->viewport()->update();
         if (!editing)
             picker_->refitShowing();
     });
-}
-
-void MainWindow::openCharPicker() {
-    if (picker_)
-        picker_->exec();
-}
-
-void MainWindow::setScrollBoxColor(Color color) {
-    layoutArea->setScrollBoxColor(color);
 }
 
 QString MainWindow::dataFolder() const {
@@ -253,7 +224,10 @@ void MainWindow::showEvent(QShowEvent *event) {
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    guarded([this] { restoreState(); });
+    guarded([this] {
+        settings_->restore(this);
+        tableSetupPanel->showTableProps();
+    });
     // The grid shows whole from the start, as after a read, whatever start-up got through.
     guarded([this] { layoutArea->showWholeLayout(); });
     // The sample as start-up left it.
@@ -284,23 +258,8 @@ QStringList &MainWindow::customColors() {
     return settings_->customColors;
 }
 
-void MainWindow::restoreState() {
-    settings_->restore(this);
-    Layout &main = models_.mainLayout;
-    resetCellAttrs(main.attrs);
-    if (QFileInfo::exists(paths_.startupKeyFile))
-        readLayout(main.grid, main.props, main.attrs, QStringView(loadText(paths_.startupKeyFile)));
-    else
-        readLayout(main.grid, main.props, main.attrs, defaultLayoutLines());
-    showTableProps();
-}
-
-void MainWindow::showTableProps() {
-    tableSetupPanel->showTableProps();
-}
-
 void MainWindow::refreshLayoutView() {
-    showTableProps();
+    tableSetupPanel->showTableProps();
     layoutArea->showWholeLayout();
     updateTitle();
 }
@@ -317,11 +276,6 @@ void MainWindow::updateTitle() {
                        ? kWindowTitle + QStringLiteral("[*]")
                        : QFileInfo(file).fileName() + QStringLiteral("[*] — ") + kWindowTitle);
     setWindowModified(models_.document().isModified());
-}
-
-void MainWindow::selectKey(int index) {
-    toolPanel->keyPanel->model().setCurrentCell(index % 3, index / 3);
-    toolPanel->keyPanel->viewport()->update();
 }
 
 void MainWindow::followStep(LayoutDocument::ChangeKinds kinds) {

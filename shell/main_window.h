@@ -24,7 +24,7 @@ class GridWidget;
 class HelpPage;
 class HoverHelp;
 class KeyFilePanel;
-class KeypadOverview;
+class KeypadsPage;
 class LayoutArea;
 class LayoutGridPointer;
 class RecoveryKeeper;
@@ -48,9 +48,6 @@ public:
 
     // The character picker, created after this window (it reads and writes the character table).
     void setCharPicker(CharPickerWindow *picker);
-    void openCharPicker();
-    // The colour of the scroll area around the layout grid (and so of the scale's background).
-    void setScrollBoxColor(Color color);
 
     // The settings file as the character picker's destroy handler writes it.
     void writeSettingsFile();
@@ -64,10 +61,8 @@ public:
 
     QString dataFolder() const;
 
-    // Shows the table properties in the setup boxes, brings the first page to the front and
-    // takes the attribute undo snapshot.
-    void showTableProps();
-    // showTableProps, then the layout grid fitted to its cells and repainted.
+    // The table properties shown in the setup boxes, then the layout grid fitted to its cells and
+    // repainted.
     void refreshLayoutView();
     // Builds a page's controls if they are not there yet.
     void buildPage(QWidget *page);
@@ -84,8 +79,8 @@ public:
     QTabWidget *toolPages;            // the tool panel's pages
     QWidget *keypadsPage;             // "一覧"
 
-    // The pages behind the first: none until the page first comes to the front.
-    KeypadOverview *keypadOverview = nullptr;
+    KeypadsPage *keypads; // "一覧", its overview made when the page first comes to the front
+    // The other pages behind the first: none until the page first comes to the front.
     SettingsPage *settingsContent = nullptr;
     HelpPage *helpContent = nullptr;
 
@@ -107,9 +102,7 @@ private:
     void wireDocuments();
     void startRecovery();
     void makeCharTableEdit();
-    void restoreState();
     void updateTitle();
-    void selectKey(int index);
     void followStep(LayoutDocument::ChangeKinds kinds);
 
     LayoutModels &models_;

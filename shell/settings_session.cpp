@@ -81,6 +81,14 @@ void SettingsSession::restore(QWidget *window) {
     }
     started_ = Fields{keyFiles_.dataFolder(), customColors,
                       memoWithoutBreaks(memoText_.split(u'\n')), charTableLines()};
+
+    // The layout the editor starts with: the start-up key file, else the built-in one.
+    Layout &main = models_.mainLayout;
+    resetCellAttrs(main.attrs);
+    if (QFileInfo::exists(paths_.startupKeyFile))
+        readLayout(main.grid, main.props, main.attrs, QStringView(loadText(paths_.startupKeyFile)));
+    else
+        readLayout(main.grid, main.props, main.attrs, defaultLayoutLines());
 }
 
 QStringList SettingsSession::charTableLines() {

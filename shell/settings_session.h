@@ -25,7 +25,8 @@ public:
                     QObject *parent);
 
     // Reads the settings file, or its backup when only that is there (after telling so in a box
-    // over window), or takes the defaults. What was read before a bad line is applied.
+    // over window), or takes the defaults. What was read before a bad line is applied. Then the
+    // main layout is read from the start-up key file, or is the built-in one.
     void restore(QWidget *window);
     // Writes the settings file with the memo's lines. Another editor may have written the file
     // since this one read it: what this one did not change (data folder, custom colours, memo,

@@ -4,6 +4,7 @@
 #include "hints.h"
 #include "key_file_panel.h"
 #include "keypad_overview.h"
+#include "keypads_page.h"
 #include "layout_area.h"
 #include "layout_text.h"
 #include "status_bar.h"
@@ -48,9 +49,9 @@ struct Session {
         editor.mainWindow->move(0, 0); // real pointer positions for hovering
     }
     KeypadOverview &overview() {
-        if (!editor.mainWindow->keypadOverview)
+        if (!editor.mainWindow->keypads->overview())
             editor.visitPages();
-        return *editor.mainWindow->keypadOverview;
+        return *editor.mainWindow->keypads->overview();
     }
     KeypadThumbnail *thumbnail(int index) { return overview().thumbnails[size_t(index)]; }
     void showOverview() {

@@ -514,7 +514,7 @@ private slots:
         // Shown again with the size the box already holds: the sample is not touched.
         s.editor.find<QTabWidget>("toolPages")->setCurrentIndex(2);
         QSignalSpy sizeBox(s.edit("sampleSizeEdit"), &QLineEdit::textChanged);
-        s.editor.mainWindow->showTableProps();
+        s.editor.mainWindow->tableSetupPanel->showTableProps();
         QCOMPARE(sizeBox.count(), 0);
         QCOMPARE(s.editor.find<QTabWidget>("toolPages")->currentIndex(), 0);
     }
