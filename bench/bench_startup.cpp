@@ -140,6 +140,9 @@ void BM_Process_EditorStartup(benchmark::State &state) {
 void BM_Process_EmptyWindowStartup(benchmark::State &state) {
     runProcess(state, PW_MINIMAL_WINDOW, FlushSignal::Marker);
 }
+void BM_Process_TextWindowStartup(benchmark::State &state) {
+    runProcess(state, PW_TEXT_WINDOW, FlushSignal::Marker);
+}
 void BM_ProcessLog_EditorStartup(benchmark::State &state) {
     runProcess(state, PW_EDITOR, FlushSignal::PaintingLog);
 }
@@ -160,6 +163,7 @@ void asSingleStarts(benchmark::internal::Benchmark *startUp) {
 } // namespace
 BENCHMARK(BM_Process_EditorStartup)->Apply(asSingleStarts);
 BENCHMARK(BM_Process_EmptyWindowStartup)->Apply(asSingleStarts);
+BENCHMARK(BM_Process_TextWindowStartup)->Apply(asSingleStarts);
 BENCHMARK(BM_ProcessLog_EditorStartup)->Apply(asSingleStarts);
 BENCHMARK(BM_ProcessLog_EmptyWindowStartup)->Apply(asSingleStarts);
 BENCHMARK(BM_EditorStartup)
