@@ -28,10 +28,11 @@ CharPickerWindow::CharPickerWindow(LayoutModels &models, QWidget *parent)
     charGrid->resize(457, 369);
     charGrid->setRangeSelect(true);
     charGrid->setDefaultDrawing(true);
-    charGrid->setDrawCellHandler(
-        [&table](QPainter &canvas, int col, int row, QRect rect, CellState state) {
-            drawAttributedCell(canvas, table.grid, col, row, rect, state, table.props, table.attrs);
-        });
+    charGrid->setDrawCellHandler([&table, &texts = textCache_](QPainter &canvas, int col, int row,
+                                                               QRect rect, CellState state) {
+        drawAttributedCell(canvas, table.grid, col, row, rect, state, table.props, table.attrs,
+                           &texts);
+    });
 
     // Its icon is read when the window is first shown: start-up does not wait for it.
     cancelButton = new QPushButton(QStringLiteral("キャンセル"), this);

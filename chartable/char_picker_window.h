@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cell_text_cache.h"
 #include "grid_widget.h"
 #include "layout_models.h"
 
@@ -43,6 +44,7 @@ private:
     QSize frameSize() const;
 
     LayoutModels &models_;
+    CellTextCache textCache_;
     std::function<void()> destroyHandler_;
     bool refit_ = false;
     bool placed_ = false;
