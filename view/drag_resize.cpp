@@ -68,43 +68,47 @@ void startDrag(DragState &drag, const GridModel &grid, QSize control, Qt::Cursor
 
 namespace {
 
-int saved(const std::vector<int> &sizes, int index, int current) {
-    return index < static_cast<int>(sizes.size()) ? sizes[static_cast<size_t>(index)] : current;
+// Sizes first to last (clipped to the count) scaled from the sizes saved at the press; a size
+// not saved scales from its current value.
+void scaleSizes(std::vector<int> &sizes, const std::vector<int> &savedSizes, int first, int last,
+                int delta, int extent) {
+    for (int i = first; i <= last && i < static_cast<int>(sizes.size()); ++i) {
+        const auto at = static_cast<size_t>(i);
+        sizes[at] = scaledSize(at < savedSizes.size() ? savedSizes[at] : sizes[at], delta, extent);
+    }
+}
+
+// Sets the sizes a step changed as one geometry change: views refit once, not once a size.
+void setChangedGeometry(GridModel &grid, const GridModel::Geometry &geometry) {
+    if (geometry != grid.geometry())
+        grid.setGeometry(geometry);
 }
 
 } // namespace
 
-// Each step sets the sizes it changes as one geometry change: views refit once, not once a size.
 void scaleTable(GridModel &grid, const DragState &drag, int dx, int dy) {
     GridModel::Geometry geometry = grid.geometry();
-    for (int r = 0; r < grid.rowCount(); ++r)
-        geometry.rowHeights[static_cast<size_t>(r)] =
-            scaledSize(saved(drag.savedRowHeights, r, grid.rowHeight(r)), dy, drag.control.height());
-    for (int c = 0; c < grid.colCount(); ++c)
-        geometry.colWidths[static_cast<size_t>(c)] =
-            scaledSize(saved(drag.savedColWidths, c, grid.colWidth(c)), dx, drag.control.width());
-    if (geometry != grid.geometry())
-        grid.setGeometry(geometry);
+    scaleSizes(geometry.rowHeights, drag.savedRowHeights, 0, grid.rowCount() - 1, dy,
+               drag.control.height());
+    scaleSizes(geometry.colWidths, drag.savedColWidths, 0, grid.colCount() - 1, dx,
+               drag.control.width());
+    setChangedGeometry(grid, geometry);
 }
 
 void scaleSelectedCols(GridModel &grid, const DragState &drag, int dx) {
     const GridRect sel = grid.selection();
     GridModel::Geometry geometry = grid.geometry();
-    for (int c = sel.left; c <= sel.right && c < grid.colCount(); ++c)
-        geometry.colWidths[static_cast<size_t>(c)] =
-            scaledSize(saved(drag.savedColWidths, c, grid.colWidth(c)), dx, drag.control.width());
-    if (geometry != grid.geometry())
-        grid.setGeometry(geometry);
+    scaleSizes(geometry.colWidths, drag.savedColWidths, sel.left, sel.right, dx,
+               drag.control.width());
+    setChangedGeometry(grid, geometry);
 }
 
 void scaleSelectedRows(GridModel &grid, const DragState &drag, int dy) {
     const GridRect sel = grid.selection();
     GridModel::Geometry geometry = grid.geometry();
-    for (int r = sel.top; r <= sel.bottom && r < grid.rowCount(); ++r)
-        geometry.rowHeights[static_cast<size_t>(r)] =
-            scaledSize(saved(drag.savedRowHeights, r, grid.rowHeight(r)), dy, drag.control.height());
-    if (geometry != grid.geometry())
-        grid.setGeometry(geometry);
+    scaleSizes(geometry.rowHeights, drag.savedRowHeights, sel.top, sel.bottom, dy,
+               drag.control.height());
+    setChangedGeometry(grid, geometry);
 }
 
 void dragStep(GridModel &grid, const DragState &drag, int x, int y) {
