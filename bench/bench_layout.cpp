@@ -76,6 +76,19 @@ void BM_ReadLayout_DecodeSplitRead(benchmark::State &state) {
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
+// As the editor reads a file: the decoded text's lines walked in place (never listed) into a
+// copy of the layout being edited (here a new one's: every text is new to it), which is then
+// dropped.
+void BM_ReadLayout_DecodeReadCopy(benchmark::State &state) {
+    const QByteArray &bytes = sampleBytes();
+    const auto current = std::make_unique<Layout>();
+    for (auto _ : state) {
+        const auto read = readLayoutCopy(*current, QStringView(decodeText(bytes)));
+        benchmark::DoNotOptimize(read->attrs[99][99]);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
 void BM_WriteFloor_Encode(benchmark::State &state) {
     // Only the conversion: the lines joined with CR LF and encoded in code page 932.
     const QStringList &lines = sampleLines();
@@ -154,6 +167,7 @@ void BM_KeyFile_SaveAndLoad(benchmark::State &state) {
 
 BENCHMARK(BM_ReadFloor_DecodeAndSplit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLayout_DecodeSplitRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLayout_DecodeReadCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteFloor_Encode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteLayout_WriteEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyFile_SaveAndLoad)->Unit(benchmark::kMillisecond);

@@ -189,14 +189,10 @@ void LayoutDocument::rebase() {
 
 namespace {
 
-// A layout read into a copy, so that only a whole read replaces the one being edited.
+// A layout read into a copy, its errors told with the file's name.
 std::unique_ptr<Layout> scratchRead(const Layout &from, const QString &path, QStringView text) {
-    auto scratch = std::make_unique<Layout>();
-    scratch->grid.assign(from.grid);
-    scratch->props = from.props;
-    resetCellAttrs(scratch->attrs);
     try {
-        readLayout(scratch->grid, scratch->props, scratch->attrs, text);
+        return readLayoutCopy(from, text);
     } catch (const Error &error) {
         // The reader's message says what; the user also needs to know which file and where.
         if (error.line() <= 0)
@@ -207,7 +203,6 @@ std::unique_ptr<Layout> scratchRead(const Layout &from, const QString &path, QSt
                         .arg(error.message()),
                     error.line());
     }
-    return scratch;
 }
 
 } // namespace

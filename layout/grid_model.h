@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 namespace padwright {
@@ -100,6 +101,8 @@ public:
     // negative index fails with the grid index message.
     QString cell(int col, int row) const;
     void setCell(int col, int row, const QString &text);
+    // Room for at least count texts, so that filling a table does not grow the map step by step.
+    void reserveCells(qsizetype count) { texts_.reserve(std::max(texts_.size(), count)); }
 
     // Row view: the colCount() texts of a row; a negative row fails with the list index message.
     QStringList rowCells(int row) const;

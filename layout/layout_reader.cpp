@@ -5,6 +5,7 @@
 #include "error.h"
 #include "integer_syntax.h"
 #include "layout_tables.h"
+#include "layouts.h"
 #include "text_file.h"
 
 #include <algorithm>
@@ -191,6 +192,7 @@ void readLayoutLines(GridModel &grid, TableProps &props, CellAttrTable &attrs, L
 
         fillResetArea(attrs, CellAttr{kBlack, kWhite, props.fontSize, props.bold});
 
+        grid.reserveCells(qsizetype(props.rowCount) * props.colCount);
         for (std::int32_t r = 0; r < props.rowCount; ++r) {
             in.enterNextLine(props.colCount);
             for (std::int32_t c = 0; c < props.colCount; ++c)
@@ -226,6 +228,15 @@ void readLayout(GridModel &grid, TableProps &props, CellAttrTable &attrs,
 void readLayout(GridModel &grid, TableProps &props, CellAttrTable &attrs, QStringView text) {
     TextLines source(text);
     readLayoutLines(grid, props, attrs, source);
+}
+
+std::unique_ptr<Layout> readLayoutCopy(const Layout &from, QStringView text) {
+    auto copy = std::make_unique<Layout>();
+    copy->grid.assign(from.grid);
+    copy->props = from.props;
+    resetCellAttrs(copy->attrs);
+    readLayout(copy->grid, copy->props, copy->attrs, text);
+    return copy;
 }
 
 } // namespace padwright

@@ -3,6 +3,10 @@
 #include "cell_attr.h"
 #include "grid_model.h"
 
+#include <QStringView>
+
+#include <memory>
+
 namespace padwright {
 
 // The three pieces of one layout, always handed on together.
@@ -19,5 +23,10 @@ inline void copyLayout(const Layout &from, Layout &to) {
     to.props = from.props;
     to.attrs = from.attrs;
 }
+
+// A layout text read into a copy of another layout, so that only a whole read replaces the
+// one being edited: the copy starts with from's grid (cells outside the text's rows and
+// columns keep their texts) and a reset attribute table. Throws what readLayout throws.
+std::unique_ptr<Layout> readLayoutCopy(const Layout &from, QStringView text);
 
 } // namespace padwright
