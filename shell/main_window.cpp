@@ -3,6 +3,7 @@
 #include "cell_attr_panel.h"
 #include "char_picker_window.h"
 #include "char_table_edit.h"
+#include "first_picture.h"
 #include "fonts.h"
 #include "guarded_connect.h"
 #include "grid_widget.h"
@@ -37,7 +38,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -237,8 +237,9 @@ void MainWindow::showEvent(QShowEvent *event) {
         models_.mainDocument.startAfresh();
         updateTitle();
     });
-    // Once the window is there: work a crashed editor left is offered back, this one's kept.
-    QTimer::singleShot(0, this, [this] { guarded([this] { startRecovery(); }); });
+    // Once the window's first picture is out: work a crashed editor left is offered back, this
+    // one's kept.
+    afterFirstPicture(*this, [this] { guarded([this] { startRecovery(); }); });
 }
 
 void MainWindow::startRecovery() {

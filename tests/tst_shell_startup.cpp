@@ -2,6 +2,7 @@
 #include "char_picker_window.h"
 #include "desktop.h"
 #include "error_box.h"
+#include "first_picture.h"
 #include "fonts.h"
 #include "grid_geometry.h"
 #include "grid_widget.h"
@@ -469,6 +470,33 @@ private slots:
         editor.start();
         for (const QWidget *widget : editor.mainWindow->findChildren<QWidget *>())
             QVERIFY2(widget->toolTip().isEmpty(), qPrintable(widget->objectName()));
+    }
+
+    // Work left for after the first picture runs once, when the window has painted; asked for
+    // once the window is out, at the next turn of the event loop.
+    void workWaitsForTheFirstPicture() {
+        struct Window : QWidget {
+            int paints = 0;
+            std::vector<int> paintsAtWork;
+            void showEvent(QShowEvent *) override {
+                afterFirstPicture(*this, [this] { paintsAtWork.push_back(paints); });
+            }
+            void paintEvent(QPaintEvent *) override { ++paints; }
+        } window;
+        window.resize(200, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(window.paintsAtWork.size(), size_t(1));
+        QCOMPARE_GE(window.paintsAtWork[0], 1);
+
+        window.repaint(); // later pictures run nothing more
+        QTest::qWait(20);
+        QCOMPARE(window.paintsAtWork.size(), size_t(1));
+
+        bool ran = false;
+        afterFirstPicture(window, [&ran] { ran = true; });
+        QVERIFY(!ran);
+        QTRY_VERIFY(ran);
     }
 };
 
