@@ -39,6 +39,16 @@ bool readsBack(const QStringList &layoutText) {
     }
 }
 
+// A table's lines as the settings file keeps them. A table never read (the start-up read
+// stopped before it) would stop the next start too: the built-in table is kept instead.
+QStringList tableLinesOrBuiltIn(const Layout &table) {
+    QStringList lines;
+    writeLayout(table.grid, table.props, table.attrs, lines);
+    if (!readsBack(lines))
+        lines = defaultLayoutLines();
+    return lines;
+}
+
 } // namespace
 
 SettingsSession::SettingsSession(const ShellPaths &paths, LayoutModels &models,
@@ -79,8 +89,11 @@ void SettingsSession::restore(QWidget *window) {
         Layout &table = models_.charTable;
         readLayout(table.grid, table.props, table.attrs, defaultLayoutLines());
     }
+    makeCellTextsSingleLine(models_.charTable.grid);
+    auto startedTable = std::make_unique<Layout>();
+    copyLayout(models_.charTable, *startedTable);
     started_ = Fields{keyFiles_.dataFolder(), customColors,
-                      memoWithoutBreaks(memoText_.split(u'\n')), charTableLines()};
+                      memoWithoutBreaks(memoText_.split(u'\n')), std::move(startedTable)};
 
     // The layout the editor starts with: the start-up key file, else the built-in one.
     Layout &main = models_.mainLayout;
@@ -92,15 +105,8 @@ void SettingsSession::restore(QWidget *window) {
 }
 
 QStringList SettingsSession::charTableLines() {
-    QStringList lines;
-    Layout &table = models_.charTable;
-    makeCellTextsSingleLine(table.grid);
-    writeLayout(table.grid, table.props, table.attrs, lines);
-    // A table never read (the start-up read stopped before it) would stop the next start too:
-    // the built-in table is kept instead.
-    if (!readsBack(lines))
-        lines = defaultLayoutLines();
-    return lines;
+    makeCellTextsSingleLine(models_.charTable.grid);
+    return tableLinesOrBuiltIn(models_.charTable);
 }
 
 void SettingsSession::apply(const SettingsData &data) {
@@ -143,7 +149,8 @@ void SettingsSession::write(const QStringList &memoLines) {
         if (memoWithoutBreaks(memo) == started_.memo)
             memo = now.memo;
         if (const QStringList theirs = charTableLinesOf(now.charTable);
-            charTable == started_.charTable && readsBack(theirs))
+            started_.charTable && charTable == tableLinesOrBuiltIn(*started_.charTable) &&
+            readsBack(theirs))
             charTable = theirs;
     }
     store_.write(composeSettingsLines(dataFolder, colors, memo, charTable));

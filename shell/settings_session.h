@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -57,7 +58,9 @@ private:
         QString dataFolder;
         QStringList customColors;
         QString memo; // the text, line breaks and wrapping aside
-        QStringList charTable;
+        // Kept as a copy: its text is made only when the file is written, not before the first
+        // picture.
+        std::unique_ptr<Layout> charTable;
     };
     Fields started_;
 
