@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <initializer_list>
+
 namespace padwright {
 
 CharTableEditMode::CharTableEditMode(LayoutModels &models, QWidget *settingsPage,
@@ -41,6 +43,11 @@ CharTableEditMode::CharTableEditMode(LayoutModels &models, QWidget *settingsPage
     endCharTableEditButton->setGeometry(48, 328, 137, 25);
     endCharTableEditButton->setAutoDefault(false);
     endCharTableEditButton->setEnabled(false);
+
+    // The page may be on screen already: children made now show only when told to.
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             frame, charTableHeading, startCharTableEditButton, endCharTableEditButton})
+        control->show();
 
     connect(startCharTableEditButton, &QPushButton::clicked, this,
             [this] { guarded([this] { startCharTableEdit(); }); });

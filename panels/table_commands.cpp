@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 
@@ -28,6 +29,13 @@ QString withKeys(const QString &text, const QKeySequence &keys) {
 
 const QKeySequence kInsertKeys(Qt::CTRL | Qt::Key_Plus);
 const QKeySequence kDeleteKeys(Qt::CTRL | Qt::Key_Minus);
+
+} // namespace
+
+const QString kTypingOutsideEditModeHint =
+    QStringLiteral("文字を入力するには、先に「編集モードへ」を押して下さい。");
+
+namespace {
 
 } // namespace
 
@@ -60,6 +68,9 @@ TableCommands::TableCommands(LayoutModels &models, GridWidget *grid, const DragS
     pasteAction = command(QStringLiteral("貼り付け"),
                           QStringLiteral("クリップボードのセルを現在のセルから貼り付けます"),
                           {QKeySequence::Paste}, [this] { paste(); });
+    selectAllAction = command(QStringLiteral("すべて選択"),
+                              QStringLiteral("表のすべてのセルを選択します"),
+                              {QKeySequence::SelectAll}, [this] { selectAll(); });
     clearTextsAction = command(QStringLiteral("文字を消去"),
                                QStringLiteral("選択したセルの文字を消します（書式は残ります）"),
                                {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)},
@@ -119,10 +130,10 @@ TableCommands::TableCommands(LayoutModels &models, GridWidget *grid, const DragS
         grid_->addAction(action);
         connect(action, &QAction::triggered, this, [run] { guarded([&] { run(); }); });
     };
-    keys({kInsertKeys, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus),
-          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal),
-          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Semicolon)},
-         [this] { insertBySelection(); });
+    // One sequence each: the shortcut map tries every form a typed key can have (with and
+    // without the Shift that made the +, with and without the keypad), so a second sequence of
+    // the same action would match the same key press and make it ambiguous.
+    keys({kInsertKeys}, [this] { insertBySelection(); });
     keys({kDeleteKeys}, [this] { deleteBySelection(); });
     keys({QKeySequence(Qt::SHIFT | Qt::Key_Space)}, [this] { selectWholeRows(); });
     keys({QKeySequence(Qt::CTRL | Qt::Key_Space)}, [this] { selectWholeColumns(); });
@@ -357,17 +368,18 @@ void TableCommands::deleteBySelection() {
     deleteLines(wholeColumnsSelected() ? Axis::Columns : Axis::Rows);
 }
 
+void TableCommands::selectAll() {
+    GridModel &grid = grid_->model();
+    grid.setSelection(0, 0, grid.colCount() - 1, grid.rowCount() - 1);
+}
+
 void TableCommands::selectWholeRows() {
-    if (grid_->editing())
-        return; // one cell at a time in the edit mode
     GridModel &grid = grid_->model();
     const GridModel::Selection c = grid.selectionCorners();
     grid.setSelection(grid.colCount() - 1, c.anchorRow, 0, c.row);
 }
 
 void TableCommands::selectWholeColumns() {
-    if (grid_->editing())
-        return;
     GridModel &grid = grid_->model();
     const GridModel::Selection c = grid.selectionCorners();
     grid.setSelection(c.anchorCol, grid.rowCount() - 1, c.col, 0);
@@ -379,6 +391,14 @@ void TableCommands::openMenu(QPoint globalPosition) {
 }
 
 bool TableCommands::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress && watched == grid_ && !grid_->editing()) {
+        // Typing on the table outside the edit mode changes nothing: say where texts are edited.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (!text.isEmpty() && text.front().isPrint() &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            emit hintChanged(kTypingOutsideEditModeHint);
+    }
     if (event->type() == QEvent::ContextMenu &&
         (watched == grid_ || watched == grid_->viewport())) {
         auto *request = static_cast<QContextMenuEvent *>(event);

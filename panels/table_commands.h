@@ -17,6 +17,9 @@ namespace padwright {
 class GridWidget;
 struct DragState;
 
+// The status bar's word when a key is typed on the table outside the edit mode.
+extern const QString kTypingOutsideEditModeHint;
+
 // The layout grid's table commands, each one step of the shown document's history: the
 // clipboard (cut, copy, paste), clearing texts or formats, and inserting, deleting and moving
 // whole rows and columns. Their keys work while the grid has the keyboard; the grid's context
@@ -33,6 +36,7 @@ public:
     QAction *copyAction;
     QAction *pasteAction;
     QAction *clearTextsAction;
+    QAction *selectAllAction;
     QAction *resetFormatAction;
     QAction *insertRowsAboveAction;
     QAction *insertRowsBelowAction;
@@ -59,6 +63,7 @@ public:
     // Ctrl++ and Ctrl+-: columns when whole columns are selected, else rows.
     void insertBySelection();
     void deleteBySelection();
+    void selectAll();
     void selectWholeRows();
     void selectWholeColumns();
 

@@ -53,6 +53,12 @@ LayoutArea::LayoutArea(LayoutModels &models, QWidget *parent) : QWidget(parent),
     backgroundScale->lower();
     client->setContent(backgroundScale, layoutGrid);
     layoutScroll->setWidget(client);
+    // The current cell moved by key stays in view.
+    onSignal(layoutGrid, &GridWidget::cellToShow, this, [this, client](QRect rect) {
+        const QRect shown(layoutGrid->viewport()->mapTo(client, rect.topLeft()), rect.size());
+        layoutScroll->ensureVisible(shown.center().x(), shown.center().y(), shown.width() / 2 + 1,
+                                    shown.height() / 2 + 1);
+    });
 
     for (LayoutDocument *document : {&models.mainDocument, &models.charTableDocument}) {
         onSignal(document, &LayoutDocument::changed, this,

@@ -5,6 +5,7 @@
 #include "main_window.h"
 #include "shell_paths.h"
 #include "system_colors.h"
+#include "widget_report.h"
 
 #include <QApplication>
 
@@ -62,6 +63,7 @@ int main(int argc, char **argv) {
     // The picker writes the settings file when it is destroyed, while the main window exists.
     charPicker->setDestroyHandler([main = mainWindow.get()] { main->writeSettingsAtExit(); });
 
+    WidgetReport::startIfAsked(mainWindow.get());
     mainWindow->show();
     const int status = QApplication::exec();
 

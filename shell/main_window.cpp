@@ -49,7 +49,8 @@ namespace {
 constexpr int kStatusBarHeight = 31;
 const QString kWindowTitle = QStringLiteral("「Pad_wright」for PC　Ver0.91");
 
-// A page's contents fill the page.
+// A page's contents fill the page. They are shown here, once built: a child made after its
+// parent is shown stays hidden until shown itself.
 template <typename Content> Content *fillPage(QWidget *page, Content *content) {
     content->setObjectName(page->objectName() + QStringLiteral("Content"));
     auto *fill = new QVBoxLayout(page);
@@ -178,12 +179,14 @@ void MainWindow::buildPage(QWidget *page) {
         return;
     builtPages_.insert(page);
     if (page == toolPanel->tablePage) {
-        tableSetupPanel->buildTablePage(fillPage(page, new QWidget));
+        auto *content = new QWidget;
+        tableSetupPanel->buildTablePage(content);
+        fillPage(page, content);
     } else if (page == toolPanel->settingsPage) {
-        settingsContent =
-            fillPage(page, new SettingsPage(*tableSetupPanel, *keyFilePanel, nullptr));
+        settingsContent = new SettingsPage(*tableSetupPanel, *keyFilePanel, nullptr);
         if (picker_)
             makeCharTableEdit();
+        fillPage(page, settingsContent);
     } else if (page == toolPanel->helpPage) {
         helpContent =
             fillPage(page, new HelpPage(paths_.defaultDataFolder, settings_->memoText(), nullptr));

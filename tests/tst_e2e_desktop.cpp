@@ -14,20 +14,6 @@
 
 namespace {
 
-// A window manager for the test's lifetime.
-struct WindowManager {
-    QProcess process;
-    WindowManager() {
-        process.start(QStringLiteral("openbox"), {});
-        process.waitForStarted();
-        QTest::qWait(1000);
-    }
-    ~WindowManager() {
-        process.terminate();
-        process.waitForFinished(5000);
-    }
-};
-
 // The editor from a folder of its own with an empty home folder.
 struct Editor {
     QTemporaryDir dir;

@@ -107,6 +107,8 @@ QRect GridWidget::visualCellRect(int col, int row) const {
 
 void GridWidget::scrollToCell(int col, int row) {
     const QRect rect = cellRect(*model_, col, row);
+    // A grid shown whole inside another scroll area is scrolled by that one.
+    emit cellToShow(visualCellRect(col, row));
     QScrollBar *h = horizontalScrollBar();
     QScrollBar *v = verticalScrollBar();
     const QSize view = viewport()->size();
@@ -251,17 +253,16 @@ void GridWidget::moveCurrentTo(int col, int row, Qt::KeyboardModifiers modifiers
         scrollToCell(col, row);
         return;
     }
-    // A key toward an edge that does not move the current cell is no click.
+    // A key toward an edge that does not move the current cell is no click, but it shows it.
     const bool moved = col != model_->col() || row != model_->row();
     model_->setCurrentCell(col, row);
-    if (!moved)
-        return;
     scrollToCell(col, row);
-    emit clicked();
+    if (moved)
+        emit clicked();
 }
 
 bool GridWidget::stretches(Qt::KeyboardModifiers modifiers) const {
-    return rangeSelect_ && !editing_ && (modifiers & Qt::ShiftModifier);
+    return rangeSelect_ && (modifiers & Qt::ShiftModifier);
 }
 
 QPoint GridWidget::keyOrigin(Qt::KeyboardModifiers modifiers) const {

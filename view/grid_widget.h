@@ -70,6 +70,9 @@ signals:
     void doubleClicked(); // before the press of the second click is handled
     // The in-place editor's text was stored in the cell.
     void cellEdited(int col, int row);
+    // scrollToCell asked for this cell rectangle (viewport pixels) to be shown, for whatever
+    // scrolls the grid from outside.
+    void cellToShow(QRect viewportRect);
     // setModel showed another model.
     void modelChanged();
     // After the grid's own handling; positions in unscrolled client pixels.

@@ -7,6 +7,20 @@
 #include <QStringList>
 #include <QTest>
 
+// A window manager for the test's lifetime.
+struct WindowManager {
+    QProcess process;
+    WindowManager() {
+        process.start(QStringLiteral("openbox"), {});
+        process.waitForStarted();
+        QTest::qWait(1000);
+    }
+    ~WindowManager() {
+        process.terminate();
+        process.waitForFinished(5000);
+    }
+};
+
 // Runs a command to its end; its standard output, trimmed.
 inline QString runCommand(const QString &program, const QStringList &arguments,
                           int *exitCode = nullptr) {

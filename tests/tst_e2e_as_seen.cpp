@@ -1,0 +1,271 @@
+// The real executable on a desktop (openbox on the X server of xvfb-run), as a person meets it:
+// every page brought to the front shows its controls, inside the page; keys typed through the X
+// server do what the window says they do; the current cell stays in view.
+#include "layout_text.h"
+#include "layouts.h"
+#include "support/widget_report.h"
+#include "support/x_session.h"
+#include "text_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace padwright;
+
+namespace {
+
+// The editor from a folder of its own with an empty home folder, reporting what it shows.
+struct SeenEditor {
+    QTemporaryDir dir;
+    const QString appFolder = dir.filePath("app");
+    const QString home = dir.filePath("home");
+    const QString dataFolder = home + "/.wine/drive_c/Program Files/Orbisant/";
+    const QString reportPath = dir.filePath("shown.txt");
+    QProcess process;
+    QString window;
+
+    ~SeenEditor() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    bool start() {
+        if (!QDir().mkpath(appFolder) || !QDir().mkpath(dataFolder) ||
+            !QFile::copy(PW_EDITOR, appFolder + "/padwright"))
+            return false;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home);
+        env.insert("XDG_CONFIG_HOME", home + "/.config");
+        env.insert("PADWRIGHT_WIDGET_REPORT", reportPath);
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("XDG_STATE_HOME");
+        process.setProcessEnvironment(env);
+        process.start(appFolder + "/padwright", {});
+        if (!process.waitForStarted())
+            return false;
+        window = waitForMainWindow();
+        runCommand("xdotool", {"windowactivate", "--sync", window});
+        return !window.isEmpty() && report([](const QList<ShownWidget> &) { return true; });
+    }
+    // Keys typed into the main window, xdotool's names ("ctrl+shift+equal").
+    void key(const QString &keys, int repeat = 1) {
+        runCommand("xdotool", {"windowactivate", "--sync", window});
+        runCommand("xdotool", {"key", "--repeat", QString::number(repeat), "--delay", "30", keys});
+        QTest::qWait(300);
+    }
+    void type(const QString &text) {
+        runCommand("xdotool", {"type", "--delay", "30", text});
+        QTest::qWait(200);
+    }
+    std::optional<QList<ShownWidget>>
+    report(const std::function<bool(const QList<ShownWidget> &)> &condition) {
+        return waitForWidgetReport(reportPath, condition);
+    }
+    // The report once the named page of the tool pages is at the front.
+    std::optional<QList<ShownWidget>> reportWithPage(const QString &page) {
+        return report([page](const QList<ShownWidget> &widgets) {
+            const ShownWidget *shown = findShown(widgets, page);
+            return shown && shown->front && shown->visible;
+        });
+    }
+    // A click in the middle of a control the report shows.
+    bool click(const QString &name) {
+        const auto widgets = report([&name](const QList<ShownWidget> &shown) {
+            const ShownWidget *w = findShown(shown, name);
+            return w && w->visible;
+        });
+        if (!widgets)
+            return false;
+        clickAt(window, findShown(*widgets, name)->rect.center());
+        return true;
+    }
+    // Replaces a text box's text, as typed.
+    bool fill(const QString &name, const QString &text) {
+        if (!click(name))
+            return false;
+        key("ctrl+a");
+        type(text);
+        return true;
+    }
+    bool close() {
+        clickAt(window, kCloseButton);
+        return process.state() == QProcess::NotRunning || process.waitForFinished(20000);
+    }
+    QString errors() { return QString::fromUtf8(process.readAllStandardError()); }
+    // The window as the X server shows it.
+    QImage screenshot() {
+        const QString path = dir.filePath("window.png");
+        runCommand("import", {"-window", window, path});
+        return QImage(path);
+    }
+};
+
+// What is wrong with a page at the front: every named control on it (its pages given by
+// prefix) not hidden on purpose must be visible and inside the page (or inside a scroll area,
+// which may scroll it out of view); each expected control must be there and visible.
+QStringList pageFaults(const QList<ShownWidget> &widgets, const QString &window,
+                       const QString &pages, const QStringList &expected) {
+    QStringList faults;
+    for (const ShownWidget &w : widgets) {
+        if (w.window != window || !w.pages.startsWith(pages) || !w.front || w.hiddenByProgram)
+            continue;
+        if (!w.visible)
+            faults << w.name + " not shown";
+        else if (!w.inside && !w.scrolled)
+            faults << w.name + " outside its page";
+    }
+    for (const QString &name : expected) {
+        const ShownWidget *w = findShown(widgets, name);
+        if (!w || !w->visible)
+            faults << name + " missing";
+    }
+    return faults;
+}
+
+// Client points: the layout grid's first cell.
+const QPoint kLayoutCell(40, 40);
+
+} // namespace
+
+class EndToEndAsSeenTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
+        QVERIFY2(!QStandardPaths::findExecutable("openbox").isEmpty(), "needs openbox");
+        QVERIFY2(!QStandardPaths::findExecutable("import").isEmpty(), "needs import");
+    }
+
+    // Each page brought to the front by a click on its tab, each tab of the Help page, the
+    // character picker and the 設定 page in the character table's edit mode.
+    void everyPageShowsItsControls() {
+        WindowManager manager;
+        SeenEditor editor;
+        QVERIFY(editor.start());
+        const QString main = QStringLiteral("mainWindow");
+        struct Page {
+            QString tab;
+            QString name;
+            QStringList expected;
+        };
+        const QList<Page> pages{
+            {"表設定", "tablePage",
+             {"colCountEdit", "rowCountEdit", "colWidthEdit", "rowHeightEdit", "tableFontSizeEdit",
+              "tableBoldButton", "makeTableButton", "colCountStepper"}},
+            {"セル設定", "cellPage",
+             {"chooseFontColorButton", "setAllButton", "undoAttrsButton", "setRowTextButton"}},
+            {"設定", "設定",
+             {"setSelectedColWidthButton", "selectedColWidthEdit", "startCharTableEditButton",
+              "endCharTableEditButton", "charTableHeading", "dataFolderEdit"}},
+            {"一覧", "keypadsPage", {}},
+            {"Help", "helpPage", {"helpPages", "programIconLabel"}},
+        };
+        for (const Page &page : pages) {
+            QVERIFY(editor.click("tab:" + page.tab));
+            const auto widgets = editor.reportWithPage(page.name);
+            QVERIFY2(widgets, qPrintable(page.name + " never came to the front"));
+            const QStringList faults = pageFaults(*widgets, main, page.name, page.expected);
+            QVERIFY2(faults.isEmpty(), qPrintable(page.name + ": " + faults.join(", ")));
+        }
+
+        // Each tab of the Help page, clicked.
+        const auto help = editor.reportWithPage("helpPage");
+        QVERIFY(help);
+        QStringList helpTabs;
+        for (const ShownWidget &w : *help)
+            if (w.name.startsWith("tab:") && w.pages == "helpPage")
+                helpTabs << w.name;
+        QCOMPARE(helpTabs.size(), 4);
+        QStringList visited;
+        for (const QString &tab : helpTabs) {
+            QVERIFY(editor.click(tab));
+            QString front;
+            const auto widgets = editor.report([&](const QList<ShownWidget> &shown) {
+                for (const ShownWidget &w : shown)
+                    if (w.pages.startsWith("helpPage/") && w.front && !visited.contains(w.pages))
+                        front = w.pages;
+                return !front.isEmpty();
+            });
+            QVERIFY2(widgets, qPrintable(tab + " showed no page"));
+            visited << front;
+            const QStringList faults = pageFaults(*widgets, main, front, {});
+            QVERIFY2(faults.isEmpty(), qPrintable(front + ": " + faults.join(", ")));
+        }
+
+        // The 設定 page in the character table's edit mode.
+        QVERIFY(editor.click("tab:設定"));
+        QVERIFY(editor.reportWithPage("設定"));
+        QVERIFY(editor.click("startCharTableEditButton"));
+        // The mode shows the table's values on the first page; its own page is one click away.
+        QVERIFY(editor.reportWithPage("cellPage"));
+        QVERIFY(editor.click("tab:設定"));
+        const auto editing = editor.reportWithPage("設定");
+        QVERIFY(editing);
+        QStringList faults = pageFaults(*editing, main, "設定",
+                                        {"endCharTableEditButton", "charTableHeading"});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
+        QVERIFY(editor.click("endCharTableEditButton"));
+
+        // The character picker, opened with a double click on a cell.
+        runCommand("xdotool", {"mousemove", "--window", editor.window,
+                               QString::number(kLayoutCell.x()), QString::number(kLayoutCell.y())});
+        runCommand("xdotool", {"click", "--repeat", "2", "--delay", "80", "1"});
+        const auto picker = editor.report([](const QList<ShownWidget> &shown) {
+            const ShownWidget *grid = findShown(shown, "charGrid");
+            return grid && grid->visible;
+        });
+        QVERIFY2(picker, "no picker");
+        const QString pickerWindow = findShown(*picker, "charGrid")->window;
+        faults = pageFaults(*picker, pickerWindow, "", {"charGrid"});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
+        runCommand("xdotool", {"key", "Escape"});
+        QTest::qWait(300);
+        QVERIFY(editor.close());
+    }
+
+    // 表設定 used as a person would: 3 columns, 2 rows, a size; 設定 makes the table, 書込保存
+    // writes it into the selected key's file.
+    void tableSetupMakesATableThatIsWritten() {
+        WindowManager manager;
+        SeenEditor editor;
+        QVERIFY(editor.start());
+        QVERIFY(editor.click("tab:表設定"));
+        QVERIFY(editor.reportWithPage("tablePage"));
+        QVERIFY(editor.fill("colCountEdit", "3"));
+        QVERIFY(editor.fill("rowCountEdit", "2"));
+        QVERIFY(editor.fill("colWidthEdit", "500"));
+        QVERIFY(editor.fill("rowHeightEdit", "300"));
+        QVERIFY(editor.fill("tableFontSizeEdit", "12"));
+        QVERIFY(editor.click("makeTableButton"));
+        clickAt(editor.window, keyCell(0)); // "1"
+        clickAt(editor.window, kWrite);
+        const QString file = editor.dataFolder + "keyStr1.txt";
+        for (int i = 0; i < 50 && !QFile::exists(file); ++i)
+            QTest::qWait(100);
+        QVERIFY(QFile::exists(file));
+        QVERIFY(editor.close());
+
+        const QStringList lines = loadTextFile(file);
+        // The table's own size stays; the new size goes into the cells.
+        QCOMPARE(lines.value(0), QStringLiteral("縦,2,300,20"));
+        QCOMPARE(lines.value(1), QStringLiteral("横,3,500,20"));
+        auto layout = std::make_unique<Layout>();
+        readLayout(layout->grid, layout->props, layout->attrs, lines);
+        QCOMPARE(layout->grid.colCount(), 3);
+        QCOMPARE(layout->grid.rowCount(), 2);
+        QCOMPARE(layout->attrs[2][1].fontSize, 12);
+    }
+};
+
+QTEST_GUILESS_MAIN(EndToEndAsSeenTest)
+#include "tst_e2e_as_seen.moc"
