@@ -1,5 +1,6 @@
 #include "widget_report.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFile>
@@ -32,7 +33,12 @@ void describe(const QWidget *window, QString &out) {
     const QString windowName =
         window->objectName().isEmpty() ? window->windowTitle() : window->objectName();
     for (const QWidget *widget : window->findChildren<QWidget *>()) {
-        if (widget->objectName().isEmpty() || widget->window() != window)
+        // Buttons without a name go by their caption, as a person finds them.
+        QString name = widget->objectName();
+        if (const auto *button = qobject_cast<const QAbstractButton *>(widget);
+            button && name.isEmpty() && !button->text().isEmpty())
+            name = QStringLiteral("button:") + QString(button->text()).remove(u'&');
+        if (name.isEmpty() || widget->window() != window)
             continue;
         QStringList pages;
         bool front = true;
@@ -54,7 +60,7 @@ void describe(const QWidget *window, QString &out) {
         const bool hiddenByProgram =
             widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
         const QString pageNames = pages.join(u'/');
-        out += line(windowName, widget->objectName(), pageNames, front, widget->isVisible(),
+        out += line(windowName, name, pageNames, front, widget->isVisible(),
                     hiddenByProgram, rect, inside, scrolled);
         // Tabs are no widgets: each tab of a bar as "tab:" and its caption, where it is drawn.
         if (const auto *bar = qobject_cast<const QTabBar *>(widget))

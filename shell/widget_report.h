@@ -7,7 +7,8 @@ namespace padwright {
 
 // What a person sees of the program's windows, written for the end-to-end tests: with
 // PADWRIGHT_WIDGET_REPORT naming a file, every named widget of every shown window is listed
-// there, a line each, and the list is rewritten whenever it changes. A line:
+// there, a line each (a button without a name as "button:" and its caption, a tab as "tab:"
+// and its caption), and the list is rewritten whenever it changes. A line:
 //   window<TAB>name<TAB>pages<TAB>front<TAB>visible<TAB>hiddenByProgram<TAB>x,y,w,h<TAB>inside<TAB>scrolled
 // pages: the tab pages (widgets of a stacked widget) holding it, outermost first, joined by '/';
 // front: each of those pages is its stack's current one; hiddenByProgram: hidden on purpose

@@ -96,9 +96,23 @@ struct SeenEditor {
         type(text);
         return true;
     }
+    // Closes the window with its close button, dropping unwritten changes when asked.
     bool close() {
         clickAt(window, kCloseButton);
-        return process.state() == QProcess::NotRunning || process.waitForFinished(20000);
+        for (int i = 0; i < 40; ++i) {
+            if (process.state() == QProcess::NotRunning || process.waitForFinished(500))
+                return true;
+            const QList<ShownWidget> shown = readWidgetReport(reportPath);
+            const ShownWidget *discard = findShown(shown, "button:破棄");
+            if (discard && discard->window == "DiscardQuestion" && discard->visible) {
+                const QPoint at = discard->rect.center();
+                runCommand("xdotool",
+                           {"search", "--sync", "--onlyvisible", "--name", "^確認$",
+                            "windowactivate", "--sync", "mousemove", "--window", "%1",
+                            QString::number(at.x()), QString::number(at.y()), "click", "1"});
+            }
+        }
+        return false;
     }
     QString errors() { return QString::fromUtf8(process.readAllStandardError()); }
     // The window as the X server shows it.
@@ -133,6 +147,30 @@ QStringList pageFaults(const QList<ShownWidget> &widgets, const QString &window,
 
 // Client points: the layout grid's first cell.
 const QPoint kLayoutCell(40, 40);
+
+// The layout grid's size in cells, from its size on screen: the grid is fitted to its cells,
+// and every cell of these tests is 61 pixels with a 1-pixel line.
+QSize gridCells(const QList<ShownWidget> &widgets, QSize cellsAtStart, QSize pixelsAtStart) {
+    const ShownWidget *grid = findShown(widgets, "layoutGrid");
+    if (!grid)
+        return {};
+    return cellsAtStart + (grid->rect.size() - pixelsAtStart) / 62;
+}
+
+// Pixels of the selection frame's colour inside the layout area's view.
+int selectionPixelsInView(const QImage &window, const QList<ShownWidget> &widgets) {
+    QRect view;
+    for (const ShownWidget &w : widgets)
+        if (w.name == "qt_scrollarea_viewport" && findShown(widgets, "layoutScroll") &&
+            findShown(widgets, "layoutScroll")->rect.contains(w.rect) && view.isEmpty())
+            view = w.rect;
+    int count = 0;
+    const QRgb frame = qRgb(0x33, 0x99, 0xFF);
+    for (int y = view.top(); y <= view.bottom(); ++y)
+        for (int x = view.left(); x <= view.right(); ++x)
+            count += window.pixel(x, y) == frame ? 1 : 0;
+    return count;
+}
 
 } // namespace
 
@@ -264,6 +302,72 @@ private slots:
         QCOMPARE(layout->grid.colCount(), 3);
         QCOMPARE(layout->grid.rowCount(), 2);
         QCOMPARE(layout->attrs[2][1].fontSize, 12);
+    }
+
+    // Keys typed through the X server, on a US and a Japanese keyboard: Ctrl++ as + is typed
+    // (Shift with = or ;, the keypad), Ctrl+- and the keypad's -, rows or columns by the
+    // selection; redo as Ctrl+Shift+Z. No key is ever ambiguous.
+    void tableKeysAsTyped() {
+        WindowManager manager;
+        SeenEditor editor;
+        QVERIFY(editor.start());
+        const auto start = editor.report([](const QList<ShownWidget> &) { return true; });
+        const QSize startPixels = findShown(*start, "layoutGrid")->rect.size();
+        const QSize startCells(4, 5);
+        clickAt(editor.window, kLayoutCell);
+        const auto cellsAfter = [&](const QString &keys) {
+            editor.key(keys);
+            QSize cells;
+            editor.report([&](const QList<ShownWidget> &shown) {
+                cells = gridCells(shown, startCells, startPixels);
+                return true;
+            });
+            return cells;
+        };
+        QCOMPARE(cellsAfter("ctrl+shift+equal"), QSize(4, 6));
+        QCOMPARE(cellsAfter("ctrl+KP_Add"), QSize(4, 7));
+        QCOMPARE(cellsAfter("ctrl+minus"), QSize(4, 6));
+        QCOMPARE(cellsAfter("ctrl+KP_Subtract"), QSize(4, 5));
+        editor.key("ctrl+space");
+        QCOMPARE(cellsAfter("ctrl+shift+equal"), QSize(5, 5));
+        QCOMPARE(cellsAfter("ctrl+z"), QSize(4, 5));
+        QCOMPARE(cellsAfter("ctrl+shift+z"), QSize(5, 5));
+        QCOMPARE(cellsAfter("ctrl+minus"), QSize(4, 5));
+        // A Japanese keyboard: + is Shift with the key of ;.
+        editor.key("ctrl+space");
+        runCommand("setxkbmap", {"jp"});
+        QTest::qWait(300);
+        const QSize japanese = cellsAfter("ctrl+shift+semicolon");
+        runCommand("setxkbmap", {"us"});
+        QCOMPARE(japanese, QSize(5, 5));
+        QVERIFY(editor.close());
+        const QString errors = editor.errors();
+        QVERIFY2(!errors.contains("mbiguous"), qPrintable(errors));
+    }
+
+    // The current cell moved by key stays in view in a table taller than the window.
+    void currentCellStaysInView() {
+        WindowManager manager;
+        SeenEditor editor;
+        QVERIFY(editor.start());
+        QVERIFY(editor.click("tab:表設定"));
+        QVERIFY(editor.fill("colCountEdit", "3"));
+        QVERIFY(editor.fill("rowCountEdit", "100"));
+        QVERIFY(editor.fill("rowHeightEdit", "800"));
+        QVERIFY(editor.click("makeTableButton"));
+        clickAt(editor.window, kLayoutCell);
+        const auto shown = [&] {
+            const auto widgets = editor.report([](const QList<ShownWidget> &) { return true; });
+            return selectionPixelsInView(editor.screenshot(), *widgets);
+        };
+        QVERIFY2(shown() > 0, "the first cell's frame is not on screen");
+        for (const auto &[keys, repeat] : {std::pair<QString, int>{"Down", 15}, {"ctrl+End", 1},
+                                           {"ctrl+Home", 1}, {"Next", 3}, {"End", 1}}) {
+            editor.key(keys, repeat);
+            QTest::qWait(300);
+            QVERIFY2(shown() > 0, qPrintable(keys + ": the current cell is out of view"));
+        }
+        QVERIFY(editor.close());
     }
 };
 
