@@ -232,18 +232,19 @@ private slots:
         QTest::newRow("Ctrl++: rows above")
             << C([](Session &s) { s.press(Qt::Key_Plus, Qt::ControlModifier); }) << QSize(4, 7)
             << QStringList{"7 8 9 ×", "- - - -", "- - - -"};
-        QTest::newRow("Ctrl+Space, Ctrl+Shift+=: columns left") << C([](Session &s) {
+        // + as typed with Shift on US and Japanese keyboards: the X test types it.
+        QTest::newRow("Ctrl+Space, Ctrl++: columns left") << C([](Session &s) {
             s.press(Qt::Key_Space, Qt::ControlModifier);
-            s.press(Qt::Key_Equal, Qt::ControlModifier | Qt::ShiftModifier);
+            s.press(Qt::Key_Plus, Qt::ControlModifier);
         }) << QSize(6, 5) << QStringList{"7 - - 8 9 ×", "4 - - 5 6 BS", "1 - - 2 3 CE"};
         QTest::newRow("Ctrl+Space, Ctrl+-: columns deleted") << C([](Session &s) {
             s.press(Qt::Key_Space, Qt::ControlModifier);
             s.press(Qt::Key_Minus, Qt::ControlModifier);
         }) << QSize(2, 5) << QStringList{"7 ×", "4 BS", "1 CE"};
-        QTest::newRow("Shift+Space, Ctrl+Shift+;: rows above (a Japanese keyboard's +)")
+        QTest::newRow("Shift+Space, Ctrl+keypad +: rows above")
             << C([](Session &s) {
                    s.press(Qt::Key_Space, Qt::ShiftModifier);
-                   s.press(Qt::Key_Semicolon, Qt::ControlModifier | Qt::ShiftModifier);
+                   s.press(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
                })
             << QSize(4, 7) << QStringList{"7 8 9 ×", "- - - -", "- - - -"};
     }
@@ -341,7 +342,8 @@ private slots:
             if (!action->isSeparator())
                 entries.append(action->text().section(u'\t', 0, 0));
         QCOMPARE(entries,
-                 (QStringList{"切り取り", "コピー", "貼り付け", "文字を消去", "書式を既定に戻す",
+                 (QStringList{"切り取り", "コピー", "貼り付け", "すべて選択", "文字を消去",
+                              "書式を既定に戻す",
                               "行を挿入 (上)", "行を挿入 (下)", "列を挿入 (左)", "列を挿入 (右)",
                               "行を削除", "列を削除", "行を上へ", "行を下へ", "列を左へ",
                               "列を右へ", "元に戻す", "やり直し"}));
