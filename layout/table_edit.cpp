@@ -58,9 +58,17 @@ void pasteBlock(Layout &layout, int col, int row, const CellBlock &block) {
         for (int c = col; c <= right; ++c) {
             const std::size_t i = block.index(c - col, r - row);
             texts.push_back({GridModel::cellKey(c, r), toSingleLineText(block.texts[i])});
-            if (i < block.attrs.size() && isInAttrTable(c, r))
-                applyKnown(layout.attrs[c][r], block.attrs[i],
-                           i < block.known.size() ? block.known[i] : CellBlock::Known{});
+            if (i < block.attrs.size() && isInAttrTable(c, r)) {
+                // A paste from another program replaces the formats, as a spreadsheet's does:
+                // what it does not give is the table's default.
+                CellAttr &attr = layout.attrs[c][r];
+                if (i < block.known.size()) {
+                    attr = defaultCellAttr(layout.props);
+                    applyKnown(attr, block.attrs[i], block.known[i]);
+                } else {
+                    attr = block.attrs[i];
+                }
+            }
         }
     }
     grid.setCellTexts(texts);

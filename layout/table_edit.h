@@ -22,7 +22,8 @@ struct CellBlock {
     int rows = 0;
     std::vector<QString> texts;
     std::vector<CellAttr> attrs; // empty: texts only
-    // Only some attributes known (pasted from another program): which of them.
+    // Only some attributes known (pasted from another program): which of them; the others
+    // are the table's defaults where the block is pasted.
     struct Known {
         bool fontColor = true;
         bool backColor = true;
@@ -46,7 +47,8 @@ CellAttr defaultCellAttr(const TableProps &props);
 CellBlock copyBlock(const Layout &layout, const GridRect &cells);
 
 // Puts the block with its top left at (col, row), as far as the table's counts reach; texts
-// are made one line. The selection becomes what was pasted.
+// are made one line. A block without attributes keeps the cells' formats. The selection
+// becomes what was pasted.
 void pasteBlock(Layout &layout, int col, int row, const CellBlock &block);
 // The counts that would hold the block at (col, row) whole, at most kMaxLines each.
 QSize countsToHold(const Layout &layout, int col, int row, const CellBlock &block);

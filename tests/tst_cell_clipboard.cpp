@@ -2,9 +2,15 @@
 // it, and HTML tables with colours, emphasis and size, ours and a spreadsheet's.
 #include "cell_clipboard.h"
 
+#include "test_support.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -128,6 +134,115 @@ private slots:
         QVERIFY(block.known[2].fontSize);
         QCOMPARE(block.attrs[2].fontSize, 20);
         QVERIFY(cellsFromHtml(QStringLiteral("<p>no table</p>")).isEmpty());
+    }
+
+    // The clipboard HTML of a spreadsheet (Calc 7.4, kept as it came): empty cells, a comma,
+    // quotes, "00", colours and emphasis as that program writes them.
+    void calcClipboardHtml() {
+        const CellBlock block =
+            cellsFromHtml(QString::fromUtf8(fixtureBytes("calc-7.4-clipboard.html")));
+        QCOMPARE(block.cols, 5);
+        QCOMPARE(block.rows, 2);
+        QCOMPARE(textsOf(block), (QStringList{"日本語", "", "a,b", "say “hi”", "a\"b", "00",
+                                              "カナ", "x y", "END", ""}));
+        QCOMPARE(block.attrs[0].backColor, 0x00FFFF); // #FFFF00, as the files keep it
+        QVERIFY(block.known[0].backColor && !block.known[0].fontColor && !block.known[0].bold &&
+                !block.known[0].fontSize);
+        QVERIFY(block.known[2].bold && block.attrs[2].bold);
+        QVERIFY(block.known[3].fontColor);
+        QCOMPARE(block.attrs[3].fontColor, 0x1E21C9);
+        // The style sheet's x-small is no size of a cell.
+        for (const CellBlock::Known &known : block.known)
+            QVERIFY(!known.fontSize);
+    }
+
+    void htmlTextsAsABrowserShowsThem_data() {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << "<td></td>" << "";
+        QTest::newRow("a line break alone") << "<td><br></td>" << "";
+        QTest::newRow("a no-break space alone") << "<td>&nbsp;</td>" << "";
+        QTest::newRow("a no-break space inside") << "<td>a&nbsp;b</td>" << "a b";
+        QTest::newRow("indentation") << "<td>\n\t\t  x\n  y\n\t</td>" << "x y";
+        QTest::newRow("object characters") << QString("<td>a") + QChar(0xFFFC) + "b</td>" << "ab";
+        QTest::newRow("a line break inside") << "<td>a<br>b<br/></td>" << "a\nb";
+        QTest::newRow("entities") << "<td>&lt;&amp;&gt;&#x41;&#66;&yen;&bogus;</td>"
+                                  << "<&>AB¥&bogus;";
+        QTest::newRow("comments and tags") << "<td><!-- <td>no --><i>in</i>side</td>" << "inside";
+    }
+    void htmlTextsAsABrowserShowsThem() {
+        QFETCH(QString, cell);
+        QFETCH(QString, text);
+        const CellBlock block = cellsFromHtml("<table><tr>" + cell + "<td>next</td></tr></table>");
+        QCOMPARE(block.cols, 2);
+        QCOMPARE(block.texts[0], text);
+        QCOMPARE(block.texts[1], QStringLiteral("next"));
+    }
+
+    void htmlSizes_data() {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<int>("points");
+        QTest::newRow("CSS points") << "<td style=\"font-size:28pt\">x</td>" << 28;
+        QTest::newRow("CSS pixels") << "<td><span style=\"font-size:32px\">x</span></td>" << 24;
+        QTest::newRow("the HTML scale") << "<td><font size=\"6\">x</font></td>" << 24;
+        QTest::newRow("the HTML scale, one up") << "<td><font size=+1>x</font></td>" << 14;
+        QTest::newRow("the HTML scale, past its end") << "<td><font size=9>x</font></td>" << 36;
+        QTest::newRow("none") << "<td>x</td>" << 0;
+    }
+    void htmlSizes() {
+        QFETCH(QString, cell);
+        QFETCH(int, points);
+        const CellBlock block = cellsFromHtml("<table><tr>" + cell + "</tr></table>");
+        QCOMPARE(block.known[0].fontSize, points != 0);
+        if (points != 0)
+            QCOMPARE(block.attrs[0].fontSize, points);
+    }
+
+    // Sizes go out in points and on the HTML scale, and every cell is marked as text.
+    void htmlForSpreadsheets() {
+        const QString html = cellsToHtml(twoByTwo());
+        QCOMPARE(html.count(QStringLiteral("sdnum=\"1041;0;@\"")), 4);
+        QCOMPARE(html.count(QStringLiteral("mso-number-format:'\\@'")), 4);
+        QVERIFY(html.contains(QStringLiteral("size=\"3\"")));  // 12 pt
+        QVERIFY(html.contains(QStringLiteral("size=\"1\"")));  // 9 pt
+        QVERIFY(html.contains(QStringLiteral("font-size:20pt")));
+        QCOMPARE(htmlSizeOfPoints(28), 6);
+        QCOMPARE(htmlSizeOfPoints(72), 7);
+        QCOMPARE(htmlSizeOfPoints(1), 1);
+    }
+
+    // The HTML names files, devices and a FIFO: none is opened (opening the FIFO would block
+    // for ever, /dev/zero would never end); deep nesting costs nothing.
+    void htmlOpensNothingAndNestingIsCheap() {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath("fifo");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString html =
+            QStringLiteral("<html><head><link rel=\"stylesheet\" href=\"%1\">"
+                           "<link rel=\"stylesheet\" href=\"file:///dev/zero\">"
+                           "<style>@import \"%1\"; @import url(/dev/zero);</style></head>"
+                           "<body><table><tr><td><img src=\"%1\">x</td></tr></table>")
+                .arg(fifo);
+        QCOMPARE(cellsFromHtml(html).texts, std::vector<QString>{"x"});
+
+        QElapsedTimer timer;
+        timer.start();
+        const QString nested = QStringLiteral("<table><tr><td>").repeated(100000) + "deep";
+        const CellBlock deep = cellsFromHtml(nested);
+        QCOMPARE(deep.texts, std::vector<QString>{"deep"});
+        const CellBlock bold = cellsFromHtml("<table><tr><td>" + QStringLiteral("<b>").repeated(100000) +
+                                             "b" + QStringLiteral("</b>").repeated(100000));
+        QCOMPARE(bold.texts, std::vector<QString>{"b"});
+        QVERIFY(bold.attrs[0].bold);
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    // Only the rows a table can hold are read.
+    void htmlIsCutAtAHundred() {
+        const QString row = "<tr>" + QStringLiteral("<td>x</td>").repeated(150) + "</tr>";
+        const CellBlock block = cellsFromHtml("<table>" + row.repeated(150) + "</table>");
+        QCOMPARE(block.cols, 100);
+        QCOMPARE(block.rows, 100);
     }
 
     // The best form a clipboard holds wins; plain text when that is all there is.

@@ -1,14 +1,11 @@
 #include "cell_clipboard.h"
 
+#include "html_table.h"
 #include "system_colors.h"
 
 #include <QDataStream>
 #include <QIODevice>
 #include <QMimeData>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextFrame>
-#include <QTextTable>
 
 #include <algorithm>
 #include <cmath>
@@ -188,116 +185,46 @@ CellBlock cellsFromTsv(QStringView text) {
 }
 
 QString cellsToHtml(const CellBlock &block) {
+    // Every cell is marked as text, as office suites read it (sdnum for one, mso-number-format
+    // for another): "00", "1e3" or "=1+1" stay what they are. A size is given twice, in points
+    // for whoever reads CSS and on the HTML scale for whoever reads only <font size>.
     QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>"
                                   "<table border=\"1\" cellspacing=\"0\">");
+    const QString textMark = QStringLiteral("sdnum=\"1041;0;@\"");
     for (int r = 0; r < block.rows; ++r) {
         html += QStringLiteral("<tr>");
         for (int c = 0; c < block.cols; ++c) {
             const std::size_t i = block.index(c, r);
             QString text = block.texts[i].toHtmlEscaped();
             if (i >= block.attrs.size()) {
-                html += QStringLiteral("<td>") + text + QStringLiteral("</td>");
+                html += QStringLiteral("<td %1 style=\"mso-number-format:'\\@'\">%2</td>")
+                            .arg(textMark, text);
                 continue;
             }
             const CellAttr &attr = block.attrs[i];
             const QString back = htmlColor(attr.backColor);
             const QString font = htmlColor(attr.fontColor);
-            QString style = QStringLiteral("background-color:%1;color:%2").arg(back, font);
-            if (attr.fontSize > 0)
+            QString style = QStringLiteral("mso-number-format:'\\@';background-color:%1;color:%2")
+                                .arg(back, font);
+            QString fontAttributes = QStringLiteral("color=\"%1\"").arg(font);
+            if (attr.fontSize > 0) {
                 style += QStringLiteral(";font-size:%1pt").arg(attr.fontSize);
+                fontAttributes += QStringLiteral(" size=\"%1\"").arg(htmlSizeOfPoints(attr.fontSize));
+                text = QStringLiteral("<span style=\"font-size:%1pt\">%2</span>")
+                           .arg(attr.fontSize)
+                           .arg(text);
+            }
             if (attr.bold) {
                 style += QStringLiteral(";font-weight:bold");
                 text = QStringLiteral("<b>") + text + QStringLiteral("</b>");
             }
-            html += QStringLiteral("<td bgcolor=\"%1\" style=\"%2\"><font color=\"%3\">%4</font>"
-                                   "</td>")
-                        .arg(back, style, font, text);
+            html += QStringLiteral("<td %1 bgcolor=\"%2\" style=\"%3\"><font %4>%5</font></td>")
+                        .arg(textMark, back, style, fontAttributes, text);
         }
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table></body></html>");
     return html;
-}
-
-namespace {
-
-QTextTable *firstTable(QTextFrame *frame) {
-    for (QTextFrame *child : frame->childFrames()) {
-        if (auto *table = qobject_cast<QTextTable *>(child))
-            return table;
-        if (QTextTable *inner = firstTable(child))
-            return inner;
-    }
-    return nullptr;
-}
-
-// The format of a cell's first character, which carries what the cell's text looks like.
-QTextCharFormat firstCharFormat(const QTextTableCell &cell) {
-    for (auto block = cell.begin(); !block.atEnd(); ++block) {
-        const QTextBlock b = block.currentBlock();
-        for (auto fragment = b.begin(); !fragment.atEnd(); ++fragment)
-            if (fragment.fragment().isValid() && fragment.fragment().length() > 0)
-                return fragment.fragment().charFormat();
-    }
-    return cell.format().toCharFormat();
-}
-
-} // namespace
-
-CellBlock cellsFromHtml(const QString &html) {
-    QTextDocument document;
-    document.setHtml(html);
-    QTextTable *table = firstTable(document.rootFrame());
-    if (!table)
-        return {};
-    CellBlock block;
-    block.rows = std::min(table->rows(), kMaxLines);
-    block.cols = std::min(table->columns(), kMaxLines);
-    if (block.isEmpty())
-        return {};
-    const auto cells = static_cast<std::size_t>(block.rows * block.cols);
-    block.texts.resize(cells);
-    block.attrs.resize(cells, CellAttr{kBlack, kWhite, 0, false});
-    block.known.resize(cells, CellBlock::Known{false, false, false, false});
-    for (int r = 0; r < block.rows; ++r) {
-        for (int c = 0; c < block.cols; ++c) {
-            const QTextTableCell cell = table->cellAt(r, c);
-            // A merged cell's text is its first position's; the others it covers stay empty.
-            if (!cell.isValid() || cell.row() != r || cell.column() != c)
-                continue;
-            const std::size_t i = block.index(c, r);
-            QTextCursor text = cell.firstCursorPosition();
-            text.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-            block.texts[i] = text.selectedText();
-
-            CellAttr &attr = block.attrs[i];
-            CellBlock::Known &known = block.known[i];
-            const QBrush background = cell.format().background();
-            if (background.style() != Qt::NoBrush) {
-                attr.backColor = fromQColor(background.color());
-                known.backColor = true;
-            }
-            const QTextCharFormat format = firstCharFormat(cell);
-            if (format.hasProperty(QTextFormat::ForegroundBrush) &&
-                format.foreground().style() != Qt::NoBrush) {
-                attr.fontColor = fromQColor(format.foreground().color());
-                known.fontColor = true;
-            }
-            if (format.hasProperty(QTextFormat::FontWeight)) {
-                attr.bold = format.fontWeight() >= QFont::DemiBold;
-                known.bold = true;
-            }
-            if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0) {
-                attr.fontSize = static_cast<int>(std::lround(format.fontPointSize()));
-                known.fontSize = attr.fontSize > 0;
-            } else if (format.hasProperty(QTextFormat::FontPixelSize)) {
-                const int pixels = format.intProperty(QTextFormat::FontPixelSize);
-                attr.fontSize = static_cast<int>(std::lround(pixels * 72.0 / 96.0));
-                known.fontSize = attr.fontSize > 0;
-            }
-        }
-    }
-    return block;
 }
 
 } // namespace padwright

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "html_table.h"
 #include "table_edit.h"
 
 #include <QByteArray>
@@ -28,7 +29,5 @@ QString cellsToTsv(const CellBlock &block);
 CellBlock cellsFromTsv(QStringView text);
 
 QString cellsToHtml(const CellBlock &block);
-// The first table of the HTML (empty when it has none); attributes only where a cell gives them.
-CellBlock cellsFromHtml(const QString &html);
 
 } // namespace padwright
