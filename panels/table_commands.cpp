@@ -68,6 +68,10 @@ TableCommands::TableCommands(LayoutModels &models, GridWidget *grid, const DragS
     pasteAction = command(QStringLiteral("貼り付け"),
                           QStringLiteral("クリップボードのセルを現在のセルから貼り付けます"),
                           {QKeySequence::Paste}, [this] { paste(); });
+    pasteTextsAction =
+        command(QStringLiteral("貼り付け (文字のみ)"),
+                QStringLiteral("クリップボードのセルの文字だけを貼り付けます（書式はそのままです）"),
+                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)}, [this] { paste(true); });
     selectAllAction = command(QStringLiteral("すべて選択"),
                               QStringLiteral("表のすべてのセルを選択します"),
                               {QKeySequence::SelectAll}, [this] { selectAll(); });
@@ -227,8 +231,9 @@ void TableCommands::updateEnabled() {
     const QMimeData *clipboard = QApplication::clipboard()->mimeData();
     const bool pastable = clipboard && (clipboard->hasText() || clipboard->hasHtml() ||
                                         clipboard->hasFormat(QString::fromLatin1(kCellsMimeType)));
-    setReason(pasteAction,
-              pastable ? QString() : QStringLiteral("クリップボードに貼り付けるものがありません"));
+    for (QAction *paste : {pasteAction, pasteTextsAction})
+        setReason(paste, pastable ? QString()
+                                  : QStringLiteral("クリップボードに貼り付けるものがありません"));
     setReason(undoAction, models_.document().canUndo()
                               ? QString()
                               : QStringLiteral("元に戻す操作がありません"));
@@ -263,13 +268,17 @@ void TableCommands::resetFormat() {
     editTable(QStringLiteral("書式を既定に戻す"), [&](Layout &l) { resetAttrs(l, s); });
 }
 
-void TableCommands::paste() {
+void TableCommands::paste(bool textsOnly) {
     const QMimeData *data = QApplication::clipboard()->mimeData();
     if (!data)
         return;
-    const CellBlock block = cellsFromMimeData(*data);
+    CellBlock block = cellsFromMimeData(*data);
     if (block.isEmpty())
         return;
+    if (textsOnly) {
+        block.attrs.clear();
+        block.known.clear();
+    }
     const GridRect s = selection();
     const GridModel &grid = grid_->model();
     const QSize counts(grid.colCount(), grid.rowCount());

@@ -35,6 +35,7 @@ public:
     QAction *cutAction;
     QAction *copyAction;
     QAction *pasteAction;
+    QAction *pasteTextsAction; // texts only, the cells' formats stay
     QAction *clearTextsAction;
     QAction *selectAllAction;
     QAction *resetFormatAction;
@@ -54,7 +55,7 @@ public:
 
     void cut();
     void copy();
-    void paste();
+    void paste(bool textsOnly = false);
     void clearTexts();
     void resetFormat();
     void insertLines(Axis axis, bool after);

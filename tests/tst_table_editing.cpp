@@ -144,6 +144,28 @@ private slots:
         QCOMPARE(s.lines(), before);
     }
 
+    // A spreadsheet's unformatted cell replaces the target's look with the table's default, as
+    // its own paste would; 貼り付け (文字のみ) takes the texts of any form and keeps the looks.
+    void pasteReplacesFormatsOrTakesTextsOnly() {
+        Session s;
+        const CellAttr marked{0x0000FF, 0x00FFFF, 28, true};
+        s.editor.change([&](Layout &l) { l.attrs[1][1] = l.attrs[2][1] = marked; });
+        setClipboard(QStringLiteral("text/html"),
+                     QByteArray("<table><tr><td>3</td><td bgcolor=\"#00FF00\">4</td></tr></table>"));
+        const int steps = s.undoCount();
+        s.clickCell(1, 1);
+        s.press(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(s.row(1), (QStringList{"4", "3", "4", "BS"}));
+        QCOMPARE(s.shown().attrs[1][1], marked);
+        QCOMPARE(s.shown().attrs[2][1], marked);
+        s.press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(s.shown().attrs[1][1], defaultCellAttr(s.shown().props));
+        CellAttr green = defaultCellAttr(s.shown().props);
+        green.backColor = 0x00FF00;
+        QCOMPARE(s.shown().attrs[2][1], green);
+        QCOMPARE(s.undoCount(), steps + 2);
+    }
+
     // A block past the table's edge: grown to hold it (never past 100), only what fits, or
     // nothing.
     void pastePastTheEdge_data() {
@@ -342,7 +364,8 @@ private slots:
             if (!action->isSeparator())
                 entries.append(action->text().section(u'\t', 0, 0));
         QCOMPARE(entries,
-                 (QStringList{"切り取り", "コピー", "貼り付け", "すべて選択", "文字を消去",
+                 (QStringList{"切り取り", "コピー", "貼り付け", "貼り付け (文字のみ)", "すべて選択",
+                              "文字を消去",
                               "書式を既定に戻す",
                               "行を挿入 (上)", "行を挿入 (下)", "列を挿入 (左)", "列を挿入 (右)",
                               "行を削除", "列を削除", "行を上へ", "行を下へ", "列を左へ",
