@@ -1,5 +1,6 @@
 // Texts as they enter the layout: one line each, however they arrive; and the row box, which
 // shows its row as it is.
+#include "cell_clipboard.h"
 #include "cell_text.h"
 #include "grid_widget.h"
 #include "layout_text.h"
@@ -13,6 +14,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -119,6 +121,54 @@ private slots:
         auto back = std::make_unique<Layout>();
         readLayout(back->grid, back->props, back->attrs, lines);
         QCOMPARE(back->grid.cell(1, 2), QStringLiteral("会計 税 7 8 "));
+    }
+
+    // One copied cell pasted into a text box is exactly its text: no space for the clipboard's
+    // last line break, no quotes of the tab-separated form.
+    void oneCopiedCellIsItsText_data() {
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a line with its break") << "3\n" << "" << "3";
+        QTest::newRow("a line with CR LF") << "3\r\n" << "" << "3";
+        QTest::newRow("a spreadsheet's cell with quotes")
+            << "\"a\"\"b\"\n" << "<table><tr><td>a&quot;b</td></tr></table>" << "a\"b";
+        QTest::newRow("a spreadsheet's empty cell") << "\n" << "<table><tr><td><br></td></tr></table>"
+                                                    << "";
+        QTest::newRow("plain text that starts with a quote") << "\"x\" y" << "" << "\"x\" y";
+    }
+    void oneCopiedCellIsItsText() {
+        QFETCH(QString, plain);
+        QFETCH(QString, html);
+        QFETCH(QString, text);
+        const auto setClipboard = [&] {
+            auto *data = new QMimeData;
+            data->setText(plain);
+            if (!html.isEmpty())
+                data->setHtml(html);
+            QApplication::clipboard()->setMimeData(data);
+        };
+        Session s;
+        setClipboard();
+        s.pasteIntoCell(1, 2);
+        QCOMPARE(s.grid().cell(1, 2), text);
+        QLineEdit *box = s.rowBox();
+        box->setFocus();
+        box->clear();
+        setClipboard();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->text(), text);
+    }
+
+    // Our own copy of one cell, between editors.
+    void oneOwnCellIsItsText() {
+        Session s;
+        CellBlock block;
+        block.cols = block.rows = 1;
+        block.texts = {QStringLiteral("say \"hi\"\t")};
+        QApplication::clipboard()->setMimeData(cellsToMimeData(block));
+        s.pasteIntoCell(0, 0);
+        QCOMPARE(s.grid().cell(0, 0), QStringLiteral("say \"hi\" "));
     }
 
     // The row box: the paste is one line, its breaks and tabs separate fields as spaces do.

@@ -65,6 +65,29 @@ CellBlock cellsFromMimeData(const QMimeData &data) {
     return {};
 }
 
+QString textForTextBox(const QMimeData &data) {
+    // One cell of a table (ours or a spreadsheet's) is its text; anything else is the plain
+    // text, without the line break that ends a copied line.
+    const QString own = QString::fromLatin1(kCellsMimeType);
+    CellBlock block;
+    if (data.hasFormat(own))
+        block = cellsFromOwnForm(data.data(own));
+    if (block.isEmpty() && data.hasHtml()) {
+        const QString html = data.html();
+        if (html.size() <= kMaxHtmlChars)
+            block = cellsFromHtml(html);
+    }
+    if (block.cols == 1 && block.rows == 1)
+        return block.texts.front();
+    QString text = data.text();
+    if (text.endsWith(u'\n') && text.indexOf(u'\n') == text.size() - 1) {
+        text.chop(1);
+        if (text.endsWith(u'\r'))
+            text.chop(1);
+    }
+    return text;
+}
+
 QByteArray cellsToOwnForm(const CellBlock &block) {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);

@@ -20,6 +20,11 @@ QMimeData *cellsToMimeData(const CellBlock &block);
 // kMaxLines rows and columns are taken; an empty block when there is nothing to paste.
 CellBlock cellsFromMimeData(const QMimeData &data);
 
+// What a paste into a one-line text box gives: one copied cell's text exactly (no quotes, no
+// line break from the clipboard's last line), else the plain text without its one final line
+// break.
+QString textForTextBox(const QMimeData &data);
+
 QByteArray cellsToOwnForm(const CellBlock &block);
 CellBlock cellsFromOwnForm(const QByteArray &bytes); // empty when it does not read
 

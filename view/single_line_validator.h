@@ -18,7 +18,8 @@ public:
     void fixup(QString &input) const override;
 };
 
-// Installs a SingleLineValidator on the box, owned by it.
+// Installs a SingleLineValidator on the box, owned by it; a paste by key or context menu takes a
+// copied cell's text exactly (textForTextBox).
 void keepSingleLine(QLineEdit *box);
 
 } // namespace padwright
