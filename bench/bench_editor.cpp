@@ -9,8 +9,13 @@
 #include "recovery.h"
 #include "system_colors.h"
 
+#include "grid_widget.h"
+#include "table_commands.h"
+
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -88,8 +93,43 @@ void BM_Recovery_MainThreadShare(benchmark::State &state) {
     }
 }
 
+// A spreadsheet's HTML table of 100 columns, each cell coloured: rows until it holds at least
+// the characters asked for, or the rows asked for.
+QString spreadsheetHtml(qsizetype chars, int rows) {
+    QString html = QStringLiteral("<html><body><table>");
+    for (int r = 0; (chars > 0 && html.size() < chars) || r < rows; ++r) {
+        html += QStringLiteral("<tr>");
+        for (int c = 0; c < 100; ++c)
+            html += QStringLiteral("<td bgcolor=\"#FFFF00\"><font color=\"#C9211E\">%1-%2</font></td>")
+                        .arg(r)
+                        .arg(c);
+        html += QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</table></body></html>");
+}
+
+// A paste of HTML cells at the first cell of a 100 x 100 table, through the window's command
+// (read, step, repaint): an 8 Mi character table against its first 100 rows alone.
+void BM_PasteHtml(benchmark::State &state) {
+    EditorWithLargeLayout editor;
+    const QString html = state.range(0) > 0 ? spreadsheetHtml(state.range(0), 0)
+                                            : spreadsheetHtml(0, 100);
+    auto *data = new QMimeData;
+    data->setHtml(html);
+    QApplication::clipboard()->setMimeData(data);
+    TableCommands *commands = editor.window->tableCommands;
+    editor.window->layoutGrid->model().setCurrentCell(0, 0);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        commands->paste();
+        QApplication::processEvents();
+    }
+    state.counters["html_chars"] = static_cast<double>(html.size());
+}
+
 } // namespace
 
+BENCHMARK(BM_PasteHtml)->Arg(0)->Arg(8 * 1024 * 1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoKeyPress_100x100Layout)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Recovery_MainThreadShare)->Unit(benchmark::kMicrosecond);
 

@@ -15,8 +15,9 @@ namespace padwright {
 namespace {
 
 constexpr quint32 kOwnFormMagic = 0x50574331; // "PWC1"
-// HTML beyond this is not laid out into a document: the plain text form is taken instead.
-constexpr qsizetype kMaxHtmlChars = 8 * 1024 * 1024;
+// HTML beyond this is not read: the plain text form is taken instead. Reading stops at the
+// rows a table holds, so this only bounds what one paste may hand the scanner.
+constexpr qsizetype kMaxHtmlChars = 16 * 1024 * 1024;
 
 // Rows of fields into a block: at most kMaxLines of each, short rows filled with empty cells.
 CellBlock blockOfRows(std::vector<std::vector<QString>> rows) {
