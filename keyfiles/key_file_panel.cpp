@@ -13,7 +13,9 @@
 #include "question_box.h"
 #include "text_file.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -89,9 +91,49 @@ void KeyFilePanel::readKeyFile() {
         // The file may have gone while the question was open: then the built-in layout is read.
         const bool present = isFile(path);
         models_.document().read(path, present ? std::optional(loadText(path)) : std::nullopt);
+        if (present)
+            remember(path);
         emit layoutRead();
+    } else {
+        emit statusMessage(QStringLiteral("%1 はありません").arg(QFileInfo(path).fileName()));
     }
     refreshMarks();
+}
+
+namespace {
+
+QString stampKey(const QString &path) {
+    return QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
+
+std::optional<KeyFilePanel::FileStamp> KeyFilePanel::stampOf(const QString &path) {
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return std::nullopt;
+    return FileStamp{info.size(), info.lastModified(), hash.result()};
+}
+
+void KeyFilePanel::remember(const QString &path) {
+    if (const auto stamp = stampOf(path))
+        stamps_.insert(stampKey(path), *stamp);
+    else
+        stamps_.remove(stampKey(path));
+}
+
+bool KeyFilePanel::changedSinceRemembered(const QString &path) const {
+    const auto remembered = stamps_.constFind(stampKey(path));
+    if (remembered == stamps_.constEnd())
+        return false;
+    const auto now = stampOf(path);
+    return now && !(*now == *remembered);
 }
 
 namespace {
@@ -145,6 +187,14 @@ bool KeyFilePanel::confirmOverwrite(const QString &path) {
     return askOkCancel(controls_.layoutGrid->window(), "OverwriteQuestion", text);
 }
 
+bool KeyFilePanel::confirmReplacingChanged(const QString &path) {
+    return askOkCancel(
+        controls_.layoutGrid->window(), "ChangedOnDiskQuestion",
+        QStringLiteral("%1 は読み込んだ後にほかのプログラムで変更されています。上書きしますか")
+            .arg(shownFile(path, dataFolder())),
+        QStringLiteral("上書きする"));
+}
+
 bool KeyFilePanel::confirmCreateFolder(const QString &folder) {
     return askOkCancel(
         controls_.layoutGrid->window(), "CreateFolderQuestion",
@@ -183,12 +233,19 @@ void KeyFilePanel::writeTo(const QString &path, bool askBeforeReplacing) {
             return;
         }
         createFolders(folder);
+    } else if (isFile(path) && changedSinceRemembered(path)) {
+        // Another program wrote the file since this editor read or wrote it: its work would go.
+        if (!confirmReplacingChanged(path)) {
+            refreshMarks();
+            return;
+        }
     } else if (askBeforeReplacing && isFile(path) && !confirmOverwrite(path)) {
         refreshMarks();
         return;
     }
     models_.document().write(path,
                              outside.isEmpty() ? TextEncoding::CodePage932 : TextEncoding::Utf8);
+    remember(path);
     refreshMarks();
 }
 

@@ -3,7 +3,12 @@
 #include "layout_models.h"
 #include "layout_text.h"
 
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
 #include <QObject>
+
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -56,6 +61,8 @@ signals:
     void keyFilesChanged();
     // A key file was read into the layout.
     void layoutRead();
+    // A word for the status bar (a key without a file).
+    void statusMessage(const QString &text);
 
 private:
     void onClick(QPushButton *button, void (KeyFilePanel::*handler)());
@@ -63,6 +70,20 @@ private:
     void writeTo(const QString &path, bool askBeforeReplacing);
     bool confirmOverwrite(const QString &path);
     bool confirmCreateFolder(const QString &folder);
+    bool confirmReplacingChanged(const QString &path);
+
+    // What a key file was when this editor last read or wrote it: another program's write since
+    // then is asked about before it is replaced.
+    struct FileStamp {
+        qint64 size = 0;
+        QDateTime modified;
+        QByteArray hash;
+        friend bool operator==(const FileStamp &, const FileStamp &) = default;
+    };
+    static std::optional<FileStamp> stampOf(const QString &path);
+    void remember(const QString &path);
+    bool changedSinceRemembered(const QString &path) const;
+    QHash<QString, FileStamp> stamps_; // by absolute path
     bool confirmUtf8(const QList<CharacterOutsideCodePage932> &found);
 
     LayoutModels &models_;

@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -101,6 +102,7 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
              [this] { tableSetupPanel->showTableProps(); });
     keypads = new KeypadsPage(keypadsPage, *keyFilePanel, toolPanel->keyPanel, *layoutArea, this);
     onSignal(keyFilePanel, &KeyFilePanel::keyFilesChanged, this, [this] {
+        updateTitle(); // the data folder may be another
         toolPanel->keyPanel->viewport()->update(); // its marks
         keypads->followDataFolder(true);
     });
@@ -108,6 +110,7 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
     onSignal(settings_, &SettingsSession::dataFolderRead, this, [this] {
         keypads->followDataFolder(false);
         refreshKeyFileMarks(dataFolder());
+        updateTitle();
         toolPanel->keyPanel->viewport()->update();
     });
     onSignal(settings_, &SettingsSession::memoRead, this, [this](const QString &text) {
@@ -125,6 +128,8 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
              [this](QPushButton *button) { cellAttrPanel->toggleBold(button); });
     pointer_ = new LayoutGridPointer(layoutGrid, models_, layoutArea->markers(), statusBar,
                                      rowTextPanel, drag, this);
+    onSignal(keyFilePanel, &KeyFilePanel::statusMessage, this,
+             [this](const QString &text) { pointer_->showHint(text); });
     hoverHelp_ = new HoverHelp(this);
     connect(hoverHelp_, &HoverHelp::hintChanged, pointer_, &LayoutGridPointer::showHint);
     tableCommands = new TableCommands(models_, layoutGrid, drag, this);
@@ -274,11 +279,20 @@ void MainWindow::writeSettingsFile() {
 }
 
 void MainWindow::updateTitle() {
-    // The file's name, and a star while the layout differs from it.
+    // The file's name, and a star while the layout differs from it; its folder too when that is
+    // not the data folder shown, so that where Ctrl+S writes is seen before it writes.
     const QString file = models_.document().fileName();
-    setWindowTitle(file.isEmpty()
-                       ? kWindowTitle + QStringLiteral("[*]")
-                       : QFileInfo(file).fileName() + QStringLiteral("[*] — ") + kWindowTitle);
+    QString title = kWindowTitle + QStringLiteral("[*]");
+    if (!file.isEmpty()) {
+        const QFileInfo info(file);
+        title = info.fileName() + QStringLiteral("[*] — ") + kWindowTitle;
+        if (QDir::cleanPath(info.absolutePath()) !=
+            QDir::cleanPath(QFileInfo(dataFolder()).absoluteFilePath()))
+            title = info.fileName() + QStringLiteral("[*] (") +
+                    QDir::toNativeSeparators(info.absolutePath()) + QStringLiteral(") — ") +
+                    kWindowTitle;
+    }
+    setWindowTitle(title);
     setWindowModified(models_.document().isModified());
 }
 

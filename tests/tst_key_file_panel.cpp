@@ -13,6 +13,7 @@
 #include "support/file_size_limit.h"
 #include "support/modal.h"
 #include "support/question.h"
+#include "status_bar.h"
 #include "system_colors.h"
 #include "test_support.h"
 #include "text_file.h"
@@ -127,6 +128,8 @@ private slots:
         QCOMPARE(s.editor.find<GridWidget>("layoutGrid")->size(), gridExtent(s.main().grid));
         QVERIFY(keyFileExists[4]);
         QCOMPARE(boxes.boxes.size(), 0);
+        QCOMPARE(s.editor.find<StatusBar>("statusBar")->panelText(2),
+                 QStringLiteral("keyStr1.txt はありません"));
     }
 
     void writingANewFile() {
@@ -183,6 +186,69 @@ private slots:
         s.click("writeKeyButton");
         QCOMPARE(fixtureBytesOf(s.file("keyStr3.txt")) == "old", !written);
         QVERIFY(keyFileExists[8]); // the marks are refreshed either way
+    }
+
+    // Another program wrote the file after this editor read it (a new size; or the same size
+    // and time, other bytes): Ctrl+S and 書込保存 ask before its work goes, キャンセル the default.
+    void aFileChangedOnDiskIsAskedAbout_data() {
+        QTest::addColumn<QByteArray>("otherWrite");
+        QTest::addColumn<bool>("sameTime");
+        QTest::newRow("another size") << QByteArray("\x8f\x63,1,260,9\r\n\x89\xa1,1,520,9\r\nB's\r\n")
+                                      << false;
+        QTest::newRow("the same size and time") << QByteArray("\x8f\x63,1,260,9\r\n\x89\xa1,1,520,9\r\nthere\r\n")
+                                                << true;
+    }
+    void aFileChangedOnDiskIsAskedAbout() {
+        QFETCH(QByteArray, otherWrite);
+        QFETCH(bool, sameTime);
+        Session s;
+        const QString path = s.file("keyStr3.txt");
+        writeBytes(path, "\x8f\x63,1,260,9\r\n\x89\xa1,1,520,9\r\nthree\r\n");
+        s.selectKey(2);
+        s.click("readKeyButton");
+        s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "A's"); });
+        const QDateTime time = QFileInfo(path).lastModified();
+        writeBytes(path, otherWrite);
+        if (sameTime) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+        }
+        const QString asked =
+            QStringLiteral("keyStr3.txt は読み込んだ後にほかのプログラムで変更されています。上書きしますか");
+        answerOverwrite(asked, [](QMessageBox *box) {
+            QCOMPARE(box->button(QMessageBox::Ok)->text(), QStringLiteral("上書きする"));
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QTest::keyClick(s.editor.mainWindow.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(fixtureBytesOf(path), otherWrite);
+        answerOverwrite(asked, [](QMessageBox *box) { box->button(QMessageBox::Ok)->click(); });
+        s.click("writeKeyButton");
+        QCOMPARE(loadTextFile(path).at(2), QStringLiteral("A's"));
+        // Written by this editor: only the usual question now.
+        s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "again"); });
+        answerOverwrite(QStringLiteral("keyStr3.txt を上書きしてもいいですか"),
+                        [](QMessageBox *box) { box->button(QMessageBox::Ok)->click(); });
+        s.click("writeKeyButton");
+        QCOMPARE(loadTextFile(path).at(2), QStringLiteral("again"));
+    }
+
+    // The title names the file's folder when it is not the data folder shown.
+    void titleNamesAFolderOtherThanTheDataFolder() {
+        Session s;
+        const QString plain = QStringLiteral("「Pad_wright」for PC　Ver0.91");
+        writeBytes(s.file("keyStr3.txt"), "\x8f\x63,1,260,9\r\n\x89\xa1,1,520,9\r\nthree\r\n");
+        s.selectKey(2);
+        s.click("readKeyButton");
+        QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr3.txt — ") + plain);
+        const QString other = s.dir.filePath("other/");
+        QVERIFY(QDir().mkpath(other));
+        s.panel().setDataFolder(other);
+        emit s.panel().keyFilesChanged();
+        QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr3.txt (%1) — ")
+                                                .arg(QDir::toNativeSeparators(
+                                                    QDir::cleanPath(s.folder)))
+                                            + plain);
     }
 
     // A read is all or nothing: a malformed key file leaves the layout exactly as it was.
