@@ -100,9 +100,10 @@ QString spreadsheetHtml(qsizetype chars, int rows) {
     for (int r = 0; (chars > 0 && html.size() < chars) || r < rows; ++r) {
         html += QStringLiteral("<tr>");
         for (int c = 0; c < 100; ++c)
-            html += QStringLiteral("<td bgcolor=\"#FFFF00\"><font color=\"#C9211E\">%1-%2</font></td>")
-                        .arg(r)
-                        .arg(c);
+            html +=
+                QStringLiteral("<td bgcolor=\"#FFFF00\"><font color=\"#C9211E\">%1-%2</font></td>")
+                    .arg(r)
+                    .arg(c);
         html += QStringLiteral("</tr>");
     }
     return html + QStringLiteral("</table></body></html>");
@@ -112,8 +113,8 @@ QString spreadsheetHtml(qsizetype chars, int rows) {
 // (read, step, repaint): an 8 Mi character table against its first 100 rows alone.
 void BM_PasteHtml(benchmark::State &state) {
     EditorWithLargeLayout editor;
-    const QString html = state.range(0) > 0 ? spreadsheetHtml(state.range(0), 0)
-                                            : spreadsheetHtml(0, 100);
+    const QString html =
+        state.range(0) > 0 ? spreadsheetHtml(state.range(0), 0) : spreadsheetHtml(0, 100);
     auto *data = new QMimeData;
     data->setHtml(html);
     QApplication::clipboard()->setMimeData(data);

@@ -35,9 +35,7 @@ const QKeySequence kDeleteKeys(Qt::CTRL | Qt::Key_Minus);
 const QString kTypingOutsideEditModeHint =
     QStringLiteral("文字を入力するには、先に「編集モードへ」を押して下さい。");
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 TableCommands::TableCommands(LayoutModels &models, GridWidget *grid, const DragState &drag,
                              QObject *parent)
@@ -68,13 +66,13 @@ TableCommands::TableCommands(LayoutModels &models, GridWidget *grid, const DragS
     pasteAction = command(QStringLiteral("貼り付け"),
                           QStringLiteral("クリップボードのセルを現在のセルから貼り付けます"),
                           {QKeySequence::Paste}, [this] { paste(); });
-    pasteTextsAction =
-        command(QStringLiteral("貼り付け (文字のみ)"),
-                QStringLiteral("クリップボードのセルの文字だけを貼り付けます（書式はそのままです）"),
-                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)}, [this] { paste(true); });
-    selectAllAction = command(QStringLiteral("すべて選択"),
-                              QStringLiteral("表のすべてのセルを選択します"),
-                              {QKeySequence::SelectAll}, [this] { selectAll(); });
+    pasteTextsAction = command(
+        QStringLiteral("貼り付け (文字のみ)"),
+        QStringLiteral("クリップボードのセルの文字だけを貼り付けます（書式はそのままです）"),
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)}, [this] { paste(true); });
+    selectAllAction =
+        command(QStringLiteral("すべて選択"), QStringLiteral("表のすべてのセルを選択します"),
+                {QKeySequence::SelectAll}, [this] { selectAll(); });
     clearTextsAction = command(QStringLiteral("文字を消去"),
                                QStringLiteral("選択したセルの文字を消します（書式は残ります）"),
                                {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)},

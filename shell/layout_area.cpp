@@ -35,15 +35,15 @@ LayoutArea::LayoutArea(LayoutModels &models, QWidget *parent) : QWidget(parent),
     layoutGrid->setObjectName(QStringLiteral("layoutGrid"));
     layoutGrid->setFont(layoutGridFont());
     layoutGrid->setRangeSelect(true);
-    layoutGrid->setDrawCellHandler([&models, &markers = markers_, &texts = textCache_](
-                                       QPainter &canvas, int col, int row, QRect rect,
-                                       CellState state) {
-        const Layout &shown = models.document().layout();
-        drawAttributedCell(canvas, shown.grid, col, row, rect, state, shown.props, shown.attrs,
-                           &texts);
-        if (markers.isMarked(col, row))
-            drawFindingMarker(canvas, rect);
-    });
+    layoutGrid->setDrawCellHandler(
+        [&models, &markers = markers_, &texts = textCache_](QPainter &canvas, int col, int row,
+                                                            QRect rect, CellState state) {
+            const Layout &shown = models.document().layout();
+            drawAttributedCell(canvas, shown.grid, col, row, rect, state, shown.props, shown.attrs,
+                               &texts);
+            if (markers.isMarked(col, row))
+                drawFindingMarker(canvas, rect);
+        });
     setHint(layoutGrid,
             QStringLiteral("マウスの形が変わった場所でマウスダウン移動で表の拡大縮小が出来ます、"
                            "一行文字の変更は該当行に移動後右側に抜けて下さい。"));

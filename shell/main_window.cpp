@@ -5,8 +5,8 @@
 #include "char_table_edit.h"
 #include "first_picture.h"
 #include "fonts.h"
-#include "guarded_connect.h"
 #include "grid_widget.h"
+#include "guarded_connect.h"
 #include "help_page.h"
 #include "hints.h"
 #include "integer_syntax.h"
@@ -102,7 +102,7 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
              [this] { tableSetupPanel->showTableProps(); });
     keypads = new KeypadsPage(keypadsPage, *keyFilePanel, toolPanel->keyPanel, *layoutArea, this);
     onSignal(keyFilePanel, &KeyFilePanel::keyFilesChanged, this, [this] {
-        updateTitle(); // the data folder may be another
+        updateTitle();                             // the data folder may be another
         toolPanel->keyPanel->viewport()->update(); // its marks
         keypads->followDataFolder(true);
     });

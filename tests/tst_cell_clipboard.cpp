@@ -143,8 +143,8 @@ private slots:
             cellsFromHtml(QString::fromUtf8(fixtureBytes("calc-7.4-clipboard.html")));
         QCOMPARE(block.cols, 5);
         QCOMPARE(block.rows, 2);
-        QCOMPARE(textsOf(block), (QStringList{"日本語", "", "a,b", "say “hi”", "a\"b", "00",
-                                              "カナ", "x y", "END", ""}));
+        QCOMPARE(textsOf(block), (QStringList{"日本語", "", "a,b", "say “hi”", "a\"b", "00", "カナ",
+                                              "x y", "END", ""}));
         QCOMPARE(block.attrs[0].backColor, 0x00FFFF); // #FFFF00, as the files keep it
         QVERIFY(block.known[0].backColor && !block.known[0].fontColor && !block.known[0].bold &&
                 !block.known[0].fontSize);
@@ -159,16 +159,24 @@ private slots:
     void htmlTextsAsABrowserShowsThem_data() {
         QTest::addColumn<QString>("cell");
         QTest::addColumn<QString>("text");
-        QTest::newRow("empty") << "<td></td>" << "";
-        QTest::newRow("a line break alone") << "<td><br></td>" << "";
-        QTest::newRow("a no-break space alone") << "<td>&nbsp;</td>" << "";
-        QTest::newRow("a no-break space inside") << "<td>a&nbsp;b</td>" << "a b";
-        QTest::newRow("indentation") << "<td>\n\t\t  x\n  y\n\t</td>" << "x y";
-        QTest::newRow("object characters") << QString("<td>a") + QChar(0xFFFC) + "b</td>" << "ab";
-        QTest::newRow("a line break inside") << "<td>a<br>b<br/></td>" << "a\nb";
+        QTest::newRow("empty") << "<td></td>"
+                               << "";
+        QTest::newRow("a line break alone") << "<td><br></td>"
+                                            << "";
+        QTest::newRow("a no-break space alone") << "<td>&nbsp;</td>"
+                                                << "";
+        QTest::newRow("a no-break space inside") << "<td>a&nbsp;b</td>"
+                                                 << "a b";
+        QTest::newRow("indentation") << "<td>\n\t\t  x\n  y\n\t</td>"
+                                     << "x y";
+        QTest::newRow("object characters") << QString("<td>a") + QChar(0xFFFC) + "b</td>"
+                                           << "ab";
+        QTest::newRow("a line break inside") << "<td>a<br>b<br/></td>"
+                                             << "a\nb";
         QTest::newRow("entities") << "<td>&lt;&amp;&gt;&#x41;&#66;&yen;&bogus;</td>"
                                   << "<&>AB¥&bogus;";
-        QTest::newRow("comments and tags") << "<td><!-- <td>no --><i>in</i>side</td>" << "inside";
+        QTest::newRow("comments and tags") << "<td><!-- <td>no --><i>in</i>side</td>"
+                                           << "inside";
     }
     void htmlTextsAsABrowserShowsThem() {
         QFETCH(QString, cell);
@@ -203,8 +211,8 @@ private slots:
         const QString html = cellsToHtml(twoByTwo());
         QCOMPARE(html.count(QStringLiteral("sdnum=\"1041;0;@\"")), 4);
         QCOMPARE(html.count(QStringLiteral("mso-number-format:'\\@'")), 4);
-        QVERIFY(html.contains(QStringLiteral("size=\"3\"")));  // 12 pt
-        QVERIFY(html.contains(QStringLiteral("size=\"1\"")));  // 9 pt
+        QVERIFY(html.contains(QStringLiteral("size=\"3\""))); // 12 pt
+        QVERIFY(html.contains(QStringLiteral("size=\"1\""))); // 9 pt
         QVERIFY(html.contains(QStringLiteral("font-size:20pt")));
         QCOMPARE(htmlSizeOfPoints(28), 6);
         QCOMPARE(htmlSizeOfPoints(72), 7);
@@ -230,8 +238,9 @@ private slots:
         const QString nested = QStringLiteral("<table><tr><td>").repeated(100000) + "deep";
         const CellBlock deep = cellsFromHtml(nested);
         QCOMPARE(deep.texts, std::vector<QString>{"deep"});
-        const CellBlock bold = cellsFromHtml("<table><tr><td>" + QStringLiteral("<b>").repeated(100000) +
-                                             "b" + QStringLiteral("</b>").repeated(100000));
+        const CellBlock bold =
+            cellsFromHtml("<table><tr><td>" + QStringLiteral("<b>").repeated(100000) + "b" +
+                          QStringLiteral("</b>").repeated(100000));
         QCOMPARE(bold.texts, std::vector<QString>{"b"});
         QVERIFY(bold.attrs[0].bold);
         QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));

@@ -1,10 +1,12 @@
 // The real executable on a desktop (openbox on the X server of xvfb-run), as a person meets it:
 // every page brought to the front shows its controls, inside the page; keys typed through the X
 // server do what the window says they do; the current cell stays in view.
+#include "layout_tables.h"
 #include "layout_text.h"
 #include "layouts.h"
 #include "support/widget_report.h"
 #include "support/x_session.h"
+#include "test_support.h"
 #include "text_file.h"
 
 #include <QDir>
@@ -38,10 +40,15 @@ struct SeenEditor {
             process.waitForFinished(5000);
         }
     }
-    bool start() {
+    // Starts the editor; with a folder, the settings file names it as the data folder.
+    bool start(const QString &folder = QString()) {
         if (!QDir().mkpath(appFolder) || !QDir().mkpath(dataFolder) ||
             !QFile::copy(PW_EDITOR, appFolder + "/padwright"))
             return false;
+        if (!folder.isEmpty())
+            saveTextFile(appFolder + "/Pad_wrightPC.dat",
+                         QStringList{"Ver1", folder, "0", "1", "memo", "41"} +
+                             defaultLayoutLines());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", home);
         env.insert("XDG_CONFIG_HOME", home + "/.config");
@@ -52,7 +59,13 @@ struct SeenEditor {
         process.start(appFolder + "/padwright", {});
         if (!process.waitForStarted())
             return false;
-        window = waitForMainWindow();
+        // This editor's window, whatever others show the same title.
+        window = runCommand("timeout",
+                            {"20", "xdotool", "search", "--all", "--sync", "--onlyvisible", "--pid",
+                             QString::number(process.processId()), "--name", "Pad_wright"})
+                     .split(u'\n')
+                     .first();
+        QTest::qWait(500);
         runCommand("xdotool", {"windowactivate", "--sync", window});
         return !window.isEmpty() && report([](const QList<ShownWidget> &) { return true; });
     }
@@ -76,6 +89,11 @@ struct SeenEditor {
             const ShownWidget *shown = findShown(widgets, page);
             return shown && shown->front && shown->visible;
         });
+    }
+    // A click at a point of the window, brought to the front first.
+    void clickOn(QPoint at) {
+        runCommand("xdotool", {"windowactivate", "--sync", window});
+        clickAt(window, at);
     }
     // A click in the middle of a control the report shows.
     bool click(const QString &name) {
@@ -157,6 +175,17 @@ QSize gridCells(const QList<ShownWidget> &widgets, QSize cellsAtStart, QSize pix
     return cellsAtStart + (grid->rect.size() - pixelsAtStart) / 62;
 }
 
+// The columns and rows of a key file.
+QSize counts(const QString &file) {
+    auto layout = std::make_unique<Layout>();
+    try {
+        readLayout(layout->grid, layout->props, layout->attrs, loadTextFile(file));
+    } catch (...) {
+        return {};
+    }
+    return QSize(layout->grid.colCount(), layout->grid.rowCount());
+}
+
 // Pixels of the selection frame's colour inside the layout area's view.
 int selectionPixelsInView(const QImage &window, const QList<ShownWidget> &widgets) {
     QRect view;
@@ -197,12 +226,15 @@ private slots:
             QStringList expected;
         };
         const QList<Page> pages{
-            {"表設定", "tablePage",
+            {"表設定",
+             "tablePage",
              {"colCountEdit", "rowCountEdit", "colWidthEdit", "rowHeightEdit", "tableFontSizeEdit",
               "tableBoldButton", "makeTableButton", "colCountStepper"}},
-            {"セル設定", "cellPage",
+            {"セル設定",
+             "cellPage",
              {"chooseFontColorButton", "setAllButton", "undoAttrsButton", "setRowTextButton"}},
-            {"設定", "設定",
+            {"設定",
+             "設定",
              {"setSelectedColWidthButton", "selectedColWidthEdit", "startCharTableEditButton",
               "endCharTableEditButton", "charTableHeading", "dataFolderEdit"}},
             {"一覧", "keypadsPage", {}},
@@ -249,8 +281,8 @@ private slots:
         QVERIFY(editor.click("tab:設定"));
         const auto editing = editor.reportWithPage("設定");
         QVERIFY(editing);
-        QStringList faults = pageFaults(*editing, main, "設定",
-                                        {"endCharTableEditButton", "charTableHeading"});
+        QStringList faults =
+            pageFaults(*editing, main, "設定", {"endCharTableEditButton", "charTableHeading"});
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
         QVERIFY(editor.click("endCharTableEditButton"));
 
@@ -361,13 +393,73 @@ private slots:
             return selectionPixelsInView(editor.screenshot(), *widgets);
         };
         QVERIFY2(shown() > 0, "the first cell's frame is not on screen");
-        for (const auto &[keys, repeat] : {std::pair<QString, int>{"Down", 15}, {"ctrl+End", 1},
-                                           {"ctrl+Home", 1}, {"Next", 3}, {"End", 1}}) {
+        for (const auto &[keys, repeat] : {std::pair<QString, int>{"Down", 15},
+                                           {"ctrl+End", 1},
+                                           {"ctrl+Home", 1},
+                                           {"Next", 3},
+                                           {"End", 1}}) {
             editor.key(keys, repeat);
             QTest::qWait(300);
             QVERIFY2(shown() > 0, qPrintable(keys + ": the current cell is out of view"));
         }
         QVERIFY(editor.close());
+    }
+
+    // Two editors on one data folder: B writes keyStr3.txt after A read it; A's Ctrl+S asks
+    // before B's work goes (キャンセル, the default, keeps it), then replaces it when told to.
+    void twoEditorsOneFile() {
+        WindowManager manager;
+        QTemporaryDir shared;
+        const QString folder = shared.path() + "/";
+        const QString file = folder + "keyStr3.txt";
+        saveTextFile(file, {"縦,2,260,9", "横,2,520,9", "a,b", "c,d"});
+        SeenEditor a;
+        SeenEditor b;
+        QVERIFY(a.start(folder));
+        QVERIFY(b.start(folder));
+        for (SeenEditor *editor : {&a, &b}) {
+            editor->clickOn(keyCell(2));
+            editor->clickOn(kRead);
+            editor->clickOn(kLayoutCell);
+        }
+        b.key("ctrl+shift+equal"); // a row inserted
+        b.key("ctrl+s");
+        for (int i = 0; i < 50 && counts(file) != QSize(2, 3); ++i)
+            QTest::qWait(100);
+        const QByteArray written = fixtureBytesOf(file);
+        QCOMPARE(counts(file), QSize(2, 3));
+
+        a.key("ctrl+space");
+        a.key("ctrl+shift+equal"); // a column inserted
+        const auto askedOf = [&a] {
+            a.key("ctrl+s");
+            return a.report([](const QList<ShownWidget> &shown) {
+                const ShownWidget *label = findShown(shown, "qt_msgbox_label");
+                return label && label->visible && label->window == "ChangedOnDiskQuestion";
+            });
+        };
+        auto asked = askedOf();
+        QVERIFY2(asked, "no question");
+        QCOMPARE(findShown(*asked, "qt_msgbox_label")->text,
+                 QStringLiteral("keyStr3.txt は読み込んだ後にほかのプログラムで変更されています。"
+                                "上書きしますか"));
+        QVERIFY(findShown(*asked, "button:上書きする"));
+        runCommand("xdotool", {"key", "Return"}); // キャンセル
+        QTest::qWait(500);
+        QCOMPARE(fixtureBytesOf(file), written);
+
+        asked = askedOf();
+        QVERIFY2(asked, "no question the second time");
+        const QPoint replace = findShown(*asked, "button:上書きする")->rect.center();
+        runCommand("xdotool",
+                   {"search", "--sync", "--onlyvisible", "--name", "^確認$", "windowactivate",
+                    "--sync", "mousemove", "--window", "%1", QString::number(replace.x()),
+                    QString::number(replace.y()), "click", "1"});
+        for (int i = 0; i < 50 && fixtureBytesOf(file) == written; ++i)
+            QTest::qWait(100);
+        QCOMPARE(counts(file), QSize(3, 2));
+        QVERIFY(a.close());
+        QVERIFY(b.close());
     }
 };
 

@@ -7,13 +7,13 @@
 #include "layout_printing.h"
 #include "layout_tables.h"
 #include "main_window.h"
+#include "status_bar.h"
 #include "support/editor.h"
-#include "support/layout_lines.h"
 #include "support/error_boxes.h"
 #include "support/file_size_limit.h"
+#include "support/layout_lines.h"
 #include "support/modal.h"
 #include "support/question.h"
-#include "status_bar.h"
 #include "system_colors.h"
 #include "test_support.h"
 #include "text_file.h"
@@ -118,8 +118,8 @@ private slots:
         Session s;
         s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "kept"); });
         s.editor.change([](Layout &l) { l.attrs[0][0].backColor = 0x123456; });
-        s.editor.change([](Layout &l) { l.grid.setColWidth(0, 100); });          // not yet fitted
-        saveTextFile(s.file("keyStr5.txt"), {"x"}); // appears after the start
+        s.editor.change([](Layout &l) { l.grid.setColWidth(0, 100); }); // not yet fitted
+        saveTextFile(s.file("keyStr5.txt"), {"x"});                     // appears after the start
         ErrorBoxes boxes;
         s.selectKey(0);
         s.click("readKeyButton");
@@ -193,10 +193,10 @@ private slots:
     void aFileChangedOnDiskIsAskedAbout_data() {
         QTest::addColumn<QByteArray>("otherWrite");
         QTest::addColumn<bool>("sameTime");
-        QTest::newRow("another size") << QByteArray("\x8f\x63,1,260,9\r\n\x89\xa1,1,520,9\r\nB's\r\n")
-                                      << false;
-        QTest::newRow("the same size and time") << QByteArray("\x8f\x63,1,260,9\r\n\x89\xa1,1,520,9\r\nthere\r\n")
-                                                << true;
+        QTest::newRow("another size")
+            << QByteArray("\x8f\x63,1,260,9\r\n\x89\xa1,1,520,9\r\nB's\r\n") << false;
+        QTest::newRow("the same size and time")
+            << QByteArray("\x8f\x63,1,260,9\r\n\x89\xa1,1,520,9\r\nthere\r\n") << true;
     }
     void aFileChangedOnDiskIsAskedAbout() {
         QFETCH(QByteArray, otherWrite);
@@ -214,8 +214,8 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
         }
-        const QString asked =
-            QStringLiteral("keyStr3.txt は読み込んだ後にほかのプログラムで変更されています。上書きしますか");
+        const QString asked = QStringLiteral(
+            "keyStr3.txt は読み込んだ後にほかのプログラムで変更されています。上書きしますか");
         answerOverwrite(asked, [](QMessageBox *box) {
             QCOMPARE(box->button(QMessageBox::Ok)->text(), QStringLiteral("上書きする"));
             QTest::keyClick(box, Qt::Key_Return);
@@ -245,10 +245,10 @@ private slots:
         QVERIFY(QDir().mkpath(other));
         s.panel().setDataFolder(other);
         emit s.panel().keyFilesChanged();
-        QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr3.txt (%1) — ")
-                                                .arg(QDir::toNativeSeparators(
-                                                    QDir::cleanPath(s.folder)))
-                                            + plain);
+        QCOMPARE(s.editor.shownTitle(),
+                 QStringLiteral("keyStr3.txt (%1) — ")
+                         .arg(QDir::toNativeSeparators(QDir::cleanPath(s.folder))) +
+                     plain);
     }
 
     // A read is all or nothing: a malformed key file leaves the layout exactly as it was.
@@ -287,7 +287,9 @@ private slots:
         Session s;
         s.editor.change([](Layout &l) { l.grid.setCell(1, 2, "€5"); });
         s.editor.change([](Layout &l) { l.grid.setCell(3, 0, "é€"); });
-        s.editor.change([](Layout &l) { l.grid.setCell(0, 1, "〜¥"); }); // JIS variants: written in code page 932
+        s.editor.change([](Layout &l) {
+            l.grid.setCell(0, 1, "〜¥");
+        }); // JIS variants: written in code page 932
         QString asked;
         answerQuestion(answer == "utf8" ? "ok" : answer, &asked,
                        QStringLiteral("UTF-8 で書き込む"));

@@ -150,8 +150,9 @@ private slots:
         Session s;
         const CellAttr marked{0x0000FF, 0x00FFFF, 28, true};
         s.editor.change([&](Layout &l) { l.attrs[1][1] = l.attrs[2][1] = marked; });
-        setClipboard(QStringLiteral("text/html"),
-                     QByteArray("<table><tr><td>3</td><td bgcolor=\"#00FF00\">4</td></tr></table>"));
+        setClipboard(
+            QStringLiteral("text/html"),
+            QByteArray("<table><tr><td>3</td><td bgcolor=\"#00FF00\">4</td></tr></table>"));
         const int steps = s.undoCount();
         s.clickCell(1, 1);
         s.press(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
@@ -263,12 +264,10 @@ private slots:
             s.press(Qt::Key_Space, Qt::ControlModifier);
             s.press(Qt::Key_Minus, Qt::ControlModifier);
         }) << QSize(2, 5) << QStringList{"7 ×", "4 BS", "1 CE"};
-        QTest::newRow("Shift+Space, Ctrl+keypad +: rows above")
-            << C([](Session &s) {
-                   s.press(Qt::Key_Space, Qt::ShiftModifier);
-                   s.press(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
-               })
-            << QSize(4, 7) << QStringList{"7 8 9 ×", "- - - -", "- - - -"};
+        QTest::newRow("Shift+Space, Ctrl+keypad +: rows above") << C([](Session &s) {
+            s.press(Qt::Key_Space, Qt::ShiftModifier);
+            s.press(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+        }) << QSize(4, 7) << QStringList{"7 8 9 ×", "- - - -", "- - - -"};
     }
     void linesCommands() {
         QFETCH(std::function<void(Session &)>, command);
@@ -365,11 +364,9 @@ private slots:
                 entries.append(action->text().section(u'\t', 0, 0));
         QCOMPARE(entries,
                  (QStringList{"切り取り", "コピー", "貼り付け", "貼り付け (文字のみ)", "すべて選択",
-                              "文字を消去",
-                              "書式を既定に戻す",
-                              "行を挿入 (上)", "行を挿入 (下)", "列を挿入 (左)", "列を挿入 (右)",
-                              "行を削除", "列を削除", "行を上へ", "行を下へ", "列を左へ",
-                              "列を右へ", "元に戻す", "やり直し"}));
+                              "文字を消去", "書式を既定に戻す", "行を挿入 (上)", "行を挿入 (下)",
+                              "列を挿入 (左)", "列を挿入 (右)", "行を削除", "列を削除", "行を上へ",
+                              "行を下へ", "列を左へ", "列を右へ", "元に戻す", "やり直し"}));
         QCOMPARE(s.commands().copyAction->text(), QStringLiteral("コピー"));
         QVERIFY(s.commands().copyAction->shortcut() == QKeySequence::Copy);
 

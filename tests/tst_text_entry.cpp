@@ -129,13 +129,22 @@ private slots:
         QTest::addColumn<QString>("plain");
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("text");
-        QTest::newRow("a line with its break") << "3\n" << "" << "3";
-        QTest::newRow("a line with CR LF") << "3\r\n" << "" << "3";
+        QTest::newRow("a line with its break") << "3\n"
+                                               << ""
+                                               << "3";
+        QTest::newRow("a line with CR LF") << "3\r\n"
+                                           << ""
+                                           << "3";
         QTest::newRow("a spreadsheet's cell with quotes")
-            << "\"a\"\"b\"\n" << "<table><tr><td>a&quot;b</td></tr></table>" << "a\"b";
-        QTest::newRow("a spreadsheet's empty cell") << "\n" << "<table><tr><td><br></td></tr></table>"
+            << "\"a\"\"b\"\n"
+            << "<table><tr><td>a&quot;b</td></tr></table>"
+            << "a\"b";
+        QTest::newRow("a spreadsheet's empty cell") << "\n"
+                                                    << "<table><tr><td><br></td></tr></table>"
                                                     << "";
-        QTest::newRow("plain text that starts with a quote") << "\"x\" y" << "" << "\"x\" y";
+        QTest::newRow("plain text that starts with a quote") << "\"x\" y"
+                                                             << ""
+                                                             << "\"x\" y";
     }
     void oneCopiedCellIsItsText() {
         QFETCH(QString, plain);

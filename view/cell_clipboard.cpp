@@ -233,7 +233,8 @@ QString cellsToHtml(const CellBlock &block) {
             QString fontAttributes = QStringLiteral("color=\"%1\"").arg(font);
             if (attr.fontSize > 0) {
                 style += QStringLiteral(";font-size:%1pt").arg(attr.fontSize);
-                fontAttributes += QStringLiteral(" size=\"%1\"").arg(htmlSizeOfPoints(attr.fontSize));
+                fontAttributes +=
+                    QStringLiteral(" size=\"%1\"").arg(htmlSizeOfPoints(attr.fontSize));
                 text = QStringLiteral("<span style=\"font-size:%1pt\">%2</span>")
                            .arg(attr.fontSize)
                            .arg(text);

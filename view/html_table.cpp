@@ -158,7 +158,7 @@ Look lookOf(const Tag &tag) {
 }
 
 bool isVoidElement(QStringView name) {
-    static const QStringList kVoid{"area", "base", "br", "col",   "embed",  "hr",    "img",
+    static const QStringList kVoid{"area",  "base", "br",   "col",   "embed",  "hr",    "img",
                                    "input", "link", "meta", "param", "source", "track", "wbr"};
     return kVoid.contains(name);
 }
@@ -179,14 +179,14 @@ std::optional<char32_t> entityCharacter(QStringView name) {
         return static_cast<char32_t>(code);
     }
     static const QList<std::pair<QStringView, char32_t>> kNamed{
-        {u"amp", u'&'},     {u"lt", u'<'},     {u"gt", u'>'},      {u"quot", u'"'},
-        {u"apos", u'\''},   {u"nbsp", 0xA0},   {u"yen", 0xA5},     {u"copy", 0xA9},
-        {u"reg", 0xAE},     {u"times", 0xD7},  {u"divide", 0xF7},  {u"minus", 0x2212},
-        {u"larr", 0x2190},  {u"rarr", 0x2192}, {u"uarr", 0x2191},  {u"darr", 0x2193},
+        {u"amp", u'&'},      {u"lt", u'<'},      {u"gt", u'>'},      {u"quot", u'"'},
+        {u"apos", u'\''},    {u"nbsp", 0xA0},    {u"yen", 0xA5},     {u"copy", 0xA9},
+        {u"reg", 0xAE},      {u"times", 0xD7},   {u"divide", 0xF7},  {u"minus", 0x2212},
+        {u"larr", 0x2190},   {u"rarr", 0x2192},  {u"uarr", 0x2191},  {u"darr", 0x2193},
         {u"hellip", 0x2026}, {u"mdash", 0x2014}, {u"ndash", 0x2013}, {u"deg", 0xB0},
-        {u"plusmn", 0xB1},  {u"middot", 0xB7}, {u"ldquo", 0x201C}, {u"rdquo", 0x201D},
-        {u"lsquo", 0x2018}, {u"rsquo", 0x2019}, {u"euro", 0x20AC}, {u"pound", 0xA3},
-        {u"cent", 0xA2},    {u"sect", 0xA7},   {u"laquo", 0xAB},   {u"raquo", 0xBB},
+        {u"plusmn", 0xB1},   {u"middot", 0xB7},  {u"ldquo", 0x201C}, {u"rdquo", 0x201D},
+        {u"lsquo", 0x2018},  {u"rsquo", 0x2019}, {u"euro", 0x20AC},  {u"pound", 0xA3},
+        {u"cent", 0xA2},     {u"sect", 0xA7},    {u"laquo", 0xAB},   {u"raquo", 0xBB},
     };
     for (const auto &[entity, character] : kNamed)
         if (name == entity)
@@ -269,8 +269,8 @@ private:
                 continue;
             }
             const qsizetype keyStart = i;
-            while (i < html_.size() && !isSpace(html_[i]) && html_[i] != u'=' &&
-                   html_[i] != u'>' && html_[i] != u'/')
+            while (i < html_.size() && !isSpace(html_[i]) && html_[i] != u'=' && html_[i] != u'>' &&
+                   html_[i] != u'/')
                 ++i;
             QString key = html_.mid(keyStart, i - keyStart).toString().toLower();
             if (i == keyStart) { // a stray '=' or the like
@@ -346,8 +346,8 @@ private:
 struct CellBuilder {
     QString text;
     bool pendingSpace = false;
-    Look cellLook;                 // of the cell (its row's and its own)
-    std::optional<Look> textLook;  // of its first character
+    Look cellLook;                // of the cell (its row's and its own)
+    std::optional<Look> textLook; // of its first character
     int col = -1;
 
     void addText(const QString &decoded, const Look &inlineLook) {

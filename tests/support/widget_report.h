@@ -20,6 +20,7 @@ struct ShownWidget {
     QRect rect; // in its window
     bool inside = false;
     bool scrolled = false;
+    QString text; // of a label, button or text box
 };
 
 inline QList<ShownWidget> readWidgetReport(const QString &path) {
@@ -29,12 +30,21 @@ inline QList<ShownWidget> readWidgetReport(const QString &path) {
         return widgets;
     for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList f = line.split(u'\t');
-        if (f.size() != 9)
+        if (f.size() != 10)
             continue;
         const QStringList r = f[6].split(u',');
+        QString text;
+        for (qsizetype i = 0; i < f[9].size(); ++i) {
+            if (f[9][i] == u'\\' && i + 1 < f[9].size()) {
+                const QChar escaped = f[9][++i];
+                text += escaped == u't' ? u'\t' : escaped == u'n' ? u'\n' : escaped;
+            } else {
+                text += f[9][i];
+            }
+        }
         widgets.append({f[0], f[1], f[2], f[3] == u"1", f[4] == u"1", f[5] == u"1",
-                        QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt()),
-                        f[7] == u"1", f[8] == u"1"});
+                        QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt()), f[7] == u"1",
+                        f[8] == u"1", text});
     }
     return widgets;
 }
