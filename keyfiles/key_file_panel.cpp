@@ -90,7 +90,20 @@ void KeyFilePanel::readKeyFile() {
             return;
         // The file may have gone while the question was open: then the built-in layout is read.
         const bool present = isFile(path);
-        models_.document().read(path, present ? std::optional(loadText(path)) : std::nullopt);
+        TextFileFacts facts;
+        const std::optional<QString> text =
+            present ? std::optional(loadText(path, &facts)) : std::nullopt;
+        try {
+            models_.document().read(path, text);
+        } catch (const Error &error) {
+            // Garbled texts are often what stopped the read: say what the file seems to be.
+            if (!facts.looksLikeUnmarkedUtf8)
+                throw;
+            Error told(error.message(), error.line());
+            told.setNote(error.note().isEmpty() ? kUnmarkedUtf8Hint
+                                                : error.note() + u'\n' + kUnmarkedUtf8Hint);
+            throw told;
+        }
         if (present)
             remember(path);
         emit layoutRead();
@@ -99,6 +112,10 @@ void KeyFilePanel::readKeyFile() {
     }
     refreshMarks();
 }
+
+const QString kUnmarkedUtf8Hint =
+    QStringLiteral("このファイルはバイトオーダーマークのない UTF-8 のようです。"
+                   "コードページ 932 として読むと文字が化けます。");
 
 namespace {
 

@@ -19,6 +19,9 @@ namespace padwright {
 class GridWidget;
 class FolderChooser;
 
+// Said after a read error of a file that looks like UTF-8 without its byte-order mark.
+extern const QString kUnmarkedUtf8Hint;
+
 // The key panel's commands: read the selected key's file into the main layout, write the main
 // layout into it (asking before an existing file is replaced), and choose the data folder.
 class KeyFilePanel : public QObject {

@@ -251,6 +251,22 @@ private slots:
                      plain);
     }
 
+    // UTF-8 saved without a mark, whose garbled headers do not read: the error box says what the
+    // file seems to be.
+    void unreadableUnmarkedUtf8IsToldSo() {
+        Session s;
+        writeBytes(s.file("keyStr2.txt"),
+                   "縦,2,520,9\r\n横,2,1040,9\r\n会計,あ\r\n1,2\r\n背景色\r\n2,2,&H00FF80\r\n");
+        ErrorBoxes boxes;
+        s.selectKey(1);
+        s.click("readKeyButton");
+        QCOMPARE(boxes.boxes.size(), 1);
+        QVERIFY2(boxes.boxes[0].text.startsWith(QStringLiteral("keyStr2.txt の 5 行目を読めません。")),
+                 qPrintable(boxes.boxes[0].text));
+        QVERIFY2(boxes.boxes[0].text.endsWith(u'\n' + kUnmarkedUtf8Hint),
+                 qPrintable(boxes.boxes[0].text));
+    }
+
     // A read is all or nothing: a malformed key file leaves the layout exactly as it was.
     void malformedFileChangesNothing() {
         Session s;

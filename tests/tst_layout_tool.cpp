@@ -310,6 +310,25 @@ private slots:
         QCOMPARE(lint.status, lintWarns ? 1 : 0);
     }
 
+    // UTF-8 saved without a mark that does not even read: check and lint say why, after the
+    // line where reading stopped.
+    void unreadableUnmarkedUtf8IsToldSo() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("keyStr1.txt");
+        // Garbled, the section's name is no name: its line is taken for a third row.
+        writeBytes(file, "縦,2,520,9\r\n横,2,1040,9\r\n会計,あ\r\n1,2\r\n背景色\r\n2,2,&H00FF80\r\n");
+        const QString told = file + ": looks like UTF-8 without a byte-order mark; read as code "
+                                    "page 932 its texts are garbled\n";
+        for (const char *command : {"check", "lint"}) {
+            const ToolRun run = execute({command, file});
+            const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+            QCOMPARE(lines.size(), 2);
+            QVERIFY2(lines[0].startsWith(file + ": line 5: "), qPrintable(lines[0]));
+            QCOMPARE(lines[1] + "\n", told);
+            QCOMPARE(run.status, 1);
+        }
+    }
+
     void renderPaintsTheKeypad() {
         QTemporaryDir dir;
         const QString png = dir.filePath("keypad.png");

@@ -88,15 +88,21 @@ QString failureLine(const QString &file, const Error &error) {
     return QStringLiteral("%1: %2").arg(file, error.message());
 }
 
-// Reads a file into the layout; on failure prints the file's line and returns false.
+// Reads a file into the layout; on failure prints the file's line (and, for a file that looks
+// like UTF-8 without its mark, the line that says so) and returns false.
 bool readLayoutFile(const QString &file, Layout &layout, QTextStream &out,
                     TextFileFacts *facts = nullptr) {
+    TextFileFacts read;
     try {
-        const QString text = loadText(file, facts);
+        const QString text = loadText(file, &read);
+        if (facts)
+            *facts = read;
         readLayout(layout.grid, layout.props, layout.attrs, QStringView(text));
         return true;
     } catch (const Error &error) {
         out << failureLine(file, error) << '\n';
+        if (read.looksLikeUnmarkedUtf8)
+            out << file << QStringLiteral(": ") << kUnmarkedUtf8Line << '\n';
         return false;
     }
 }
