@@ -253,10 +253,11 @@ void MainWindow::showEvent(QShowEvent *event) {
 void MainWindow::startRecovery() {
     recovery = new RecoveryKeeper(models_, *keyFilePanel, paths_.recoveryFolder, this);
     onSignal(recovery, &RecoveryKeeper::restored, this, [this](const QString &folder) {
-        if (!folder.isEmpty() && folder != dataFolder()) {
+        // The data folder the work was done in, its keys' marks and the title all follow.
+        if (!folder.isEmpty() && folder != dataFolder())
             keyFilePanel->setDataFolder(folder);
-            emit keyFilePanel->keyFilesChanged();
-        }
+        refreshKeyFileMarks(dataFolder());
+        emit keyFilePanel->keyFilesChanged();
         refreshLayoutView();
         followStep(LayoutDocument::TableChanged);
     });

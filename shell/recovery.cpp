@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -310,10 +309,11 @@ void RecoveryKeeper::offerLeftWork(QWidget *window) {
                 named << QStringLiteral("文字表");
             QMessageBox box(
                 QMessageBox::NoIcon, QStringLiteral("確認"),
+                // The date as Japanese writes it, whatever the locale's own form.
                 QStringLiteral("前回、書き込まれていない変更が残っています。復元しますか\n"
                                "(%1、%2)")
                     .arg(named.join(QStringLiteral("と")),
-                         QLocale().toString(work->time, QLocale::ShortFormat)),
+                         work->time.toString(QStringLiteral("yyyy/MM/dd HH:mm"))),
                 QMessageBox::NoButton, window);
             box.setObjectName(QStringLiteral("RecoveryQuestion"));
             QPushButton *restore = box.addButton(QStringLiteral("復元"), QMessageBox::AcceptRole);

@@ -2,6 +2,7 @@
 // changes (kept, removed when written or undone, removed at a normal end), and at start-up the
 // work a dead editor left is offered back, never that of an editor still running.
 #include "key_file_panel.h"
+#include "key_files.h"
 #include "layout_tables.h"
 #include "layout_text.h"
 #include "recovery.h"
@@ -54,10 +55,14 @@ void writeFile(const QString &path, const QByteArray &bytes) {
     file.write(bytes);
 }
 
+// Work left by a dead editor on a key file, done in the key file's folder (or /data/ for a new
+// table).
 QByteArray leftWork(const QString &keyFile, const QString &firstCell) {
     QStringList lines = defaultLayoutLines();
     lines[2] = firstCell + QStringLiteral(",8,9,×");
-    return recoveryFileText({keyFile, QStringLiteral("/data/"), QDateTime::currentDateTime(),
+    const QString folder =
+        keyFile.isEmpty() ? QStringLiteral("/data/") : QFileInfo(keyFile).absolutePath() + u'/';
+    return recoveryFileText({keyFile, folder, QDateTime(QDate(2026, 12, 17), QTime(20, 41)),
                              lines.join(QStringLiteral("\r\n")), QString()});
 }
 
@@ -206,6 +211,8 @@ private slots:
                                                  "復元しますか")),
                  qPrintable(asked));
         QVERIFY(asked.contains(QStringLiteral("keyStr3.txt")));
+        // The date as Japanese writes it, under any locale (the test's is C).
+        QVERIFY2(asked.endsWith(QStringLiteral("、2026/12/17 20:41)")), qPrintable(asked));
         const Layout &main = s.editor.models->mainLayout;
         QVERIFY(!QFile::exists(s.state() + "session-dead.recovery"));
         QVERIFY(QFile::exists(s.state() + "session-alive.recovery"));
@@ -221,6 +228,28 @@ private slots:
         QCOMPARE(s.editor.models->mainDocument.undoCount(), 1);
         s.editor.models->mainDocument.undo();
         QCOMPARE(main.grid.cell(0, 0), QStringLiteral("7"));
+    }
+
+    // Work done in another data folder comes back with that folder: its keys' marks and the
+    // title follow it.
+    void restoredWorkBringsItsDataFolder() {
+        Session s;
+        const QString other = s.dir.filePath("other/");
+        QVERIFY(QDir().mkpath(other));
+        QVERIFY(QDir().mkpath(s.editor.paths().defaultDataFolder));
+        saveTextFile(s.editor.paths().defaultDataFolder + "keyStr1.txt", defaultLayoutLines());
+        for (const char *name : {"keyStr3.txt", "keyStr7.txt"})
+            saveTextFile(other + name, defaultLayoutLines());
+        QDir().mkpath(s.state());
+        writeFile(s.state() + "session-dead.recovery", leftWork(other + "keyStr3.txt", "戻った"));
+        whenModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Return); });
+        s.start();
+        QTRY_COMPARE(s.editor.models->mainLayout.grid.cell(0, 0), QStringLiteral("戻った"));
+        QCOMPARE(s.editor.mainWindow->keyFilePanel->dataFolder(), other);
+        QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr3.txt* — ") + kPlainTitle);
+        QVERIFY(!keyFileExists[0]);
+        QVERIFY(keyFileExists[2]);
+        QVERIFY(keyFileExists[6]);
     }
 
     // Two editors on one settings file: each keeps its own recovery file while both run, and
