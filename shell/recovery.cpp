@@ -6,6 +6,7 @@
 #include "key_file_panel.h"
 #include "layout_models.h"
 #include "layout_text.h"
+#include "question_box.h"
 #include "text_file.h"
 
 #include <QCoreApplication>
@@ -160,8 +161,7 @@ RecoveryKeeper::RecoveryKeeper(LayoutModels &models, const KeyFilePanel &keyFile
     // The character table is written only at closing: what differs from the table this session
     // read is unwritten, the edit mode's working copy included.
     charTableAsRead_ = layoutTextOf(LayoutSnapshot(models_.charTable), true).value_or(QString());
-    connect(&models_.charTableDocument, &LayoutDocument::changed, this,
-            &RecoveryKeeper::schedule);
+    connect(&models_.charTableDocument, &LayoutDocument::changed, this, &RecoveryKeeper::schedule);
 }
 
 RecoveryKeeper::~RecoveryKeeper() {
@@ -275,7 +275,7 @@ void RecoveryKeeper::offerUnfinishedWrites(QWidget *window) {
             QPushButton *leave = box.addButton(QStringLiteral("そのまま"), QMessageBox::RejectRole);
             box.setDefaultButton(back);
             box.setEscapeButton(leave);
-            box.exec();
+            execBox(box);
             if (box.clickedButton() == back) {
                 try {
                     saveFileBytes(target, old);
@@ -321,7 +321,7 @@ void RecoveryKeeper::offerLeftWork(QWidget *window) {
                 box.addButton(QStringLiteral("破棄"), QMessageBox::DestructiveRole);
             box.setDefaultButton(restore);
             box.setEscapeButton(discard);
-            box.exec();
+            execBox(box);
             if (box.clickedButton() != restore) {
                 QFile::remove(path);
                 return;

@@ -80,7 +80,7 @@ void SettingsSession::restore(QWidget *window) {
                                  QFileInfo(store_.backupFile()).fileName()),
                         QMessageBox::Ok, window);
         box.setObjectName(QStringLiteral("SettingsFromBackupBox"));
-        box.exec();
+        execBox(box);
     }
     if (const QString file = store_.startFile(); !file.isEmpty()) {
         store_.read(file, [this](const SettingsData &data) { apply(data); });

@@ -444,6 +444,10 @@ private slots:
                  QStringLiteral("keyStr3.txt は読み込んだ後にほかのプログラムで変更されています。"
                                 "上書きしますか"));
         QVERIFY(findShown(*asked, "button:上書きする"));
+        // One line, as wide as it is: never broken before a lone character.
+        const int lineHeight = findShown(*asked, "button:上書きする")->rect.height();
+        QVERIFY2(findShown(*asked, "qt_msgbox_label")->rect.height() < lineHeight,
+                 qPrintable(QString::number(findShown(*asked, "qt_msgbox_label")->rect.height())));
         runCommand("xdotool", {"key", "Return"}); // キャンセル
         QTest::qWait(500);
         QCOMPARE(fixtureBytesOf(file), written);

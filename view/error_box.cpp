@@ -1,6 +1,7 @@
 #include "error_box.h"
 
 #include "error.h"
+#include "question_box.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -40,7 +41,7 @@ void showErrorBox(const QString &message, const QString &note) {
     QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setObjectName(QStringLiteral("ErrorBox"));
-    box.exec();
+    execBox(box);
 }
 
 void reportEscapedError() {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
 namespace padwright {
@@ -15,6 +16,10 @@ bool askOkCancel(QWidget *parent, const char *name, const QString &text,
 // キャンセル (still the default and the Esc button).
 int askTwoWays(QWidget *parent, const char *name, const QString &text, const QString &first,
                const QString &second);
+
+// Shows a message box as wide as its text's widest line (within the screen), so that no line
+// is broken where Japanese must not be.
+int execBox(QMessageBox &box);
 
 // Asked before unwritten changes are thrown away (a read over them, closing the editor).
 bool askDiscardChanges(QWidget *parent);
