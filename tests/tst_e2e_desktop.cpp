@@ -53,6 +53,20 @@ QString clientSize(const QString &window) {
     return QRegularExpression(QStringLiteral("Geometry: (\\d+x\\d+)")).match(geometry).captured(1);
 }
 
+// The client size once it has stayed the same for a second (10 s at most): the window manager
+// frames and places a new window in steps, later on a loaded machine.
+QString settledClientSize(const QString &window) {
+    QString size = clientSize(window);
+    int steady = 0;
+    for (int i = 0; i < 100 && steady < 10; ++i) {
+        QTest::qWait(100);
+        const QString now = clientSize(window);
+        steady = now == size ? steady + 1 : 0;
+        size = now;
+    }
+    return size;
+}
+
 void pressKey(const QString &window, const QString &key) {
     runCommand("xdotool", {"windowactivate", "--sync", window});
     runCommand("xdotool", {"key", key});
@@ -91,8 +105,7 @@ private slots:
             runCommand("xdotool", {"click", "--repeat", "2", "--delay", "80", "1"});
             const QString picker = waitForWindow(QStringLiteral("文字選択"));
             QVERIFY2(!picker.isEmpty(), "no picker");
-            QTest::qWait(1000);
-            sizes << clientSize(picker);
+            sizes << settledClientSize(picker);
             pressKey(picker, "Escape");
         }
         QVERIFY(!sizes[0].isEmpty());
