@@ -339,6 +339,32 @@ private slots:
         QVERIFY(!c.moveColsRightAction->isEnabled());
     }
 
+    // Selecting by key, in either mode: Ctrl+A every cell; Shift+Space, Ctrl+Space and
+    // Shift+arrows in 編集モード too. Typing outside it says where texts are edited.
+    void selectionKeysInBothModes() {
+        Session s;
+        s.clickCell(1, 1);
+        s.press(Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(s.shown().grid.selection(), (GridRect{0, 0, 3, 4}));
+        QTest::keyClicks(s.grid(), QStringLiteral("x"));
+        QCOMPARE(s.editor.find<StatusBar>("statusBar")->panelText(2),
+                 kTypingOutsideEditModeHint);
+        QCOMPARE(s.shown().grid.cell(1, 1), QStringLiteral("5")); // nothing typed in
+
+        s.editor.find<QPushButton>("editModeButton")->click();
+        s.clickCell(1, 1);
+        s.press(Qt::Key_Right, Qt::ShiftModifier);
+        s.press(Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(s.shown().grid.selection(), (GridRect{1, 1, 2, 2}));
+        s.press(Qt::Key_Space, Qt::ShiftModifier);
+        QCOMPARE(s.shown().grid.selection(), (GridRect{0, 1, 3, 2}));
+        s.press(Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(s.shown().grid.selection(), (GridRect{0, 0, 3, 4}));
+        s.press(Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(s.shown().grid.selection(), (GridRect{0, 0, 3, 4}));
+        QVERIFY(!s.grid()->isEditorOpen());
+    }
+
     // In the character table's edit mode the commands edit the table, with its own history.
     void theCharacterTableInItsEditMode() {
         Session s;
