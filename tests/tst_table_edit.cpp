@@ -189,18 +189,20 @@ private slots:
         QCOMPARE(countsToHold(*layout, 99, 99, block), QSize(100, 100));
     }
 
-    // From another program only some attributes may be known: the others stay.
+    // From another program only some attributes may be known: the others are the table's
+    // defaults, as a spreadsheet's paste replaces formats.
     void pastedAttributesOnlyWhereKnown() {
         auto layout = namedTable(1, 1);
+        layout->attrs[0][0] = CellAttr{0x123456, 0x654321, 40, false};
         CellBlock block;
         block.cols = block.rows = 1;
         block.texts = {QStringLiteral("x")};
         block.attrs = {CellAttr{0x0000FF, 0x00FF00, 30, true}};
         block.known = {CellBlock::Known{true, false, false, true}};
-        const CellAttr before = layout->attrs[0][0];
+        const CellAttr defaults = defaultCellAttr(layout->props);
         pasteBlock(*layout, 0, 0, block);
         QCOMPARE(layout->attrs[0][0],
-                 (CellAttr{0x0000FF, before.backColor, before.fontSize, true}));
+                 (CellAttr{0x0000FF, defaults.backColor, defaults.fontSize, true}));
     }
 
     void clearingTextsAndAttributes() {
