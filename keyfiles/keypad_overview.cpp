@@ -15,8 +15,8 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFutureWatcher>
-#include <QGuiApplication>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -203,19 +203,19 @@ void KeypadOverview::refresh() {
             if (--pending_ == 0)
                 emit picturesReady();
         });
-        watcher->setFuture(QtConcurrent::run(&workers_, [folder = dataFolder_, i,
-                                                         palette = QGuiApplication::palette()] {
-            const PaletteForThisThread colours(palette);
-            try {
-                return keypadPicture(folder, i, KeypadThumbnail::kPictureBox);
-            } catch (...) {
-                // Whatever went wrong reading it, the key is shown as one that does not read.
-                KeypadPicture failed;
-                failed.file = keyFileName(folder, i);
-                failed.present = true;
-                return failed;
-            }
-        }));
+        watcher->setFuture(QtConcurrent::run(
+            &workers_, [folder = dataFolder_, i, palette = QGuiApplication::palette()] {
+                const PaletteForThisThread colours(palette);
+                try {
+                    return keypadPicture(folder, i, KeypadThumbnail::kPictureBox);
+                } catch (...) {
+                    // Whatever went wrong reading it, the key is shown as one that does not read.
+                    KeypadPicture failed;
+                    failed.file = keyFileName(folder, i);
+                    failed.present = true;
+                    return failed;
+                }
+            }));
     }
     if (pending_ == 0)
         emit picturesReady();

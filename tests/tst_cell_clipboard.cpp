@@ -156,6 +156,16 @@ private slots:
             QVERIFY(!known.fontSize);
     }
 
+    // What Calc 7.4 gave back after our copy was pasted into it (kept as it came): the texts
+    // that look like numbers and a formula stayed texts, the first cell's look came along.
+    void calcRoundTripHtml() {
+        const CellBlock block =
+            cellsFromHtml(QString::fromUtf8(fixtureBytes("calc-7.4-roundtrip.html")));
+        QCOMPARE(textsOf(block), (QStringList{"00", "010", "1e3", "1/2", "-", "=1+1"}));
+        QCOMPARE(block.attrs[0], (CellAttr{0x0000FF, 0x00FFFF, 24, true}));
+        QVERIFY(!block.known[1].fontColor && !block.known[1].backColor && !block.known[1].bold);
+    }
+
     void htmlTextsAsABrowserShowsThem_data() {
         QTest::addColumn<QString>("cell");
         QTest::addColumn<QString>("text");

@@ -261,8 +261,9 @@ private slots:
         s.selectKey(1);
         s.click("readKeyButton");
         QCOMPARE(boxes.boxes.size(), 1);
-        QVERIFY2(boxes.boxes[0].text.startsWith(QStringLiteral("keyStr2.txt の 5 行目を読めません。")),
-                 qPrintable(boxes.boxes[0].text));
+        QVERIFY2(
+            boxes.boxes[0].text.startsWith(QStringLiteral("keyStr2.txt の 5 行目を読めません。")),
+            qPrintable(boxes.boxes[0].text));
         QVERIFY2(boxes.boxes[0].text.endsWith(u'\n' + kUnmarkedUtf8Hint),
                  qPrintable(boxes.boxes[0].text));
     }

@@ -316,7 +316,8 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath("keyStr1.txt");
         // Garbled, the section's name is no name: its line is taken for a third row.
-        writeBytes(file, "縦,2,520,9\r\n横,2,1040,9\r\n会計,あ\r\n1,2\r\n背景色\r\n2,2,&H00FF80\r\n");
+        writeBytes(file,
+                   "縦,2,520,9\r\n横,2,1040,9\r\n会計,あ\r\n1,2\r\n背景色\r\n2,2,&H00FF80\r\n");
         const QString told = file + ": looks like UTF-8 without a byte-order mark; read as code "
                                     "page 932 its texts are garbled\n";
         for (const char *command : {"check", "lint"}) {
@@ -675,9 +676,9 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("kind");
         for (const char *command : {"render", "sheet", "format"})
-            for (const char *kind : {"pipe", "device node", "link to a device", "folder",
-                                     "dangling link", "another user's link in a shared folder",
-                                     "file"})
+            for (const char *kind :
+                 {"pipe", "device node", "link to a device", "folder", "dangling link",
+                  "another user's link in a shared folder", "file"})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(command, kind)))
                     << command << kind;
     }
@@ -694,8 +695,8 @@ private slots:
         if (kind == "pipe") {
             QVERIFY(::mkfifo(QFile::encodeName(out).constData(), 0644) == 0);
         } else if (kind == "device node") {
-            QVERIFY(::mknod(QFile::encodeName(out).constData(), S_IFCHR | 0666,
-                            makedev(1, 3)) == 0);
+            QVERIFY(::mknod(QFile::encodeName(out).constData(), S_IFCHR | 0666, makedev(1, 3)) ==
+                    0);
         } else if (kind == "link to a device") {
             QVERIFY(QFile::link("/dev/null", out));
         } else if (kind == "folder") {
@@ -745,8 +746,8 @@ private slots:
         if (!replaced)
             QVERIFY2(run.out.contains(QStringLiteral("を作成できません。")), qPrintable(run.out));
         // Nothing of the write is left beside the output.
-        const QStringList left = QDir(info.absolutePath())
-                                     .entryList({".out.png.*"}, QDir::Hidden | QDir::Files);
+        const QStringList left =
+            QDir(info.absolutePath()).entryList({".out.png.*"}, QDir::Hidden | QDir::Files);
         QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
     }
 

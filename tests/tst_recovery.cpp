@@ -112,8 +112,7 @@ private slots:
         QVERIFY(s.kept());
         const auto keptWork = [&s] {
             QFile file(s.keeper().recoveryFile());
-            return file.open(QIODevice::ReadOnly) ? readRecoveryFile(file.readAll())
-                                                  : std::nullopt;
+            return file.open(QIODevice::ReadOnly) ? readRecoveryFile(file.readAll()) : std::nullopt;
         };
         auto work = keptWork();
         QVERIFY(work);

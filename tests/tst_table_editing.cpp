@@ -347,8 +347,7 @@ private slots:
         s.press(Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(s.shown().grid.selection(), (GridRect{0, 0, 3, 4}));
         QTest::keyClicks(s.grid(), QStringLiteral("x"));
-        QCOMPARE(s.editor.find<StatusBar>("statusBar")->panelText(2),
-                 kTypingOutsideEditModeHint);
+        QCOMPARE(s.editor.find<StatusBar>("statusBar")->panelText(2), kTypingOutsideEditModeHint);
         QCOMPARE(s.shown().grid.cell(1, 1), QStringLiteral("5")); // nothing typed in
 
         s.editor.find<QPushButton>("editModeButton")->click();
