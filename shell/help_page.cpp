@@ -51,14 +51,18 @@ const QStringList kOperationLines = {
     QStringLiteral("選択したセルに対して。右クリック（メニューキー）のメニューにもあります。"),
     QStringLiteral("Ctrl+C　コピー（文字・色・サイズ・強調。表計算ソフトへも貼り付けられます）"),
     QStringLiteral("Ctrl+X　切り取り"),
-    QStringLiteral("Ctrl+V　貼り付け（表計算ソフトの表も。表の端を越えるときは、表を広げるか、"
-                   "収まる分だけにするか尋ねます）"),
+    QStringLiteral("Ctrl+V　貼り付け（表計算ソフトの表も、その色・サイズ・強調とともに。表の端を"
+                   "越えるときは、表を広げるか、収まる分だけにするか尋ねます）"),
+    QStringLiteral("Ctrl+Shift+V　貼り付け（文字のみ。セルの書式はそのまま）"),
+    QStringLiteral("Ctrl+A　すべてのセルを選択"),
     QStringLiteral("Delete / BackSpace　文字を消去（書式は残ります）"),
     QStringLiteral("書式を既定に戻す（メニュー）　色・サイズ・強調を表の既定に"),
-    QStringLiteral("Ctrl++　行を挿入（列全体を選択しているときは列）"),
+    QStringLiteral("Ctrl++（Shift+= / Shift+; / テンキーの +）　行を挿入（列全体を選択しているとき"
+                   "は列）"),
     QStringLiteral("Ctrl+-　行を削除（列全体を選択しているときは列）"),
     QStringLiteral("Shift+Space　行全体を選択"),
     QStringLiteral("Ctrl+Space　列全体を選択"),
+    QStringLiteral("Shift+矢印 / PageUp / PageDown / Home / End　選択を広げる（編集モードでも）"),
     QStringLiteral("行・列の挿入（上下左右）、削除、移動はメニューから。行と列は 1～100 です。"),
     QString(),
     QStringLiteral("  編集モード"),
@@ -72,7 +76,8 @@ const QStringList kOperationLines = {
     QStringLiteral("Ctrl+Z　元に戻す"),
     QStringLiteral("Ctrl+Y / Ctrl+Shift+Z　やり直し"),
     QStringLiteral("Ctrl+S　タイトルのキーのファイルに書き込み（読み込みも書き込みもまだのときは"
-                   "選択したキーに）"),
+                   "選択したキーに。データフォルダー以外のファイルはタイトルにフォルダーも出ます。"
+                   "読み込んだ後にほかのプログラムが書き換えていれば、上書きする前に尋ねます）"),
     QStringLiteral("Ctrl+PageUp / Ctrl+PageDown　右のページの切り替え"),
     QStringLiteral("タイトルの * は、書き込まれていない変更があることを示します。"),
     QStringLiteral("一覧のページ: 12 のキーの表を一度に見られます。ダブルクリックで読み込み。"),

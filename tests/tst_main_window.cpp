@@ -118,9 +118,10 @@ private slots:
         QCOMPARE(pages->tabText(3), QStringLiteral("操作"));
         // Every key the editor answers to is listed.
         const QString operations = editor.find<QTextEdit>("operationsText")->toPlainText();
-        for (const char *keys : {"Ctrl+C", "Ctrl+X", "Ctrl+V", "Delete", "Ctrl++", "Ctrl+-",
-                                 "Shift+Space", "Ctrl+Space", "F2", "Tab", "Esc", "Ctrl+Z",
-                                 "Ctrl+Y", "Ctrl+S", "Ctrl+PageUp", "UTF-8", "一覧"})
+        for (const char *keys :
+             {"Ctrl+C", "Ctrl+X", "Ctrl+V", "Ctrl+Shift+V", "Ctrl+A", "Delete", "Ctrl++", "Ctrl+-",
+              "Shift+Space", "Ctrl+Space", "F2", "Tab", "Esc", "Ctrl+Z", "Ctrl+Y", "Ctrl+S",
+              "Ctrl+PageUp", "UTF-8", "一覧"})
             QVERIFY2(operations.contains(QString::fromUtf8(keys)), keys);
         const QStringList overview =
             editor.find<QTextEdit>("overviewText")->toPlainText().split(u'\n');

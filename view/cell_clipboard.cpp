@@ -219,7 +219,8 @@ QString cellsToHtml(const CellBlock &block) {
         html += QStringLiteral("<tr>");
         for (int c = 0; c < block.cols; ++c) {
             const std::size_t i = block.index(c, r);
-            QString text = block.texts[i].toHtmlEscaped();
+            // A line break in a text is one in the cell.
+            QString text = block.texts[i].toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
             if (i >= block.attrs.size()) {
                 html += QStringLiteral("<td %1 style=\"mso-number-format:'\\@'\">%2</td>")
                             .arg(textMark, text);
