@@ -7,6 +7,7 @@
 #include "system_colors.h"
 
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -263,6 +264,50 @@ private slots:
         QCOMPARE(model.colWidths(), std::vector<int>(4, 61));
         QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, bottom - QPoint(0, 100));
         QCOMPARE(editor.mainWindow->drag.mode, 0);
+    }
+
+    // However the press ends, the drag ends with it and is one step: the button released
+    // outside the grid (any button), or the keyboard taken elsewhere with the button down.
+    void aDragEndsHoweverItsPressEnds_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("right button, released outside") << int(Qt::RightButton) << "outside";
+        QTest::newRow("left button, released outside") << int(Qt::LeftButton) << "outside";
+        QTest::newRow("right button, the focus taken") << int(Qt::RightButton) << "focus";
+    }
+    void aDragEndsHoweverItsPressEnds() {
+        QFETCH(int, button);
+        QFETCH(QString, end);
+        QTemporaryDir dir;
+        Editor editor(dir.path());
+        GridWidget *grid = startOnTestScreen(editor);
+        GridModel &model = editor.models->mainLayout.grid;
+        const int steps = editor.models->mainDocument.undoCount();
+        const QPoint bottom(100, rowEdgePos(model, 4) - 2);
+        QTest::mouseMove(grid->viewport(), grid->visualCellRect(1, 1).center());
+        QTest::mouseMove(grid->viewport(), bottom); // a move that is one: the shape follows
+        QCOMPARE(grid->pointerShape(), Qt::SizeVerCursor);
+        QTest::mousePress(grid->viewport(), Qt::MouseButton(button), {}, bottom);
+        QCOMPARE(editor.mainWindow->drag.mode, 3);
+        QMouseEvent move(QEvent::MouseMove, QPointF(bottom - QPoint(0, 100)),
+                         grid->viewport()->mapToGlobal(QPointF(bottom - QPoint(0, 100))),
+                         Qt::NoButton, Qt::MouseButton(button), Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &move);
+        QVERIFY(model.rowHeight(0) < 61);
+        if (end == "outside") {
+            QTest::mouseRelease(grid->viewport(), Qt::MouseButton(button), {},
+                                QPoint(-50, grid->viewport()->height() + 80));
+        } else {
+            editor.find<QLineEdit>("rowTextEdit")->setFocus();
+            QTRY_VERIFY(!grid->hasFocus());
+        }
+        QCOMPARE(editor.mainWindow->drag.mode, 0);
+        QCOMPARE(editor.models->mainDocument.undoCount(), steps + 1);
+        QCOMPARE(grid->size(), gridExtent(model));
+        // Plain moves afterwards change nothing.
+        const std::vector<int> heights = model.rowHeights();
+        QTest::mouseMove(grid->viewport(), bottom - QPoint(0, 40));
+        QCOMPARE(model.rowHeights(), heights);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "system_colors.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -186,13 +187,15 @@ void GridWidget::pressCell(GridCoord cell, Qt::KeyboardModifiers modifiers) {
 }
 
 bool GridWidget::capturedOrInside(const QMouseEvent *event) const {
-    return (event->buttons() & Qt::LeftButton) ||
+    return (event->buttons() & (Qt::LeftButton | pressedButton_)) ||
            viewport()->rect().contains(event->position().toPoint());
 }
 
 void GridWidget::mousePressEvent(QMouseEvent *event) {
     setFocus(Qt::MouseFocusReason);
     const QPoint point = event->position().toPoint();
+    if (pressedButton_ == Qt::NoButton)
+        pressedButton_ = event->button();
     if (event->button() == Qt::LeftButton) {
         const GridCoord cell = mouseCoord(point);
         pressedOnCell_ = cell.col >= 0 && cell.row >= 0;
@@ -216,7 +219,12 @@ void GridWidget::mouseMoveEvent(QMouseEvent *event) {
 
 void GridWidget::mouseReleaseEvent(QMouseEvent *event) {
     const bool primary = event->button() == Qt::LeftButton;
-    if (!primary && !viewport()->rect().contains(event->position().toPoint()))
+    // The release of the button that pressed ends the press wherever it happens; the grid holds
+    // the pointer until then, whichever button it was.
+    const bool ending = event->button() == pressedButton_;
+    if (ending)
+        pressedButton_ = Qt::NoButton;
+    if (!primary && !ending && !viewport()->rect().contains(event->position().toPoint()))
         return;
     if (primary) {
         selecting_ = false;
@@ -494,7 +502,25 @@ void GridWidget::focusInEvent(QFocusEvent *event) {
 
 void GridWidget::focusOutEvent(QFocusEvent *event) {
     QAbstractScrollArea::focusOutEvent(event);
+    abandonPress();
     viewport()->update();
+}
+
+void GridWidget::changeEvent(QEvent *event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        abandonPress();
+}
+
+void GridWidget::abandonPress() {
+    // The keyboard or the window went elsewhere with a button down: the release may never come
+    // here, so the press ends now, as a release where the pointer is.
+    const Qt::MouseButton button = std::exchange(pressedButton_, Qt::NoButton);
+    if (button == Qt::NoButton)
+        return;
+    selecting_ = false;
+    pressedOnCell_ = false;
+    emit mouseReleased(button, Qt::NoModifier, toClient(viewport()->mapFromGlobal(QCursor::pos())));
 }
 
 } // namespace padwright

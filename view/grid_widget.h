@@ -91,6 +91,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
@@ -118,13 +119,16 @@ private:
     // Without the primary button, the grid does not hold the pointer: moves and releases
     // outside it belong to whatever lies under the pointer.
     bool capturedOrInside(const QMouseEvent *event) const;
+    // A press whose release will not come here (focus or window lost) ends as a release.
+    void abandonPress();
 
     GridModel *model_ = nullptr;
     DrawCellHandler drawCell_;
     bool defaultDrawing_ = false;
     bool rangeSelect_ = false;
-    bool selecting_ = false;     // primary button down after a press on a cell
-    bool pressedOnCell_ = false; // a release then clicks
+    bool selecting_ = false;                       // primary button down after a press on a cell
+    bool pressedOnCell_ = false;                   // a release then clicks
+    Qt::MouseButton pressedButton_ = Qt::NoButton; // the button of the press under way
     int skipCol_ = -1;
     int skipRow_ = -1;
     bool editing_ = false;
