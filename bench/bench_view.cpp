@@ -344,12 +344,12 @@ void BM_GridWidget_FullRepaintWithMarkers(benchmark::State &state) {
     const Layout &l = *layout;
     std::vector<bool> marked(static_cast<size_t>(kCells * kCells), true);
     CellTextCache texts;
-    widget.setDrawCellHandler([&l, &marked, &texts](QPainter &canvas, int col, int row, QRect rect,
-                                                    CellState cellState) {
-        drawAttributedCell(canvas, l.grid, col, row, rect, cellState, l.props, l.attrs, &texts);
-        if (marked[static_cast<size_t>(col * kCells + row)])
-            drawFindingMarker(canvas, rect);
-    });
+    widget.setDrawCellHandler(
+        [&l, &marked, &texts](QPainter &canvas, int col, int row, QRect rect, CellState cellState) {
+            drawAttributedCell(canvas, l.grid, col, row, rect, cellState, l.props, l.attrs, &texts);
+            if (marked[static_cast<size_t>(col * kCells + row)])
+                drawFindingMarker(canvas, rect);
+        });
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
     widget.render(&image);
     for (auto _ : state) {
@@ -377,7 +377,8 @@ void BM_Overview_TwelveKeypads(benchmark::State &state) {
     for (auto _ : state) {
         for (int i = 0; i < kKeyCount; ++i)
             benchmark::DoNotOptimize(
-                keypadPicture(files.folder, i, KeypadThumbnail::kPictureBox).findings);
+                keypadPicture(files.folder, i, KeypadThumbnail::kPictureBox, layoutGridFont())
+                    .findings);
     }
 }
 

@@ -114,8 +114,8 @@ void KeyFilePanel::readKeyFile() {
 }
 
 const QString kUnmarkedUtf8Hint =
-    QStringLiteral("このファイルはバイトオーダーマークのない UTF-8 のようです。"
-                   "コードページ 932 として読むと文字が化けます。");
+    QStringLiteral("バイトオーダーマークのない UTF-8 のようです。コードページ 932 として読むと"
+                   "文字化けします。");
 
 namespace {
 

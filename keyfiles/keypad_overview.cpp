@@ -5,6 +5,7 @@
 #include "error_box.h"
 #include "fonts.h"
 #include "hints.h"
+#include "key_file_panel.h"
 #include "keypad_pictures.h"
 #include "layout_checks.h"
 #include "layout_text.h"
@@ -35,13 +36,11 @@ namespace {
 constexpr int kNameBand = 16;
 const QString kThumbnailHint =
     QStringLiteral("クリックでキーを選び、ダブルクリックで読み込みます。");
-const QString kUnmarkedUtf8Hint =
-    QStringLiteral("バイトオーダーマークのない UTF-8 のようです。コードページ 932 として読むと"
-                   "文字化けします。");
 
 } // namespace
 
-KeypadPicture keypadPicture(const QString &dataFolder, int index, const QSize &box) {
+KeypadPicture keypadPicture(const QString &dataFolder, int index, const QSize &box,
+                            const QFont &font) {
     KeypadPicture picture;
     picture.file = keyFileName(dataFolder, index);
     picture.present = keyFilePresent(dataFolder, index);
@@ -59,7 +58,6 @@ KeypadPicture keypadPicture(const QString &dataFolder, int index, const QSize &b
     picture.looksLikeUnmarkedUtf8 = facts.looksLikeUnmarkedUtf8;
     picture.encoding = encodingName(facts.encoding);
     picture.readable = true;
-    const QFont font = layoutGridFont();
     const Layout &l = *layout;
     picture.thumbnail = renderGridThumbnail(
         l.grid, box, font, [&l](QPainter &canvas, int col, int row, QRect rect, CellState state) {
@@ -203,19 +201,20 @@ void KeypadOverview::refresh() {
             if (--pending_ == 0)
                 emit picturesReady();
         });
-        watcher->setFuture(QtConcurrent::run(
-            &workers_, [folder = dataFolder_, i, palette = QGuiApplication::palette()] {
-                const PaletteForThisThread colours(palette);
-                try {
-                    return keypadPicture(folder, i, KeypadThumbnail::kPictureBox);
-                } catch (...) {
-                    // Whatever went wrong reading it, the key is shown as one that does not read.
-                    KeypadPicture failed;
-                    failed.file = keyFileName(folder, i);
-                    failed.present = true;
-                    return failed;
-                }
-            }));
+        watcher->setFuture(QtConcurrent::run(&workers_, [folder = dataFolder_, i,
+                                                         palette = QGuiApplication::palette(),
+                                                         font = layoutGridFont()] {
+            const PaletteForThisThread colours(palette);
+            try {
+                return keypadPicture(folder, i, KeypadThumbnail::kPictureBox, font);
+            } catch (...) {
+                // Whatever went wrong reading it, the key is shown as one that does not read.
+                KeypadPicture failed;
+                failed.file = keyFileName(folder, i);
+                failed.present = true;
+                return failed;
+            }
+        }));
     }
     if (pending_ == 0)
         emit picturesReady();

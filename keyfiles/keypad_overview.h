@@ -11,6 +11,7 @@
 #include <array>
 
 class QCheckBox;
+class QFont;
 class QScrollArea;
 
 namespace padwright {
@@ -27,8 +28,10 @@ struct KeypadPicture {
     bool loading = false; // not read yet: the box stays empty
 };
 
-// Reads a key's file and draws it to fit `box`, in the layout grid's font.
-KeypadPicture keypadPicture(const QString &dataFolder, int index, const QSize &box);
+// Reads a key's file and draws it to fit `box`, in the font given (the layout grid's; a worker
+// thread gets it from the GUI thread, as it gets the palette, and measures no font itself).
+KeypadPicture keypadPicture(const QString &dataFolder, int index, const QSize &box,
+                            const QFont &font);
 
 // One key's place on the overview: its name, the count of findings, the thumbnail or, for an
 // absent key, an empty frame.
