@@ -266,19 +266,19 @@ void writeInPlace(const QByteArray &nativePath, const QByteArray &bytes,
     // Nothing is overwritten unless the old bytes are safe first.
     if (!keepForInPlaceWrite(QFile::decodeName(nativePath), old))
         throw fail(errno);
-    struct Forget {
-        ~Forget() { forgetInPlaceKeeping(); }
-    } forget;
 
     if (writeAll(fd.get(), bytes.constData(), bytes.size(), 0) &&
-        ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd.get()) == 0)
+        ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd.get()) == 0) {
+        forgetInPlaceKeeping();
         return;
-    const int error = errno;
-    // Best effort: the first failure is the one the user is told about.
-    if (writeAll(fd.get(), old.constData(), old.size(), 0)) {
-        [[maybe_unused]] const int restored = ::ftruncate(fd.get(), static_cast<off_t>(old.size()));
     }
-    (void)::fsync(fd.get());
+    const int error = errno;
+    // The old bytes back; the kept copy goes only once they are on disk again. If they cannot
+    // be put back it stays, the only copy left, for the next start to offer. The first failure
+    // is the one the user is told about.
+    if (writeAll(fd.get(), old.constData(), old.size(), 0) &&
+        ::ftruncate(fd.get(), static_cast<off_t>(old.size())) == 0 && ::fsync(fd.get()) == 0)
+        forgetInPlaceKeeping();
     throw fail(error);
 }
 
