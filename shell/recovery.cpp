@@ -244,6 +244,9 @@ void forEachLeftBehind(const QString &folder, const QString &suffix, const QStri
         owner.setStaleLockTime(0);
         if (!owner.tryLock(0))
             continue; // its editor still runs: the file is that editor's
+        // Listed before the lock was ours: another editor starting too may have taken it since.
+        if (!QFile::exists(file.absoluteFilePath()))
+            continue;
         QFile in(file.absoluteFilePath());
         std::optional<QByteArray> bytes;
         if (file.size() <= kMaxRecoveryBytes && in.open(QIODevice::ReadOnly))
@@ -351,6 +354,18 @@ void RecoveryKeeper::offerLeftWork(QWidget *window) {
             schedule();
         });
     offerUnfinishedWrites(window);
+    // Temporary files of writes that a dead editor did not finish: never a whole state.
+    for (const QFileInfo &file :
+         QDir(folder_).entryInfoList({QStringLiteral("session-*.tmp")}, QDir::Files)) {
+        const QString id =
+            file.fileName().mid(QStringLiteral("session-").size()).section(u'.', 0, 0);
+        if (lock_ && sessionFile(folder_, id, QStringLiteral(".lock")) == lock_->fileName())
+            continue;
+        QLockFile owner(sessionFile(folder_, id, QStringLiteral(".lock")));
+        owner.setStaleLockTime(0);
+        if (owner.tryLock(0))
+            QFile::remove(file.absoluteFilePath());
+    }
     // Locks of editors that ended without leaving work behind.
     for (const QFileInfo &file :
          QDir(folder_).entryInfoList({QStringLiteral("session-*.lock")}, QDir::Files)) {

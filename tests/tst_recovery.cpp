@@ -229,6 +229,23 @@ private slots:
         QCOMPARE(main.grid.cell(0, 0), QStringLiteral("7"));
     }
 
+    // The temporary files of a dead editor's unfinished writes go at the next start; a running
+    // editor's stay.
+    void deadEditorsTemporariesAreRemoved() {
+        Session s;
+        QDir().mkpath(s.state());
+        for (const char *name : {"session-dead.recovery.tmp", "session-dead.inplace.tmp",
+                                 "session-alive.recovery.tmp"})
+            writeFile(s.state() + name, "half a state");
+        QLockFile alive(s.state() + "session-alive.lock");
+        QVERIFY(alive.tryLock(0));
+        s.start();
+        QTRY_VERIFY(s.editor.mainWindow->recovery);
+        QVERIFY(!QFile::exists(s.state() + "session-dead.recovery.tmp"));
+        QVERIFY(!QFile::exists(s.state() + "session-dead.inplace.tmp"));
+        QVERIFY(QFile::exists(s.state() + "session-alive.recovery.tmp"));
+    }
+
     // Work done in another data folder comes back with that folder: its keys' marks and the
     // title follow it.
     void restoredWorkBringsItsDataFolder() {
