@@ -261,6 +261,8 @@ void MainWindow::startRecovery() {
         refreshLayoutView();
         followStep(LayoutDocument::TableChanged);
     });
+    onSignal(recovery, &RecoveryKeeper::note, this,
+             [this](const QString &text) { pointer_->showHint(text); });
     recovery->offerLeftWork(this);
 }
 

@@ -294,9 +294,17 @@ void RecoveryKeeper::offerUnfinishedWrites(QWidget *window) {
 void RecoveryKeeper::offerLeftWork(QWidget *window) {
     if (recoveryFile_.isEmpty())
         return;
+    // One left work is brought back at a time: a second would replace the first. The others
+    // stay where they are, to be offered at the next start.
+    bool restoredOne = false;
+    int waiting = 0;
     forEachLeftBehind(
         folder_, kSuffix, recoveryFile_,
         [&](const QString &path, const std::optional<QByteArray> &bytes) {
+            if (restoredOne) {
+                ++waiting;
+                return;
+            }
             const std::optional<RecoveredWork> work =
                 bytes ? readRecoveryFile(*bytes) : std::nullopt;
             if (!work) {
@@ -350,9 +358,14 @@ void RecoveryKeeper::offerLeftWork(QWidget *window) {
             disk_.waitForDone();
             QFile::remove(recoveryFile_);
             QFile::rename(path, recoveryFile_);
+            restoredOne = true;
             emit restored(work->dataFolder);
             schedule();
         });
+    if (waiting > 0)
+        emit note(QStringLiteral("ほかにも書き込まれていない変更が %1 件残っています。"
+                                 "次に起動したときに尋ねます")
+                      .arg(waiting));
     offerUnfinishedWrites(window);
     // Temporary files of writes that a dead editor did not finish: never a whole state.
     for (const QFileInfo &file :

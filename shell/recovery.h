@@ -64,6 +64,8 @@ public:
 signals:
     // A recovery file was brought back (the data folder it names, for the key panel).
     void restored(const QString &dataFolder);
+    // A word for the status bar.
+    void note(const QString &text);
 
 private:
     // Each unfinished write in place a dead editor left: the old bytes back, or left as they are.

@@ -6,6 +6,7 @@
 #include "layout_tables.h"
 #include "layout_text.h"
 #include "recovery.h"
+#include "status_bar.h"
 #include "support/editor.h"
 #include "support/error_boxes.h"
 #include "support/layout_lines.h"
@@ -227,6 +228,27 @@ private slots:
         QCOMPARE(s.editor.models->mainDocument.undoCount(), 1);
         s.editor.models->mainDocument.undo();
         QCOMPARE(main.grid.cell(0, 0), QStringLiteral("7"));
+    }
+
+    // Two editors' left work: one comes back, the other stays for the next start, and the
+    // status bar says so. Neither replaces the other.
+    void twoLeftWorksComeBackOneAtATime() {
+        Session s;
+        QDir().mkpath(s.state());
+        writeFile(s.state() + "session-one.recovery", leftWork(QString(), "一つ目"));
+        writeFile(s.state() + "session-two.recovery", leftWork(QString(), "二つ目"));
+        whenModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Return); });
+        s.start();
+        QTRY_VERIFY(s.editor.mainWindow->recovery);
+        QTest::qWait(200);
+        QVERIFY(!QApplication::activeModalWidget()); // no second question
+        const QString first = s.editor.models->mainLayout.grid.cell(0, 0);
+        QVERIFY(first == u"一つ目" || first == u"二つ目");
+        const QString other = first == u"一つ目" ? "session-two.recovery" : "session-one.recovery";
+        QVERIFY(QFile::exists(s.state() + other));
+        QCOMPARE(s.editor.find<StatusBar>("statusBar")->panelText(2),
+                 QStringLiteral("ほかにも書き込まれていない変更が 1 件残っています。"
+                                "次に起動したときに尋ねます"));
     }
 
     // The temporary files of a dead editor's unfinished writes go at the next start; a running
