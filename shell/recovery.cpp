@@ -45,8 +45,21 @@ struct LayoutSnapshot {
     std::shared_ptr<CellAttrTable> attrs;
 };
 
+// A text as a key file can hold it: one line, a lone surrogate U+FFFD.
+QString writableText(const QString &text) {
+    QString line = toSingleLineText(text);
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i].isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate())
+            ++i;
+        else if (line[i].isSurrogate())
+            line[i] = QChar::ReplacementCharacter;
+    }
+    return line;
+}
+
 // The text the writer writes for the layout (the character table's texts made one line first,
-// as the settings file takes them); nothing when the writer refuses a text.
+// as the settings file takes them). A text the writer refuses is kept as it can be written, so
+// that the rest of the work is kept all the same; nothing only if the writer still refuses.
 std::optional<QString> layoutTextOf(const LayoutSnapshot &snapshot, bool oneLineTexts) {
     GridModel grid;
     grid.setGeometry(snapshot.geometry);
@@ -57,7 +70,16 @@ std::optional<QString> layoutTextOf(const LayoutSnapshot &snapshot, bool oneLine
     try {
         writeLayout(grid, snapshot.props, *snapshot.attrs, lines);
     } catch (const Error &) {
-        return std::nullopt;
+        GridModel::TextMap texts = snapshot.texts;
+        for (QString &text : texts)
+            text = writableText(text);
+        grid.setTexts(std::move(texts));
+        lines.clear();
+        try {
+            writeLayout(grid, snapshot.props, *snapshot.attrs, lines);
+        } catch (const Error &) {
+            return std::nullopt;
+        }
     }
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
@@ -204,10 +226,16 @@ void RecoveryKeeper::keepNow() {
                  asRead = charTableAsRead_, work] {
         RecoveredWork kept = work;
         if (layout) {
-            const std::optional<QString> text = layoutTextOf(*layout, false);
-            if (!text)
-                return; // a text no file can hold: the last copy kept stays
-            kept.layoutText = *text;
+            if (const std::optional<QString> text = layoutTextOf(*layout, false)) {
+                kept.layoutText = *text;
+            } else {
+                // A layout no file can hold: its last copy kept stays, beside the table's.
+                QFile last(path);
+                if (last.open(QIODevice::ReadOnly) && last.size() <= kMaxRecoveryBytes)
+                    if (const auto previous = readRecoveryFile(last.readAll()))
+                        kept = {previous->keyFile, previous->dataFolder, previous->time,
+                                previous->layoutText, QString()};
+            }
         }
         if (const std::optional<QString> text = layoutTextOf(table, true); text && *text != asRead)
             kept.charTableText = *text;

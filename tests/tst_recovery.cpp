@@ -230,6 +230,27 @@ private slots:
         QCOMPARE(main.grid.cell(0, 0), QStringLiteral("7"));
     }
 
+    // A text no key file can hold (a lone surrogate) is kept as it can be written, and keeping
+    // goes on: later work and the character table are kept too.
+    void aTextTheWriterRefusesIsKeptAllTheSame() {
+        Session s;
+        s.start();
+        const QString lone = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+        s.editor.change([&](Layout &l) { l.grid.setCell(0, 0, lone); });
+        QVERIFY(s.kept());
+        s.editor.change([](Layout &l) { l.grid.setCell(1, 0, QStringLiteral("later")); });
+        s.editor.models->charTable.grid.setCell(0, 0, QStringLiteral("表も"));
+        s.keeper().keepNow();
+        s.keeper().waitForDisk();
+        QFile file(s.keeper().recoveryFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto work = readRecoveryFile(file.readAll());
+        QVERIFY(work);
+        QVERIFY2(work->layoutText.contains(QStringLiteral("a\uFFFDb,later,9,×")),
+                 qPrintable(work->layoutText.left(200)));
+        QVERIFY(work->charTableText.contains(QStringLiteral("表も")));
+    }
+
     // Two editors' left work: one comes back, the other stays for the next start, and the
     // status bar says so. Neither replaces the other.
     void twoLeftWorksComeBackOneAtATime() {
