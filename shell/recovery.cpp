@@ -21,6 +21,7 @@
 
 #include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace padwright {
@@ -88,11 +89,17 @@ std::optional<QString> layoutTextOf(const LayoutSnapshot &snapshot, bool oneLine
 // moment leaves the old file or the new one, whole.
 bool writeAtomically(const QString &path, const QByteArray &bytes) {
     const QString temporary = path + QStringLiteral(".tmp");
-    QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QFile file;
+    // Readable by the user alone, and never through a link planted in its place.
+    const int fd = ::open(QFile::encodeName(temporary).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 || !file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return false;
-    const bool written =
-        file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
+    }
+    const bool written = ::fchmod(fd, 0600) == 0 && file.write(bytes) == bytes.size() &&
+                         file.flush() && ::fsync(fd) == 0;
     file.close();
     if (!written || ::rename(QFile::encodeName(temporary).constData(),
                              QFile::encodeName(path).constData()) != 0) {
@@ -160,11 +167,16 @@ RecoveryKeeper::RecoveryKeeper(LayoutModels &models, const KeyFilePanel &keyFile
     timer_.setInterval(2000);
     connect(&timer_, &QTimer::timeout, this, [this] { keepNow(); });
 
-    // The folder is the user's alone; without it (or its lock) nothing is kept.
+    // The folder is the user's alone: a real folder of the user's, made 0700. A link, or a
+    // folder of anyone else, is not used (nor changed): without it nothing is kept.
     if (!QDir().mkpath(folder_))
         return;
-    QFile::setPermissions(folder_,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    struct stat info {};
+    if (::lstat(QFile::encodeName(folder_.chopped(1)).constData(), &info) != 0 ||
+        !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
+        ((info.st_mode & 07777) != 0700 &&
+         ::chmod(QFile::encodeName(folder_).constData(), 0700) != 0))
+        return;
     const QString id = QStringLiteral("%1-%2")
                            .arg(QCoreApplication::applicationPid())
                            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
@@ -174,6 +186,7 @@ RecoveryKeeper::RecoveryKeeper(LayoutModels &models, const KeyFilePanel &keyFile
         lock_.reset();
         return;
     }
+    ::chmod(QFile::encodeName(lock_->fileName()).constData(), 0600);
     recoveryFile_ = sessionFile(folder_, id, kSuffix);
     inPlaceFile_ = sessionFile(folder_, id, kInPlaceSuffix);
     setInPlaceKeepingFile(inPlaceFile_);
@@ -248,6 +261,34 @@ void RecoveryKeeper::keepNow() {
 
 namespace {
 
+// A file a dead editor left: whether it is a regular file of this user's (opened without
+// following a link or waiting on a pipe; anything else is not ours even to open), and its bytes
+// when it is and reads (at most kMaxRecoveryBytes).
+struct LeftFile {
+    bool ours = false;
+    std::optional<QByteArray> bytes;
+};
+
+LeftFile readLeftFile(const QString &path) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    QFile in;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
+        !in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    if (info.st_size > kMaxRecoveryBytes)
+        return {true, std::nullopt};
+    QByteArray bytes = in.read(kMaxRecoveryBytes + 1);
+    if (bytes.size() > kMaxRecoveryBytes)
+        return {true, std::nullopt};
+    return {true, std::move(bytes)};
+}
+
 // Kept aside as .bad, with a box saying why.
 void keepAside(const QString &path, const QString &why) {
     const QString bad = path + QStringLiteral(".bad");
@@ -273,14 +314,12 @@ void forEachLeftBehind(const QString &folder, const QString &suffix, const QStri
         if (!owner.tryLock(0))
             continue; // its editor still runs: the file is that editor's
         // Listed before the lock was ours: another editor starting too may have taken it since.
-        if (!QFile::exists(file.absoluteFilePath()))
+        // Only a regular file of the user's is ours to read (a link or a pipe planted in its
+        // place is not even opened).
+        const LeftFile left = readLeftFile(file.absoluteFilePath());
+        if (!left.ours)
             continue;
-        QFile in(file.absoluteFilePath());
-        std::optional<QByteArray> bytes;
-        if (file.size() <= kMaxRecoveryBytes && in.open(QIODevice::ReadOnly))
-            bytes = in.readAll();
-        in.close();
-        handle(file.absoluteFilePath(), bytes);
+        handle(file.absoluteFilePath(), left.bytes);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "text_file.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
 #include <QMessageBox>
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace padwright;
 
@@ -249,6 +252,64 @@ private slots:
         QVERIFY2(work->layoutText.contains(QStringLiteral("a\uFFFDb,later,9,×")),
                  qPrintable(work->layoutText.left(200)));
         QVERIFY(work->charTableText.contains(QStringLiteral("表も")));
+    }
+
+    // The state folder and its files are the user's alone: the folder 0700, the lock and the
+    // recovery file 0600.
+    void stateFilesAreTheUsersAlone() {
+        Session s;
+        s.start();
+        s.editor.change([](Layout &l) { l.grid.setCell(0, 0, QStringLiteral("x")); });
+        QVERIFY(s.kept());
+        const auto mode = [](const QString &path) {
+            struct stat info {};
+            return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777
+                                                                             : 0u;
+        };
+        QCOMPARE(mode(s.state()), 0700u);
+        QCOMPARE(mode(s.keeper().recoveryFile()), 0600u);
+        const QStringList locks = QDir(s.state()).entryList({"session-*.lock"}, QDir::Files);
+        QCOMPARE(locks.size(), 1);
+        QCOMPARE(mode(s.state() + locks[0]), 0600u);
+    }
+
+    // A state folder that is a link is not used, and what it links to is left as it was.
+    void aLinkAsTheStateFolderIsNotUsed() {
+        Session s;
+        const QString shared = s.dir.filePath("shared");
+        QVERIFY(QDir().mkpath(shared));
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+        QString state = s.state();
+        if (state.endsWith(u'/'))
+            state.chop(1);
+        QDir().mkpath(QFileInfo(state).path());
+        QVERIFY(QFile::link(shared, state));
+        s.editor.start();
+        QTRY_VERIFY(s.editor.mainWindow->recovery);
+        QVERIFY(s.editor.mainWindow->recovery->recoveryFile().isEmpty());
+        struct stat info {};
+        QVERIFY(::stat(QFile::encodeName(shared).constData(), &info) == 0);
+        QCOMPARE(info.st_mode & 07777, 01777u);
+        QCOMPARE(QDir(shared).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    }
+
+    // Links and pipes planted as left files are not opened: every start goes on at once.
+    void linksAndPipesInTheStateFolderAreLeftAlone() {
+        Session s;
+        QDir().mkpath(s.state());
+        QVERIFY(QFile::link("/dev/zero", s.state() + "session-zero.recovery"));
+        QVERIFY(::mkfifo(QFile::encodeName(s.state() + "session-pipe.inplace").constData(), 0600) ==
+                0);
+        QVERIFY(::mkfifo(QFile::encodeName(s.state() + "session-pipe.recovery").constData(),
+                         0600) == 0);
+        ErrorBoxes boxes;
+        QElapsedTimer timer;
+        timer.start();
+        s.start();
+        QTest::qWait(200);
+        QVERIFY(timer.elapsed() < 5000);
+        QCOMPARE(boxes.boxes.size(), 0);
+        QVERIFY(QFileInfo(s.state() + "session-zero.recovery").isSymLink());
     }
 
     // Two editors' left work: one comes back, the other stays for the next start, and the
