@@ -289,6 +289,16 @@ LeftFile readLeftFile(const QString &path) {
     return {true, std::move(bytes)};
 }
 
+// Whether this user could have written the file (through a link, as key files are written): it
+// is a regular file they may write, or it is not there and its folder is one they may write in.
+bool couldHaveWritten(const QString &path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(native.constData(), &info) == 0)
+        return S_ISREG(info.st_mode) && ::access(native.constData(), W_OK) == 0;
+    return ::access(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK) == 0;
+}
+
 // Kept aside as .bad, with a box saying why.
 void keepAside(const QString &path, const QString &why) {
     const QString bad = path + QStringLiteral(".bad");
@@ -347,6 +357,15 @@ void RecoveryKeeper::offerUnfinishedWrites(QWidget *window) {
             box.setEscapeButton(leave);
             execBox(box);
             if (box.clickedButton() == back) {
+                // Only over the file it names, and only when that is a regular file of the
+                // user's: a kept copy never writes anywhere else.
+                struct stat info {};
+                if (::lstat(QFile::encodeName(target).constData(), &info) != 0 ||
+                    !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+                    keepAside(path, QStringLiteral("%1 はあなたの通常のファイルではありません。")
+                                        .arg(QDir::toNativeSeparators(target)));
+                    return;
+                }
                 try {
                     saveFileBytes(target, old);
                 } catch (const Error &error) {
@@ -372,17 +391,22 @@ void RecoveryKeeper::offerLeftWork(QWidget *window) {
                 ++waiting;
                 return;
             }
-            const std::optional<RecoveredWork> work =
-                bytes ? readRecoveryFile(*bytes) : std::nullopt;
+            std::optional<RecoveredWork> work = bytes ? readRecoveryFile(*bytes) : std::nullopt;
             if (!work) {
                 keepAside(path, QStringLiteral("復元用のファイルを読めません。"));
                 return;
             }
 
+            // A key file is taken only where this user could have written it; its whole path is
+            // shown, so that where the work belongs is seen before it comes back.
+            if (!work->keyFile.isEmpty() && !couldHaveWritten(work->keyFile))
+                work->keyFile.clear();
             QStringList named;
             if (!work->layoutText.isEmpty())
-                named << (work->keyFile.isEmpty() ? QStringLiteral("新しい表")
-                                                  : QFileInfo(work->keyFile).fileName());
+                named << (work->keyFile.isEmpty()
+                              ? QStringLiteral("新しい表")
+                              : QDir::toNativeSeparators(
+                                    QFileInfo(work->keyFile).absoluteFilePath()));
             if (!work->charTableText.isEmpty())
                 named << QStringLiteral("文字表");
             QMessageBox box(

@@ -213,7 +213,7 @@ private slots:
         QVERIFY2(asked.startsWith(QStringLiteral("前回、書き込まれていない変更が残っています。"
                                                  "復元しますか")),
                  qPrintable(asked));
-        QVERIFY(asked.contains(QStringLiteral("keyStr3.txt")));
+        QVERIFY2(asked.contains(QDir::toNativeSeparators(keyFile)), qPrintable(asked));
         // The date as Japanese writes it, under any locale (the test's is C).
         QVERIFY2(asked.endsWith(QStringLiteral("、2026/12/17 20:41)")), qPrintable(asked));
         const Layout &main = s.editor.models->mainLayout;
@@ -264,7 +264,7 @@ private slots:
         const auto mode = [](const QString &path) {
             struct stat info {};
             return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777
-                                                                             : 0u;
+                                                                            : 0u;
         };
         QCOMPARE(mode(s.state()), 0700u);
         QCOMPARE(mode(s.keeper().recoveryFile()), 0600u);
@@ -310,6 +310,45 @@ private slots:
         QVERIFY(timer.elapsed() < 5000);
         QCOMPARE(boxes.boxes.size(), 0);
         QVERIFY(QFileInfo(s.state() + "session-zero.recovery").isSymLink());
+    }
+
+    // A planted recovery file names a key file where this user could not have written it: the
+    // work comes back as a new table, with no file to save over.
+    void aKeyFileNoOneCouldHaveWrittenIsNotTaken() {
+        Session s;
+        QDir().mkpath(s.state());
+        writeFile(s.state() + "session-dead.recovery",
+                  leftWork(QStringLiteral("/no-such-folder/passwd"), "planted"));
+        QString asked;
+        whenModal([&](QWidget *modal) {
+            asked = qobject_cast<QMessageBox *>(modal)->text();
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        s.start();
+        QTRY_COMPARE(s.editor.models->mainLayout.grid.cell(0, 0), QStringLiteral("planted"));
+        QVERIFY2(asked.contains(QStringLiteral("新しい表")), qPrintable(asked));
+        QCOMPARE(s.editor.models->mainDocument.fileName(), QString());
+    }
+
+    // An unfinished write's kept copy goes back only over a regular file of the user's: never
+    // through a link planted in its place.
+    void anUnfinishedWriteWritesOnlyOverItsOwnFile() {
+        Session s;
+        QDir().mkpath(s.state());
+        const QString victim = s.dir.filePath("victim.txt");
+        const QString link = s.dir.filePath("keyStr1.txt");
+        writeFile(victim, "victim's bytes");
+        QVERIFY(QFile::link(victim, link));
+        writeFile(s.state() + "session-dead.inplace", inPlaceKeepingText(link, "planted bytes"));
+        ErrorBoxes boxes;
+        whenModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Return); }); // 元に戻す
+        s.start();
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QVERIFY2(boxes.boxes[0].text.contains(QDir::toNativeSeparators(link)),
+                 qPrintable(boxes.boxes[0].text));
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("victim's bytes"));
     }
 
     // Two editors' left work: one comes back, the other stays for the next start, and the
