@@ -20,6 +20,22 @@ constexpr bool isSystemColor(Color color) {
     return color < 0;
 }
 
+// A colour a layout can hold: 0x00BBGGRR, or one of the system colours the program paints with
+// (window 5, window text 8, highlight 13, highlight text 14, button face 15, button shadow 16).
+constexpr bool isValidColor(Color color) {
+    switch (static_cast<std::uint32_t>(color)) {
+    case 0xFF000005u:
+    case 0xFF000008u:
+    case 0xFF00000Du:
+    case 0xFF00000Eu:
+    case 0xFF00000Fu:
+    case 0xFF000010u:
+        return true;
+    default:
+        return color >= 0 && color <= 0xFFFFFF;
+    }
+}
+
 struct CellAttr {
     Color fontColor = 0;
     Color backColor = 0;

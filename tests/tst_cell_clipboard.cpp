@@ -62,6 +62,11 @@ private slots:
         QByteArray huge = cellsToOwnForm(twoByTwo());
         huge[7] = char(0x7F); // 127 columns
         QTest::newRow("a count past 100") << huge;
+        CellBlock unknownColour = twoByTwo();
+        unknownColour.attrs[3].backColor = static_cast<Color>(0x800000FFu);
+        QTest::newRow("a system colour code no one paints") << cellsToOwnForm(unknownColour);
+        unknownColour.attrs[3].backColor = 0x01000000;
+        QTest::newRow("a colour past 24 bits") << cellsToOwnForm(unknownColour);
     }
     void ownFormRefusesWhatIsNotOurs() {
         QFETCH(QByteArray, bytes);

@@ -125,6 +125,9 @@ CellBlock cellsFromOwnForm(const QByteArray &bytes) {
         qint32 fontSize = 0;
         bool bold = false;
         in >> block.texts[i] >> fontColor >> backColor >> fontSize >> bold;
+        // Colours are taken only as a layout can hold them, as a file's are.
+        if (!isValidColor(fontColor) || !isValidColor(backColor))
+            return {};
         block.attrs[i] = CellAttr{fontColor, backColor, fontSize, bold};
     }
     if (in.status() != QDataStream::Ok)
