@@ -476,7 +476,11 @@ bool readInPlaceKeeping(const QByteArray &text, QString &path, QByteArray &oldBy
 }
 
 void saveTextFile(const QString &path, const QStringList &lines, TextEncoding encoding) {
-    saveFileBytes(path, encodeTextLines(lines, encoding));
+    const QByteArray bytes = encodeTextLines(lines, encoding);
+    // What is written must read back: no text file larger than a read takes.
+    if (bytes.size() > kMaxTextFileBytes)
+        throw fileCreateError(fullPath(path), fileTooLargeReason());
+    saveFileBytes(path, bytes);
 }
 
 void saveFileBytes(const QString &path, const QByteArray &bytes) {

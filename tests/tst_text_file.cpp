@@ -15,8 +15,8 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace padwright;
@@ -146,6 +146,30 @@ private slots:
         saveTextFile(path, lines, TextEncoding::Utf8);
         QVERIFY(readBytes(path).startsWith("\xEF\xBB\xBF\xC3\xA9\r\n"));
         QCOMPARE(loadTextFile(path), lines);
+    }
+
+    // Nothing is written that would not read back: a text past the read's 64 MiB is refused
+    // before the file is touched.
+    void aFileTooLargeToReadIsNotWritten() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("keyStr1.txt");
+        writeBytes(path, "old");
+        const QStringList lines(5, QString(14 * 1024 * 1024, u'x'));
+        QString message;
+        try {
+            saveTextFile(path, lines);
+        } catch (const Error &error) {
+            message = error.message();
+        }
+        QCOMPARE(
+            message,
+            QStringLiteral("ファイル \"%1\" を作成できません。64 MiB を超えるファイルは扱えません")
+                .arg(path));
+        QCOMPARE(readBytes(path), QByteArray("old"));
+        // Just within: written, and read back.
+        const QStringList within(4, QString(16 * 1024 * 1024 - 2, u'y'));
+        saveTextFile(path, within);
+        QCOMPARE(loadTextFile(path).size(), 4);
     }
 
     // Replacing keeps the mode; where the folder refuses a temporary file, the file is written
