@@ -23,6 +23,7 @@
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace padwright {
 
@@ -235,7 +236,7 @@ void RecoveryKeeper::keepNow() {
     LayoutSnapshot table(editingTable ? models_.charTableCopy : models_.charTable);
     const RecoveredWork work{models_.mainDocument.fileName(), keyFiles_.dataFolder(),
                              QDateTime::currentDateTime(), QString(), QString()};
-    disk_.start([path = recoveryFile_, layout = std::move(layout), table = std::move(table),
+    disk_.start([this, path = recoveryFile_, layout = std::move(layout), table = std::move(table),
                  asRead = charTableAsRead_, work] {
         RecoveredWork kept = work;
         if (layout) {
@@ -252,11 +253,28 @@ void RecoveryKeeper::keepNow() {
         }
         if (const std::optional<QString> text = layoutTextOf(table, true); text && *text != asRead)
             kept.charTableText = *text;
-        if (kept.layoutText.isEmpty() && kept.charTableText.isEmpty())
+        if (kept.layoutText.isEmpty() && kept.charTableText.isEmpty()) {
             QFile::remove(path);
-        else
-            writeAtomically(path, recoveryFileText(kept));
+            return;
+        }
+        const bool written = writeAtomically(path, recoveryFileText(kept));
+        // The keeper outlives its writes (its end waits for them).
+        QMetaObject::invokeMethod(
+            this, [this, written] { keptOrNot(written); }, Qt::QueuedConnection);
     });
+}
+
+void RecoveryKeeper::keptOrNot(bool written) {
+    // A full disk or a folder gone read-only: said once, and tried again after the delay,
+    // until keeping works again.
+    if (written) {
+        failureSaid_ = false;
+        return;
+    }
+    if (!std::exchange(failureSaid_, true))
+        emit note(QStringLiteral("復元用のコピーを保存できません（%1）。続けて再試行します")
+                      .arg(QDir::toNativeSeparators(folder_)));
+    schedule();
 }
 
 namespace {

@@ -20,10 +20,10 @@ struct LayoutModels;
 
 // Unwritten work as a recovery file read it back.
 struct RecoveredWork {
-    QString keyFile;    // the key file the layout belonged to (empty: none yet)
-    QString dataFolder; // the data folder then
-    QDateTime time;     // when it was kept
-    QString layoutText; // the main layout, as the writer writes it (empty: it was written)
+    QString keyFile;       // the key file the layout belonged to (empty: none yet)
+    QString dataFolder;    // the data folder then
+    QDateTime time;        // when it was kept
+    QString layoutText;    // the main layout, as the writer writes it (empty: it was written)
     QString charTableText; // the character table, likewise (empty: as the settings file has it)
 };
 
@@ -71,12 +71,15 @@ private:
     // Each unfinished write in place a dead editor left: the old bytes back, or left as they are.
     void offerUnfinishedWrites(QWidget *window);
     void schedule();
+    // On the GUI thread, after each keep that wrote (or failed to write) the file.
+    void keptOrNot(bool written);
+    bool failureSaid_ = false;
 
     LayoutModels &models_;
     const KeyFilePanel &keyFiles_;
     QString folder_;
     QString recoveryFile_;
-    QString inPlaceFile_; // the old bytes of a file being written in place
+    QString inPlaceFile_;     // the old bytes of a file being written in place
     QString charTableAsRead_; // the character table's text as this session started with it
     std::unique_ptr<QLockFile> lock_;
     QTimer timer_;

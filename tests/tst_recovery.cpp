@@ -9,6 +9,7 @@
 #include "status_bar.h"
 #include "support/editor.h"
 #include "support/error_boxes.h"
+#include "support/file_size_limit.h"
 #include "support/layout_lines.h"
 #include "support/modal.h"
 #include "text_file.h"
@@ -349,6 +350,29 @@ private slots:
         QFile file(victim);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("victim's bytes"));
+    }
+
+    // Keeping that fails (here a file size limit, as a full disk) is said once in the status bar
+    // and tried again until it works.
+    void aFailureToKeepIsSaidAndRetried() {
+        Session s;
+        s.start();
+        FileSizeLimit limit(16);
+        QVERIFY(limit.isSet());
+        s.editor.change([](Layout &l) { l.grid.setCell(0, 0, QStringLiteral("大事")); });
+        s.keeper().keepNow();
+        s.keeper().waitForDisk();
+        const QString said =
+            QStringLiteral("復元用のコピーを保存できません（%1）。続けて再試行します")
+                .arg(QDir::toNativeSeparators(s.keeper().folder()));
+        QTRY_COMPARE(s.editor.find<StatusBar>("statusBar")->panelText(2), said);
+        QVERIFY(!QFile::exists(s.keeper().recoveryFile()));
+        limit.lift();
+        QTRY_VERIFY(QFile::exists(s.keeper().recoveryFile()));
+        s.keeper().waitForDisk();
+        QFile file(s.keeper().recoveryFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(readRecoveryFile(file.readAll())->layoutText.contains(QStringLiteral("大事")));
     }
 
     // Two editors' left work: one comes back, the other stays for the next start, and the
