@@ -35,8 +35,6 @@ const QKeySequence kDeleteKeys(Qt::CTRL | Qt::Key_Minus);
 const QString kTypingOutsideEditModeHint =
     QStringLiteral("文字を入力するには、先に「編集モードへ」を押して下さい。");
 
-namespace {} // namespace
-
 TableCommands::TableCommands(LayoutModels &models, GridWidget *grid, const DragState &drag,
                              QObject *parent)
     : QObject(parent), models_(models), grid_(grid), drag_(drag) {
