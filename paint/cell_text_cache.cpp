@@ -49,6 +49,13 @@ const QImage *plainTarget(const QPainter &canvas) {
     return image;
 }
 
+// Whether every pixel of `onDevice` was open to the canvas's paint engine: its system clip, when
+// it has one, holds the rectangle.
+bool paintedWhole(const QPainter &canvas, const QRect &onDevice) {
+    const QRegion system = canvas.paintEngine()->systemClip();
+    return system.isEmpty() || QRegion(onDevice).subtracted(system).isEmpty();
+}
+
 } // namespace
 
 CellTextCache::CellTextCache(qsizetype maxBytes) : pictures_(maxBytes) {}
@@ -89,7 +96,8 @@ void CellTextCache::draw(QPainter &canvas, const QRect &rect, const QString &tex
             (rect.width() & 1) | (rect.height() & 1) << 1,
             static_cast<int>(target->format()),
             // Only a size in points depends on the screen (asking it costs a screen lookup).
-            font.pixelSize() > 0 ? 0 : canvas.device()->logicalDpiY()};
+            font.pixelSize() > 0 ? 0 : canvas.device()->logicalDpiY(),
+            static_cast<int>(canvas.renderHints()) | (canvas.layoutDirection() << 16)};
     const Picture *picture = pictures_.object(key);
     if (!picture) {
         QRect box;
@@ -143,6 +151,39 @@ std::optional<QImage> inkIn(const QImage &image, const QRect &region, QRgb back,
 
 } // namespace
 
+QImage CellTextCache::drawnApart(const Key &key, QSize cell, QRect &box) const {
+    QImage apart(cell, static_cast<QImage::Format>(key.format));
+    if (key.dpi > 0) {
+        const int dotsPerMeter = qRound(key.dpi / 0.0254);
+        apart.setDotsPerMeterX(dotsPerMeter);
+        apart.setDotsPerMeterY(dotsPerMeter);
+    }
+    apart.fill(QColor::fromRgb(key.back));
+    QPainter painter(&apart);
+    painter.setRenderHints(QPainter::RenderHints(key.hints & 0xFFFF));
+    painter.setLayoutDirection(static_cast<Qt::LayoutDirection>(key.hints >> 16));
+    painter.setFont(fonts_[static_cast<size_t>(key.font)]);
+    painter.setPen(QColor::fromRgba(key.pen));
+    drawCellText(painter, apart.rect(), key.text, &box);
+    return apart;
+}
+
+QStringList CellTextCache::picturesUnlikeDrawing() {
+    QStringList unlike;
+    for (const Key &key : pictures_.keys()) {
+        const Picture *picture = pictures_.object(key);
+        QRect box;
+        const QImage drawn = drawnApart(key, picture->cell, box);
+        QRect bounds;
+        const std::optional<QImage> ink = inkIn(drawn, drawn.rect(), key.back, bounds);
+        const bool same = ink && box == picture->box && *ink == picture->ink &&
+                          (picture->ink.isNull() || bounds.topLeft() == picture->inkAt);
+        if (!same)
+            unlike.append(key.text);
+    }
+    return unlike;
+}
+
 void CellTextCache::keep(Key &&key, const QPainter &canvas, const QImage &target,
                          const QRect &rect, const QRect &box) {
     auto picture = std::make_unique<Picture>();
@@ -153,10 +194,12 @@ void CellTextCache::keep(Key &&key, const QPainter &canvas, const QImage &target
     const QRect onDevice = rect.translated(static_cast<int>(toDevice.dx()),
                                            static_cast<int>(toDevice.dy()));
     // Taken from the canvas when the text was drawn there whole: not cut by the cell (a cut text
-    // may have a gap at the edge) nor by the canvas's clip, on the image.
+    // may have a gap at the edge), by the painter's clip, nor by the region the paint engine lets
+    // it touch (a widget's paint: its update region, less what covers it), on the image.
     if (rect.contains(box.adjusted(-kInkOverhang, 0, kInkOverhang, 0)) &&
         target.rect().contains(onDevice) && onDevice.left() >= 1 && onDevice.top() >= 1 &&
-        (!canvas.hasClipping() || QRegion(rect).subtracted(canvas.clipRegion()).isEmpty())) {
+        (!canvas.hasClipping() || QRegion(rect).subtracted(canvas.clipRegion()).isEmpty()) &&
+        paintedWhole(canvas, onDevice)) {
         picture->cell = rect.size();
         picture->box = box.translated(-rect.topLeft());
         region = onDevice;
@@ -167,17 +210,7 @@ void CellTextCache::keep(Key &&key, const QPainter &canvas, const QImage &target
                       (cell.height() & 1) != (rect.height() & 1));
         if (qsizetype(cell.width()) * cell.height() > kLargestCell)
             return;
-        apart = QImage(cell, target.format());
-        const int dotsPerMeter = qRound(canvas.device()->logicalDpiY() / 0.0254);
-        apart.setDotsPerMeterX(dotsPerMeter);
-        apart.setDotsPerMeterY(dotsPerMeter);
-        apart.fill(QColor::fromRgb(key.back));
-        QPainter painter(&apart);
-        painter.setRenderHints(canvas.renderHints());
-        painter.setLayoutDirection(canvas.layoutDirection());
-        painter.setFont(canvas.font());
-        painter.setPen(canvas.pen().color());
-        drawCellText(painter, apart.rect(), key.text, &picture->box);
+        apart = drawnApart(key, cell, picture->box);
         picture->cell = cell;
         region = apart.rect();
         drawnOn = &apart;

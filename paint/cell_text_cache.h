@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QRgb>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
     void draw(QPainter &canvas, const QRect &rect, const QString &text, QRgb back);
     void clear();
     qsizetype pictureCount() const { return pictures_.size(); }
+    // The texts whose kept pictures differ from drawing them afresh, alone on their background:
+    // none, unless a picture was taken of pixels the paint did not reach.
+    QStringList picturesUnlikeDrawing();
 
 private:
     struct Key {
@@ -39,11 +43,12 @@ private:
         int parity = 0; // bit 0: odd width, bit 1: odd height
         int format = 0;
         int dpi = 0;
+        int hints = 0; // the painter's render hints, its layout direction << 16
         friend bool operator==(const Key &, const Key &) = default;
     };
     friend size_t qHash(const Key &key, size_t seed) noexcept {
         return qHashMulti(seed, key.text, key.font, key.pen, key.back, key.parity, key.format,
-                          key.dpi);
+                          key.dpi, key.hints);
     }
     // The ink of a text drawn in a cell of size `cell`, `inkAt` from the cell's corner.
     struct Picture {
@@ -54,6 +59,8 @@ private:
     };
 
     int fontIndex(const QFont &font);
+    // The text of `key` drawn alone in a cell of `size` filled with its background.
+    QImage drawnApart(const Key &key, QSize cell, QRect &box) const;
     void keep(Key &&key, const QPainter &canvas, const QImage &target, const QRect &rect,
               const QRect &box);
 

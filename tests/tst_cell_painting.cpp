@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -319,6 +321,51 @@ private slots:
         QCOMPARE(cached.rendered(), expected);
         QVERIFY(texts.pictureCount() > 10);
         QCOMPARE(cached.rendered(), expected);
+    }
+
+    // Painted as the window paints: through the backing store, in a frameless scroll area whose
+    // edges cut cells, so the paint engine's region is smaller than the cells. No kept picture
+    // may hold less than drawing gives, before or after scrolling the cut cells into view.
+    void keptTextsInACutViewAreThoseDrawn() {
+        QStringList lines{"縦,6,600,20", "横,6,900,20"};
+        for (int row = 0; row < 6; ++row) {
+            QStringList cells;
+            for (int col = 0; col < 6; ++col)
+                cells << QStringLiteral("W%1%2").arg(col).arg(row);
+            lines << cells.join(u',');
+        }
+        CellTextCache texts;
+        LayoutView view(lines, &texts);
+        // Inside a larger window, so that what the view cuts off lies on the window's image.
+        // Its background is the cells', so that no stray pixel there tells a cut text.
+        QWidget window;
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        palette.setColor(QPalette::Button, Qt::white);
+        window.setPalette(palette);
+        QScrollArea &scroll = *new QScrollArea(&window);
+        scroll.move(10, 10);
+        scroll.setFrameStyle(QFrame::NoFrame);
+        scroll.setWidget(view.widget.get());
+        view.widget.release(); // the scroll area owns it now
+        const QSize cell = scroll.widget()->size() / 6;
+        // Half a cell beyond whole ones each way.
+        scroll.resize(cell.width() * 5 / 2, cell.height() * 5 / 2);
+        window.resize(scroll.size() * 3);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::processEvents();
+        QVERIFY(texts.pictureCount() > 0);
+        QCOMPARE(texts.picturesUnlikeDrawing(), QStringList());
+        for (int step = 0; step < 4; ++step) {
+            scroll.horizontalScrollBar()->setValue(scroll.horizontalScrollBar()->value() +
+                                                   cell.width() / 3);
+            scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->value() +
+                                                 cell.height() / 3);
+            scroll.viewport()->repaint();
+        }
+        QCOMPARE(texts.picturesUnlikeDrawing(), QStringList());
+        view.widget.reset(static_cast<GridWidget *>(scroll.takeWidget()));
     }
 
     void keyPanelShowsMarks() {
