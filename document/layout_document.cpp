@@ -229,7 +229,9 @@ void LayoutDocument::restore(const QString &file, const QString &text, const QSt
 void LayoutDocument::write(const QString &path, TextEncoding encoding) {
     QStringList lines;
     writeLayout(layout_->grid, layout_->props, layout_->attrs, lines);
-    saveTextFile(path, lines, encoding);
+    FileWriteOptions options;
+    options.inPlaceKeepingFile = inPlaceKeepingFile_;
+    saveTextFile(path, lines, encoding, options);
     setFile(QFileInfo(path).absoluteFilePath(), false);
     setClean();
 }

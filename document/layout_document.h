@@ -77,6 +77,8 @@ public:
     void restore(const QString &file, const QString &text, const QString &name);
     // Writes the layout to path: the file becomes the layout's, and the layout clean.
     void write(const QString &path, TextEncoding encoding);
+    // Where a write in place keeps the file's old bytes first (see FileWriteOptions).
+    void setInPlaceKeepingFile(const QString &path) { inPlaceKeepingFile_ = path; }
 
     // The file the layout belongs to, and whether it was read (rather than written) there.
     QString fileName() const { return history_.origin().file; }
@@ -103,6 +105,7 @@ signals:
     void fileNameChanged(const QString &fileName);
 
 private:
+    QString inPlaceKeepingFile_;
     class StepCommand;
 
     void pushStep(const QString &name, ChangeKinds kinds);

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "file_system.h"
+
 namespace padwright {
 
 // Text files as the host application reads and writes them: code page 932 ("Windows-31J")
@@ -70,33 +72,17 @@ QStringList loadTextFile(const QString &path, TextFileFacts *facts = nullptr);
 // The same file's decoded text, for readers that walk its lines with TextLineReader.
 QString loadText(const QString &path, TextFileFacts *facts = nullptr);
 
-// Replaces (or creates) a regular file with the lines. The new content goes to a temporary file
-// in the same folder that is renamed over the target only when completely written, so a failure
-// leaves the old file whole; the old file's mode, owner and group are kept. Where the folder does
-// not allow that, the file is written in place, and a failure midway puts its old bytes back. A
-// symbolic link is written through, even one whose file does not exist yet. Never creates the
-// folder, never replaces a read-only file, a folder, a pipe or a device.
-// "ファイル "%s" を作成できません。%s" on failure.
+// Replaces (or creates) a regular file with the lines, as writeFileAtomically replaces files.
+// A file larger than a read takes (kMaxTextFileBytes) is refused before anything is touched.
 void saveTextFile(const QString &path, const QStringList &lines,
-                  TextEncoding encoding = TextEncoding::CodePage932);
+                  TextEncoding encoding = TextEncoding::CodePage932,
+                  const FileWriteOptions &options = {});
 
 // The same for any bytes (a picture): every file the programs write is replaced by these rules.
 void saveFileBytes(const QString &path, const QByteArray &bytes);
 
-// Writing in place cannot be made atomic: with a keeping file set, the old bytes and the file's
-// path are kept there (synced) before a file is overwritten in place, and the keeping file is
-// removed once the write has ended either way. A kill in between leaves it behind, to offer the
-// old bytes back. Empty: nothing is kept. Set once, before any write.
-void setInPlaceKeepingFile(const QString &path);
-// A keeping file's text, and back.
+// A keeping file's text (see FileWriteOptions), and back.
 QByteArray inPlaceKeepingText(const QString &path, const QByteArray &oldBytes);
 bool readInPlaceKeeping(const QByteArray &text, QString &path, QByteArray &oldBytes);
-
-// Creates a folder and the folders above it that are missing.
-// "フォルダー "%s" を作成できません。%s" on failure, with the system's reason.
-void createFolders(const QString &path);
-
-// The system's text for an errno value, in the language of the user's messages.
-QString systemErrorText(int error);
 
 } // namespace padwright

@@ -252,6 +252,7 @@ void MainWindow::showEvent(QShowEvent *event) {
 
 void MainWindow::startRecovery() {
     recovery = new RecoveryKeeper(models_, *keyFilePanel, paths_.recoveryFolder, this);
+    settings_->setInPlaceKeepingFile(recovery->inPlaceFile());
     onSignal(recovery, &RecoveryKeeper::restored, this, [this](const QString &folder) {
         // The data folder the work was done in, its keys' marks and the title all follow.
         if (!folder.isEmpty() && folder != dataFolder())

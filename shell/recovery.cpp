@@ -3,6 +3,7 @@
 #include "cell_text.h"
 #include "error.h"
 #include "error_box.h"
+#include "file_system.h"
 #include "key_file_panel.h"
 #include "layout_models.h"
 #include "layout_text.h"
@@ -19,10 +20,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 
-#include <fcntl.h>
 #include <functional>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace padwright {
@@ -86,32 +84,14 @@ std::optional<QString> layoutTextOf(const LayoutSnapshot &snapshot, bool oneLine
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-// Temporary file, flushed to the disk, renamed over the file, the folder synced: a crash at any
-// moment leaves the old file or the new one, whole.
+// Whole or not at all, readable by the user alone, never through a link planted in its place.
 bool writeAtomically(const QString &path, const QByteArray &bytes) {
-    const QString temporary = path + QStringLiteral(".tmp");
-    QFile file;
-    // Readable by the user alone, and never through a link planted in its place.
-    const int fd = ::open(QFile::encodeName(temporary).constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 || !file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
+    FileWriteOptions options;
+    options.privateFile = true;
+    try {
+        writeFileAtomically(path, bytes, options);
+    } catch (const Error &) {
         return false;
-    }
-    const bool written = ::fchmod(fd, 0600) == 0 && file.write(bytes) == bytes.size() &&
-                         file.flush() && ::fsync(fd) == 0;
-    file.close();
-    if (!written || ::rename(QFile::encodeName(temporary).constData(),
-                             QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(temporary);
-        return false;
-    }
-    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
     }
     return true;
 }
@@ -168,15 +148,9 @@ RecoveryKeeper::RecoveryKeeper(LayoutModels &models, const KeyFilePanel &keyFile
     timer_.setInterval(2000);
     connect(&timer_, &QTimer::timeout, this, [this] { keepNow(); });
 
-    // The folder is the user's alone: a real folder of the user's, made 0700. A link, or a
-    // folder of anyone else, is not used (nor changed): without it nothing is kept.
-    if (!QDir().mkpath(folder_))
-        return;
-    struct stat info {};
-    if (::lstat(QFile::encodeName(folder_.chopped(1)).constData(), &info) != 0 ||
-        !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
-        ((info.st_mode & 07777) != 0700 &&
-         ::chmod(QFile::encodeName(folder_).constData(), 0700) != 0))
+    // The folder is the user's alone: a real folder of the user's, closed to others. A link, or
+    // a folder of anyone else, is not used (nor changed): without it nothing is kept.
+    if (!makePrivateFolder(folder_))
         return;
     const QString id = QStringLiteral("%1-%2")
                            .arg(QCoreApplication::applicationPid())
@@ -187,10 +161,10 @@ RecoveryKeeper::RecoveryKeeper(LayoutModels &models, const KeyFilePanel &keyFile
         lock_.reset();
         return;
     }
-    ::chmod(QFile::encodeName(lock_->fileName()).constData(), 0600);
+    QFile::setPermissions(lock_->fileName(), QFile::ReadOwner | QFile::WriteOwner);
     recoveryFile_ = sessionFile(folder_, id, kSuffix);
     inPlaceFile_ = sessionFile(folder_, id, kInPlaceSuffix);
-    setInPlaceKeepingFile(inPlaceFile_);
+    models_.mainDocument.setInPlaceKeepingFile(inPlaceFile_);
     connect(&models_.mainDocument, &LayoutDocument::changed, this, &RecoveryKeeper::schedule);
     connect(&models_.mainDocument, &LayoutDocument::modifiedChanged, this,
             &RecoveryKeeper::schedule);
@@ -207,7 +181,7 @@ RecoveryKeeper::~RecoveryKeeper() {
     if (!recoveryFile_.isEmpty())
         QFile::remove(recoveryFile_);
     if (!inPlaceFile_.isEmpty()) {
-        setInPlaceKeepingFile(QString());
+        models_.mainDocument.setInPlaceKeepingFile(QString());
         QFile::remove(inPlaceFile_);
     }
     if (lock_)
@@ -279,49 +253,10 @@ void RecoveryKeeper::keptOrNot(bool written) {
 
 namespace {
 
-// A file a dead editor left: whether it is a regular file of this user's (opened without
-// following a link or waiting on a pipe; anything else is not ours even to open), and its bytes
-// when it is and reads (at most kMaxRecoveryBytes).
-struct LeftFile {
-    bool ours = false;
-    std::optional<QByteArray> bytes;
-};
-
-LeftFile readLeftFile(const QString &path) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    QFile in;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
-        !in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return {};
-    }
-    if (info.st_size > kMaxRecoveryBytes)
-        return {true, std::nullopt};
-    QByteArray bytes = in.read(kMaxRecoveryBytes + 1);
-    if (bytes.size() > kMaxRecoveryBytes)
-        return {true, std::nullopt};
-    return {true, std::move(bytes)};
-}
-
-// Whether this user could have written the file (through a link, as key files are written): it
-// is a regular file they may write, or it is not there and its folder is one they may write in.
-bool couldHaveWritten(const QString &path) {
-    const QByteArray native = QFile::encodeName(path);
-    struct stat info {};
-    if (::stat(native.constData(), &info) == 0)
-        return S_ISREG(info.st_mode) && ::access(native.constData(), W_OK) == 0;
-    return ::access(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK) == 0;
-}
-
 // Kept aside as .bad, with a box saying why.
 void keepAside(const QString &path, const QString &why) {
     const QString bad = path + QStringLiteral(".bad");
-    QFile::remove(bad);
-    QFile::rename(path, bad);
+    replaceFile(path, bad);
     showErrorBox(QStringLiteral("前回の変更を復元できません。%1\n%2 として残しました")
                      .arg(why, QDir::toNativeSeparators(bad)));
 }
@@ -344,7 +279,7 @@ void forEachLeftBehind(const QString &folder, const QString &suffix, const QStri
         // Listed before the lock was ours: another editor starting too may have taken it since.
         // Only a regular file of the user's is ours to read (a link or a pipe planted in its
         // place is not even opened).
-        const LeftFile left = readLeftFile(file.absoluteFilePath());
+        const OwnFile left = readOwnFile(file.absoluteFilePath(), kMaxRecoveryBytes);
         if (!left.ours)
             continue;
         handle(file.absoluteFilePath(), left.bytes);
@@ -377,9 +312,7 @@ void RecoveryKeeper::offerUnfinishedWrites(QWidget *window) {
             if (box.clickedButton() == back) {
                 // Only over the file it names, and only when that is a regular file of the
                 // user's: a kept copy never writes anywhere else.
-                struct stat info {};
-                if (::lstat(QFile::encodeName(target).constData(), &info) != 0 ||
-                    !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+                if (!isOwnRegularFile(target)) {
                     keepAside(path, QStringLiteral("%1 はあなたの通常のファイルではありません。")
                                         .arg(QDir::toNativeSeparators(target)));
                     return;
@@ -465,8 +398,7 @@ void RecoveryKeeper::offerLeftWork(QWidget *window) {
             }
             // Kept as this session's until the work is written or thrown away.
             disk_.waitForDone();
-            QFile::remove(recoveryFile_);
-            QFile::rename(path, recoveryFile_);
+            replaceFile(path, recoveryFile_);
             restoredOne = true;
             emit restored(work->dataFolder);
             schedule();

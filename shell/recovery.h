@@ -48,6 +48,8 @@ public:
 
     QString folder() const { return folder_; }
     QString recoveryFile() const { return recoveryFile_; } // this session's
+    // Where this session keeps the old bytes of a file it writes in place (empty: nowhere).
+    QString inPlaceFile() const { return inPlaceFile_; }
     void setDelay(int milliseconds) { timer_.setInterval(milliseconds); }
     // The last write or removal has reached the disk.
     void waitForDisk();

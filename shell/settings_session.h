@@ -39,6 +39,8 @@ public:
     bool settleAtClose(QWidget *window, const std::function<void()> &write);
     // Closing wrote the file, or the user chose to close without it.
     bool settled() const { return settled_; }
+    // Where a write in place of the settings file keeps its old bytes first.
+    void setInPlaceKeepingFile(const QString &path) { store_.setInPlaceKeepingFile(path); }
 
     // The colour dialog's custom colours, as stored (the cell panel edits them in place).
     QStringList customColors;

@@ -7,8 +7,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace padwright {
 
@@ -46,15 +44,16 @@ void SettingsStore::read(const QString &file,
 
 void SettingsStore::write(const QStringList &lines) {
     if (keepBackup_ && QFileInfo(file_).isFile()) {
-        // rename() replaces an older backup in one step.
-        if (::rename(QFile::encodeName(file_).constData(),
-                     QFile::encodeName(backupFile()).constData()) != 0)
+        // Replaces an older backup in one step.
+        if (!replaceFile(file_, backupFile()))
             throw fileCreateError(QFileInfo(backupFile()).absoluteFilePath(),
-                                  QString::fromLocal8Bit(std::strerror(errno)));
+                                  systemErrorText(errno));
         keepBackup_ = false;
     }
     // The settings file is ours alone: text code page 932 cannot hold exactly is kept as UTF-8.
-    saveTextFile(file_, lines, exactEncodingFor(lines));
+    FileWriteOptions options;
+    options.inPlaceKeepingFile = inPlaceKeepingFile_;
+    saveTextFile(file_, lines, exactEncodingFor(lines), options);
 }
 
 } // namespace padwright

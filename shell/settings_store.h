@@ -33,9 +33,12 @@ public:
     // Writes the lines (code page 932, or UTF-8 when that cannot hold them exactly), after
     // keeping an unreadable settings file as the backup.
     void write(const QStringList &lines);
+    // Where a write in place keeps the old bytes first (see FileWriteOptions); empty: nowhere.
+    void setInPlaceKeepingFile(const QString &path) { inPlaceKeepingFile_ = path; }
 
 private:
     QString file_;
+    QString inPlaceKeepingFile_;
     bool keepBackup_ = false; // the file could not be read at start
 };
 

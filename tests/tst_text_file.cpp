@@ -374,11 +374,11 @@ private slots:
         QDir().mkpath(dir.filePath("keys"));
         const QString key = dir.filePath("keys/keyStr.txt");
         writeBytes(key, "old key file\r\n");
-        setInPlaceKeepingFile(keeping);
+        FileWriteOptions options;
+        options.inPlaceKeepingFile = keeping;
         QVERIFY(::chmod(QFile::encodeName(dir.filePath("keys")).constData(), 0555) == 0);
-        saveTextFile(key, {"new"});
+        saveTextFile(key, {"new"}, TextEncoding::CodePage932, options);
         ::chmod(QFile::encodeName(dir.filePath("keys")).constData(), 0755);
-        setInPlaceKeepingFile(QString());
         QCOMPARE(readBytes(key), QByteArray("new\r\n"));
         QVERIFY(!QFileInfo::exists(keeping));
     }
@@ -403,9 +403,11 @@ private slots:
             const rlimit limit{200, 200}; // the kept copy fits; the new text does not
             ::setrlimit(RLIMIT_FSIZE, &limit);
             std::signal(SIGXFSZ, SIG_DFL);
-            setInPlaceKeepingFile(keeping);
+            FileWriteOptions options;
+            options.inPlaceKeepingFile = keeping;
             try {
-                saveTextFile(key, QStringList(40, QStringLiteral("a line of the new layout")));
+                saveTextFile(key, QStringList(40, QStringLiteral("a line of the new layout")),
+                             TextEncoding::CodePage932, options);
             } catch (...) {
             }
             ::_exit(0);
