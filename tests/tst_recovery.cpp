@@ -18,13 +18,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace padwright;
 
@@ -513,6 +517,73 @@ private slots:
     }
 
     // A recovery file that does not read is kept aside, with a box saying so.
+    // Two editors start at once after a crash, in two processes: this one lists the dead
+    // editor's file, and before it gets to it the other takes it (the dead one's lock, then the
+    // file as its own). Its lock once held, this one finds the file gone: no box, nothing
+    // renamed, nothing taken.
+    void aLeftFileTakenByAnotherStartingEditorIsPassed() {
+        Session s;
+        QDir().mkpath(s.state());
+        const QString dead = s.state() + "session-dead.recovery";
+        // The dead editor: a child holding its lock, killed.
+        const pid_t killed = ::fork();
+        QVERIFY(killed >= 0);
+        if (killed == 0) {
+            QLockFile lock(s.state() + "session-dead.lock");
+            lock.setStaleLockTime(0);
+            if (!lock.tryLock(0))
+                ::_exit(1);
+            QFile file(dead);
+            if (!file.open(QIODevice::WriteOnly) ||
+                file.write(leftWork(QString(), "奪われる")) < 0 || !file.flush())
+                ::_exit(1);
+            ::raise(SIGKILL);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(killed, &status, 0), killed);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        QVERIFY(QFile::exists(s.state() + "session-dead.lock"));
+        // A newer left work, whose question holds this editor after it listed both.
+        writeFile(s.state() + "session-newer.recovery", leftWork(QString(), "新しい"));
+        {
+            QFile newer(s.state() + "session-newer.recovery");
+            QVERIFY(newer.open(QIODevice::ReadWrite));
+            QVERIFY(newer.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                      QFileDevice::FileModificationTime));
+        }
+        ErrorBoxes boxes;
+        pid_t other = -1;
+        whenModal([&](QWidget *modal) {
+            // The other editor, in a process of its own, takes the dead one's work meanwhile.
+            other = ::fork();
+            if (other == 0) {
+                QLockFile owner(s.state() + "session-dead.lock");
+                owner.setStaleLockTime(0);
+                const bool taken = owner.tryLock(0) &&
+                                   ::rename(QFile::encodeName(dead).constData(),
+                                            QFile::encodeName(s.state() + "session-other.recovery")
+                                                .constData()) == 0;
+                ::_exit(taken ? 0 : 1);
+            }
+            int otherStatus = 0;
+            ::waitpid(other, &otherStatus, 0);
+            other = WIFEXITED(otherStatus) ? WEXITSTATUS(otherStatus) : -1;
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == QStringLiteral("破棄"))
+                    button->click();
+        });
+        s.start();
+        QTRY_VERIFY(s.editor.mainWindow->recovery);
+        QTRY_COMPARE(other, 0);
+        QTest::qWait(100);
+        QVERIFY(!QApplication::activeModalWidget()); // no question about the taken file
+        QCOMPARE(boxes.boxes.size(), 0);
+        QVERIFY(QFile::exists(s.state() + "session-other.recovery"));
+        QVERIFY(!QFile::exists(dead + ".bad"));
+        QCOMPARE(s.editor.models->mainLayout.grid.cell(0, 0), QStringLiteral("7"));
+    }
+
     void aBadFileIsKeptAside() {
         Session s;
         QDir().mkpath(s.state());
