@@ -4,6 +4,7 @@
 #include "hints.h"
 #include "key_file_panel.h"
 #include "keypad_overview.h"
+#include "tool_panel.h"
 #include "keypads_page.h"
 #include "layout_area.h"
 #include "layout_text.h"
@@ -98,6 +99,23 @@ private slots:
         QCOMPARE(s.thumbnail(10)->picture().findings, 2); // keyNum.txt
         QVERIFY(!s.thumbnail(2)->picture().present);
         QVERIFY(s.thumbnail(2)->picture().thumbnail.isNull());
+    }
+
+    // The keys are drawn on worker threads while the GUI thread builds the 設定 page for the
+    // first time, measuring its fonts: nothing the two share may be written meanwhile (the
+    // thread sanitizer's build runs this).
+    void picturesFillWhileTheSettingsPageIsBuilt() {
+        Session s;
+        for (int i = 1; i <= 9; ++i)
+            saveTextFile(keyFileName(s.folder, i - 1), i % 2 ? kCleanKeypad : kFaultyKeypad);
+        auto *pages = s.editor.find<QTabWidget>("toolPages");
+        pages->setCurrentWidget(s.editor.mainWindow->keypadsPage);
+        KeypadOverview *overview = s.editor.mainWindow->keypads->overview();
+        QVERIFY(overview && overview->isLoading());
+        pages->setCurrentWidget(s.editor.mainWindow->toolPanel->settingsPage);
+        QVERIFY(s.editor.find<QWidget>("dataFolderEdit")->isVisible());
+        QTRY_VERIFY(!overview->isLoading());
+        QCOMPARE(overview->thumbnails[1]->picture().findings, 2);
     }
 
     // A file's encoding: one with a mark is named; UTF-8 without one, which code page 932
