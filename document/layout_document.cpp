@@ -72,7 +72,9 @@ bool LayoutDocument::edit(const QString &name, const std::function<void()> &chan
     if (layout_->props != propsBefore)
         kinds |= TableChanged;
     if (!history_.commit()) {
-        // Nothing to undo, but maybe a new file name all the same (a read of an equal layout).
+        // Nothing to undo, but maybe a new file name all the same (a read of an equal layout):
+        // it is the file's from here on, not part of the next step.
+        history_.rebase();
         changedCells_ = {};
         tellFileName();
         return false;

@@ -1,0 +1,281 @@
+// The layout document under any sequence of edits, undos, redos, reads, writes, restores and
+// step limits, against a plain reference: the list of whole layouts the history holds, where it
+// stands, the file the layout belongs to and where the layout is as its file holds it. After
+// every operation the document's layout, its counts, whether it is modified and its file name
+// are the reference's.
+#include "fuzz_support.h"
+#include "layout_document.h"
+#include "layout_text.h"
+#include "layouts.h"
+#include "table_edit.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace padwright;
+
+// What a step may change; the selection and the control's size are not compared.
+struct Content {
+    GridModel::TextMap texts;
+    std::vector<int> colWidths;
+    std::vector<int> rowHeights;
+    TableProps props;
+    std::shared_ptr<CellAttrTable> attrs;
+
+    explicit Content(const Layout &layout)
+        : texts(layout.grid.texts()), colWidths(layout.grid.colWidths()),
+          rowHeights(layout.grid.rowHeights()), props(layout.props),
+          attrs(std::make_shared<CellAttrTable>(layout.attrs)) {}
+    bool matches(const Layout &layout) const {
+        return texts == layout.grid.texts() && colWidths == layout.grid.colWidths() &&
+               rowHeights == layout.grid.rowHeights() && props == layout.props &&
+               *attrs == layout.attrs;
+    }
+    friend bool operator==(const Content &a, const Content &b) {
+        return a.texts == b.texts && a.colWidths == b.colWidths && a.rowHeights == b.rowHeights &&
+               a.props == b.props && *a.attrs == *b.attrs;
+    }
+};
+
+// The file a layout belongs to, and whether it was read there (rather than written).
+struct Origin {
+    QString file;
+    bool read = false;
+    friend bool operator==(const Origin &, const Origin &) = default;
+};
+
+class Reader {
+public:
+    Reader(const std::uint8_t *data, std::size_t size) : data_(data), size_(size) {}
+    bool done() const { return at_ >= size_; }
+    int next() { return at_ < size_ ? data_[at_++] : 0; }
+
+private:
+    const std::uint8_t *data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+// The document as a list of whole states.
+struct Reference {
+    std::vector<Content> states;
+    // The origin each step changed (before, after), for the steps that changed it.
+    std::vector<std::optional<std::pair<Origin, Origin>>> originSteps;
+    std::size_t current = 0;
+    Origin origin;
+    std::vector<std::pair<std::size_t, QString>> cleanPoints{{0, QString()}};
+    int limit = LayoutHistory::kDefaultStepLimit;
+
+    explicit Reference(const Layout &layout) {
+        states.emplace_back(layout);
+        originSteps.emplace_back();
+    }
+    bool modified() const {
+        for (const auto &[index, file] : cleanPoints)
+            if (index == current && file == origin.file)
+                return false;
+        return true;
+    }
+    // A change to `after` with the origin `to`: a step when the layout differs; a new origin
+    // alone (a read of an equal layout) is no step, as a write is none.
+    bool step(const Content &after, const Origin &to) {
+        if (after == states[current]) {
+            origin = to;
+            return false;
+        }
+        states.erase(states.begin() + static_cast<std::ptrdiff_t>(current) + 1, states.end());
+        originSteps.erase(originSteps.begin() + static_cast<std::ptrdiff_t>(current) + 1,
+                          originSteps.end());
+        std::erase_if(cleanPoints, [&](const auto &point) { return point.first > current; });
+        states.push_back(after);
+        originSteps.push_back(to == origin ? std::nullopt
+                                           : std::optional(std::pair(origin, to)));
+        origin = to;
+        ++current;
+        keepWithinLimit();
+        return true;
+    }
+    void keepWithinLimit() {
+        while (static_cast<int>(states.size()) - 1 > limit && current > 0) {
+            states.erase(states.begin());
+            originSteps.erase(originSteps.begin());
+            --current;
+            for (auto &point : cleanPoints)
+                --point.first; // a point at 0 wraps and is dropped below
+            std::erase_if(cleanPoints,
+                          [&](const auto &point) { return point.first > states.size(); });
+        }
+    }
+    void clean() {
+        std::erase_if(cleanPoints, [&](const auto &point) { return point.second == origin.file; });
+        cleanPoints.emplace_back(current, origin.file);
+    }
+    void undo() {
+        if (current == 0)
+            return;
+        if (originSteps[current])
+            origin = originSteps[current]->first;
+        --current;
+    }
+    void redo() {
+        if (current + 1 >= states.size())
+            return;
+        ++current;
+        if (originSteps[current])
+            origin = originSteps[current]->second;
+    }
+};
+
+const QString &folder() {
+    static QTemporaryDir dir;
+    static const QString path = dir.path() + u'/';
+    return path;
+}
+
+QString layoutText(const Layout &layout) {
+    QStringList lines;
+    writeLayout(layout.grid, layout.props, layout.attrs, lines);
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+// Changes the layout as the byte says: a text, an attribute, a size, a count, the table's size.
+void change(Layout &layout, Reader &in) {
+    GridModel &grid = layout.grid;
+    switch (in.next() % 5) {
+    case 0: {
+        QString text;
+        for (int n = in.next() % 3; n > 0; --n)
+            text += QChar(u'a' + in.next() % 3);
+        grid.setCell(in.next() % grid.colCount(), in.next() % grid.rowCount(), text);
+        break;
+    }
+    case 1: {
+        CellAttr &attr = layout.attrs[static_cast<std::size_t>(in.next() % grid.colCount())]
+                                     [static_cast<std::size_t>(in.next() % grid.rowCount())];
+        attr.backColor = in.next() % 3;
+        break;
+    }
+    case 2:
+        grid.setColWidth(in.next() % grid.colCount(), 10 + in.next() % 3);
+        break;
+    case 3: { // a column in or out, as the table commands do it
+        const int at = in.next() % grid.colCount();
+        if (in.next() % 2 && grid.colCount() < 4)
+            insertLines(layout, Axis::Columns, at, 1);
+        else if (grid.colCount() > 1)
+            deleteLines(layout, Axis::Columns, at, 1);
+        break;
+    }
+    default:
+        layout.props.fontSize = in.next() % 3;
+        break;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    auto layout = std::make_unique<Layout>();
+    readLayout(layout->grid, layout->props, layout->attrs,
+               QStringList{QStringLiteral("縦,2,520,9"), QStringLiteral("横,2,520,9"),
+                           QStringLiteral("a,b"), QStringLiteral("c,d")});
+    LayoutDocument document(*layout);
+    Reference reference(*layout);
+    const QString files[2] = {folder() + QStringLiteral("keyStr1.txt"),
+                              folder() + QStringLiteral("keyStr2.txt")};
+
+    const auto check = [&] {
+        FUZZ_CHECK(reference.states[reference.current].matches(*layout));
+        FUZZ_CHECK(document.undoCount() == static_cast<int>(reference.current));
+        FUZZ_CHECK(document.redoCount() ==
+                   static_cast<int>(reference.states.size() - reference.current - 1));
+        FUZZ_CHECK(document.fileName() == reference.origin.file);
+        FUZZ_CHECK(document.isModified() == reference.modified());
+    };
+
+    Reader in(data, size);
+    static const bool trace = qEnvironmentVariableIsSet("PW_FUZZ_TRACE");
+    for (int operations = 0; !in.done() && operations < 400; ++operations) {
+        const int operation = in.next() % 8;
+        if (trace)
+            std::fprintf(stderr, "op %d: undo %d/%zu redo %d modified %d file %s\n", operation,
+                         document.undoCount(), reference.current, document.redoCount(), document.isModified(),
+                         qPrintable(document.fileName()));
+        switch (operation) {
+        case 0:
+        case 1: { // an edit of a copy, so that the reference knows what it should give
+            Layout expected;
+            copyLayout(*layout, expected);
+            Reader again = in;
+            change(expected, again);
+            const bool stepped = document.edit(QStringLiteral("変更"), [&] { change(*layout, in); });
+            FUZZ_CHECK(stepped == reference.step(Content(expected), reference.origin));
+            break;
+        }
+        case 2:
+            document.undo();
+            reference.undo();
+            break;
+        case 3:
+            document.redo();
+            reference.redo();
+            break;
+        case 4: { // a read of one of the states the history held, from one of the files
+            const Content &from = reference.states[static_cast<std::size_t>(in.next()) %
+                                                   reference.states.size()];
+            Layout source;
+            copyLayout(*layout, source);
+            source.grid.setTexts(from.texts);
+            const QString &file = files[in.next() % 2];
+            const QString text = layoutText(source);
+            const Content expected(*readLayoutCopy(*layout, text)); // what the text says
+            document.read(file, text);
+            reference.step(expected, {QFileInfo(file).absoluteFilePath(), true});
+            reference.clean();
+            break;
+        }
+        case 5: { // a write to one of the files
+            const QString &file = files[in.next() % 2];
+            document.write(file, TextEncoding::CodePage932);
+            reference.origin = {QFileInfo(file).absoluteFilePath(), false};
+            reference.clean();
+            break;
+        }
+        case 6: { // work brought back for a key file, or for none
+            const QString file = in.next() % 2 ? files[0] : QString();
+            Layout source;
+            copyLayout(*layout, source);
+            change(source, in);
+            const QString text = layoutText(source);
+            if (trace)
+                std::fprintf(stderr, "%s\n", qPrintable(text));
+            const Content expected(*readLayoutCopy(*layout, text));
+            document.restore(file, text, QStringLiteral("復元"));
+            reference.step(expected, {file, !file.isEmpty()});
+            break;
+        }
+        default: { // a new step limit (never below the history's least)
+            const int limit = in.next();
+            document.setStepLimit(limit);
+            reference.limit = std::max(limit, LayoutHistory::kMinSteps);
+            reference.keepWithinLimit();
+            break;
+        }
+        }
+        if (trace)
+            std::fprintf(stderr, "   -> undo %d/%zu file %s / %s\n", document.undoCount(),
+                         reference.current, qPrintable(document.fileName()),
+                         qPrintable(reference.origin.file));
+        check();
+    }
+    return 0;
+}
