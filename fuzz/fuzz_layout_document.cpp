@@ -136,7 +136,10 @@ struct Reference {
 };
 
 const QString &folder() {
-    static QTemporaryDir dir;
+    // In memory where there is such a folder: the writes' syncs would otherwise set the pace.
+    static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isDir()
+                                 ? QStringLiteral("/dev/shm/pw-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/pw-fuzz-XXXXXX"));
     static const QString path = dir.path() + u'/';
     return path;
 }
