@@ -79,6 +79,12 @@ QFont cellTextFont(const QFont &gridFont, const CellAttr &attr, const TableProps
     return font;
 }
 
+namespace {
+// The selection's frame, and how far into the cell it reaches (the rest lies outside it).
+constexpr int kSelectionFrameWidth = 5;
+constexpr int kSelectionFrameInside = kSelectionFrameWidth - kSelectionFrameWidth / 2;
+} // namespace
+
 QRect cellTextRect(const QRect &cell) {
     return cell.adjusted(0, 0, -3, 0);
 }
@@ -93,11 +99,15 @@ void drawAttributedCell(QPainter &canvas, const GridModel &grid, int col, int ro
     const QColor back = toQColor(a.backColor);
     canvas.fillRect(rect, back);
     if (state.selected)
-        drawOutline(canvas, rect, 5, toQColor(kSelectionFrameColor));
+        drawOutline(canvas, rect, kSelectionFrameWidth, toQColor(kSelectionFrameColor));
     canvas.setPen(toQColor(a.fontColor));
-    // The selection frame lies under the text, so a selected cell's text is drawn.
-    if (textCache && !state.selected)
-        textCache->draw(canvas, cellTextRect(rect), grid.cell(col, row), back.rgba());
+    // The selection frame lies under the text: a kept picture serves only a text clear of it.
+    const QRect plain = state.selected ? rect.adjusted(kSelectionFrameInside, kSelectionFrameInside,
+                                                       -kSelectionFrameInside,
+                                                       -kSelectionFrameInside)
+                                       : rect;
+    if (textCache)
+        textCache->draw(canvas, cellTextRect(rect), grid.cell(col, row), back.rgba(), plain);
     else
         drawCellText(canvas, cellTextRect(rect), grid.cell(col, row));
 }

@@ -58,10 +58,11 @@ bool paintedWhole(const QPainter &canvas, const QRect &onDevice) {
 
 } // namespace
 
-CellTextCache::CellTextCache(qsizetype maxBytes) : pictures_(maxBytes) {}
+CellTextCache::CellTextCache(qsizetype maxBytes) : pictures_(maxBytes / 2), wholes_(maxBytes / 2) {}
 
 void CellTextCache::clear() {
     pictures_.clear();
+    wholes_.clear();
     fonts_.clear();
     lastFont_ = -1;
 }
@@ -79,7 +80,8 @@ int CellTextCache::fontIndex(const QFont &font) {
     return lastFont_ = static_cast<int>(fonts_.size() - 1);
 }
 
-void CellTextCache::draw(QPainter &canvas, const QRect &rect, const QString &text, QRgb back) {
+void CellTextCache::draw(QPainter &canvas, const QRect &rect, const QString &text, QRgb back,
+                         const QRect &plain) {
     if (text.isEmpty() || rect.width() <= 0 || rect.height() <= 0)
         return;
     const QImage *target = plainTarget(canvas);
@@ -97,12 +99,17 @@ void CellTextCache::draw(QPainter &canvas, const QRect &rect, const QString &tex
             static_cast<int>(target->format()),
             // Only a size in points depends on the screen (asking it costs a screen lookup).
             font.pixelSize() > 0 ? 0 : canvas.device()->logicalDpiY(),
-            static_cast<int>(canvas.renderHints()) | (canvas.layoutDirection() << 16)};
+            static_cast<int>(canvas.renderHints()) | (canvas.layoutDirection() << 16),
+            QSize()};
+    if (!plain.contains(rect)) {
+        drawWhole(canvas, *target, rect, std::move(key));
+        return;
+    }
     const Picture *picture = pictures_.object(key);
     if (!picture) {
         QRect box;
         drawCellText(canvas, rect, text, &box);
-        keep(std::move(key), canvas, *target, rect, box);
+        keep(std::move(key), canvas, *target, rect, box, plain.contains(rect));
         return;
     }
     // Same parity, so the centring moved the text by a whole number of pixels.
@@ -118,6 +125,11 @@ void CellTextCache::draw(QPainter &canvas, const QRect &rect, const QString &tex
         return;
     const QPoint inkAt = moved + picture->inkAt;
     const QRect shown = QRect(inkAt, picture->ink.size()) & rect; // drawText clips to the rectangle
+    // Ink over anything but the background would blend with it.
+    if (!plain.contains(shown)) {
+        drawCellText(canvas, rect, text);
+        return;
+    }
     if (!shown.isEmpty())
         canvas.drawImage(shown.topLeft(), picture->ink, shown.translated(-inkAt));
 }
@@ -150,6 +162,33 @@ std::optional<QImage> inkIn(const QImage &image, const QRect &region, QRgb back,
 }
 
 } // namespace
+
+void CellTextCache::drawWhole(QPainter &canvas, const QImage &target, const QRect &rect,
+                              Key &&key) {
+    key.framed = rect.size();
+    key.parity = 0;
+    const QTransform &toDevice = canvas.deviceTransform();
+    const QRect onDevice = rect.translated(static_cast<int>(toDevice.dx()),
+                                           static_cast<int>(toDevice.dy()));
+    // Glyph positions left of or above the device's origin round another way.
+    const bool onImage = target.rect().contains(onDevice) && onDevice.left() >= 1 &&
+                         onDevice.top() >= 1;
+    if (onImage) {
+        if (const QImage *whole = wholes_.object(key)) {
+            canvas.drawImage(rect.topLeft(), *whole);
+            return;
+        }
+    }
+    drawCellText(canvas, rect, key.text);
+    // Kept when every pixel of the rectangle was this paint's to make.
+    if (onImage && qsizetype(rect.width()) * rect.height() <= kLargestCell &&
+        (!canvas.hasClipping() || QRegion(rect).subtracted(canvas.clipRegion()).isEmpty()) &&
+        paintedWhole(canvas, onDevice)) {
+        auto *whole = new QImage(target.copy(onDevice));
+        const qsizetype cost = qsizetype(sizeof(QImage)) + whole->sizeInBytes();
+        wholes_.insert(std::move(key), whole, cost);
+    }
+}
 
 QImage CellTextCache::drawnApart(const Key &key, QSize cell, QRect &box) const {
     QImage apart(cell, static_cast<QImage::Format>(key.format));
@@ -185,7 +224,7 @@ QStringList CellTextCache::picturesUnlikeDrawing() {
 }
 
 void CellTextCache::keep(Key &&key, const QPainter &canvas, const QImage &target,
-                         const QRect &rect, const QRect &box) {
+                         const QRect &rect, const QRect &box, bool plainCanvas) {
     auto picture = std::make_unique<Picture>();
     QRect region; // where the text lies whole, on the image it was drawn on
     const QImage *drawnOn = &target;
@@ -196,7 +235,7 @@ void CellTextCache::keep(Key &&key, const QPainter &canvas, const QImage &target
     // Taken from the canvas when the text was drawn there whole: not cut by the cell (a cut text
     // may have a gap at the edge), by the painter's clip, nor by the region the paint engine lets
     // it touch (a widget's paint: its update region, less what covers it), on the image.
-    if (rect.contains(box.adjusted(-kInkOverhang, 0, kInkOverhang, 0)) &&
+    if (plainCanvas && rect.contains(box.adjusted(-kInkOverhang, 0, kInkOverhang, 0)) &&
         target.rect().contains(onDevice) && onDevice.left() >= 1 && onDevice.top() >= 1 &&
         (!canvas.hasClipping() || QRegion(rect).subtracted(canvas.clipRegion()).isEmpty()) &&
         paintedWhole(canvas, onDevice)) {

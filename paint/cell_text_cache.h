@@ -26,10 +26,15 @@ public:
     explicit CellTextCache(qsizetype maxBytes = qsizetype(64) << 20);
 
     // What drawCellText(canvas, rect, text) gives on a rectangle filled with `back`, using the
-    // canvas's font and pen.
-    void draw(QPainter &canvas, const QRect &rect, const QString &text, QRgb back);
+    // canvas's font and pen. Where only `plain` holds nothing but the background (a selected
+    // cell's frame lies under its text), a picture is copied only when its ink lies inside it.
+    void draw(QPainter &canvas, const QRect &rect, const QString &text, QRgb back,
+              const QRect &plain);
+    void draw(QPainter &canvas, const QRect &rect, const QString &text, QRgb back) {
+        draw(canvas, rect, text, back, rect);
+    }
     void clear();
-    qsizetype pictureCount() const { return pictures_.size(); }
+    qsizetype pictureCount() const { return pictures_.size() + wholes_.size(); }
     // The texts whose kept pictures differ from drawing them afresh, alone on their background:
     // none, unless a picture was taken of pixels the paint did not reach.
     QStringList picturesUnlikeDrawing();
@@ -44,11 +49,12 @@ private:
         int format = 0;
         int dpi = 0;
         int hints = 0; // the painter's render hints, its layout direction << 16
+        QSize framed;  // a text over a frame: the exact size of the rectangle kept whole
         friend bool operator==(const Key &, const Key &) = default;
     };
     friend size_t qHash(const Key &key, size_t seed) noexcept {
         return qHashMulti(seed, key.text, key.font, key.pen, key.back, key.parity, key.format,
-                          key.dpi, key.hints);
+                          key.dpi, key.hints, key.framed.width(), key.framed.height());
     }
     // The ink of a text drawn in a cell of size `cell`, `inkAt` from the cell's corner.
     struct Picture {
@@ -59,12 +65,16 @@ private:
     };
 
     int fontIndex(const QFont &font);
+    // A text over more than its background (a selected cell's frame): the whole rectangle as
+    // drawn is kept, for cells of exactly that size.
+    void drawWhole(QPainter &canvas, const QImage &target, const QRect &rect, Key &&key);
     // The text of `key` drawn alone in a cell of `size` filled with its background.
     QImage drawnApart(const Key &key, QSize cell, QRect &box) const;
     void keep(Key &&key, const QPainter &canvas, const QImage &target, const QRect &rect,
-              const QRect &box);
+              const QRect &box, bool plainCanvas);
 
     QCache<Key, Picture> pictures_;
+    QCache<Key, QImage> wholes_; // shares the budget with the pictures
     std::vector<QFont> fonts_;
     int lastFont_ = -1;
 };

@@ -18,6 +18,8 @@ constexpr quint32 kOwnFormMagic = 0x50574331; // "PWC1"
 // HTML beyond this is not read: the plain text form is taken instead. Reading stops at the
 // rows a table holds, so this only bounds what one paste may hand the scanner.
 constexpr qsizetype kMaxHtmlChars = 16 * 1024 * 1024;
+// Our own form: the same texts in UTF-16, with four numbers a cell.
+constexpr qsizetype kMaxOwnFormBytes = 2 * kMaxHtmlChars;
 
 // Rows of fields into a block: at most kMaxLines of each, short rows filled with empty cells.
 CellBlock blockOfRows(std::vector<std::vector<QString>> rows) {
@@ -103,15 +105,65 @@ QByteArray cellsToOwnForm(const CellBlock &block) {
     return bytes;
 }
 
+namespace {
+
+// Reads the form cellsToOwnForm writes (QDataStream's, Qt 6.0: big-endian integers, a string as
+// its length in bytes and its UTF-16 units) straight from the bytes, a field at a time.
+class OwnFormReader {
+public:
+    explicit OwnFormReader(QByteArrayView bytes) : bytes_(bytes) {}
+    bool ok() const { return ok_; }
+    quint32 number() {
+        if (at_ + 4 > bytes_.size()) {
+            ok_ = false;
+            return 0;
+        }
+        const auto *p = reinterpret_cast<const uchar *>(bytes_.data() + at_);
+        at_ += 4;
+        return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
+    }
+    bool flag() {
+        if (at_ + 1 > bytes_.size()) {
+            ok_ = false;
+            return false;
+        }
+        return bytes_[at_++] != 0;
+    }
+    QString text() {
+        const quint32 length = number();
+        if (length == 0xFFFFFFFF || !ok_) // a null string
+            return {};
+        if ((length & 1) || length > quint64(bytes_.size() - at_)) {
+            ok_ = false;
+            return {};
+        }
+        QString text(qsizetype(length / 2), Qt::Uninitialized);
+        const auto *p = reinterpret_cast<const uchar *>(bytes_.data() + at_);
+        char16_t *out = reinterpret_cast<char16_t *>(text.data());
+        for (qsizetype i = 0; i < text.size(); ++i)
+            out[i] = char16_t(p[2 * i] << 8 | p[2 * i + 1]);
+        at_ += length;
+        return text;
+    }
+
+private:
+    QByteArrayView bytes_;
+    qsizetype at_ = 0;
+    bool ok_ = true;
+};
+
+} // namespace
+
 CellBlock cellsFromOwnForm(const QByteArray &bytes) {
-    QDataStream in(bytes);
-    in.setVersion(QDataStream::Qt_6_0);
-    quint32 magic = 0;
-    qint32 cols = 0;
-    qint32 rows = 0;
-    in >> magic >> cols >> rows;
-    if (in.status() != QDataStream::Ok || magic != kOwnFormMagic || cols < 1 || rows < 1 ||
-        cols > kMaxLines || rows > kMaxLines)
+    // No table's cells come near this; a larger form is not ours to spend the memory on.
+    if (bytes.size() > kMaxOwnFormBytes)
+        return {};
+    OwnFormReader in(bytes);
+    const quint32 magic = in.number();
+    const auto cols = qint32(in.number());
+    const auto rows = qint32(in.number());
+    if (!in.ok() || magic != kOwnFormMagic || cols < 1 || rows < 1 || cols > kMaxLines ||
+        rows > kMaxLines)
         return {};
     CellBlock block;
     block.cols = cols;
@@ -119,18 +171,18 @@ CellBlock cellsFromOwnForm(const QByteArray &bytes) {
     const auto cells = static_cast<std::size_t>(cols * rows);
     block.texts.resize(cells);
     block.attrs.resize(cells);
-    for (std::size_t i = 0; i < cells; ++i) {
-        qint32 fontColor = 0;
-        qint32 backColor = 0;
-        qint32 fontSize = 0;
-        bool bold = false;
-        in >> block.texts[i] >> fontColor >> backColor >> fontSize >> bold;
+    for (std::size_t i = 0; i < cells && in.ok(); ++i) {
+        block.texts[i] = in.text();
+        const auto fontColor = qint32(in.number());
+        const auto backColor = qint32(in.number());
+        const auto fontSize = qint32(in.number());
+        const bool bold = in.flag();
         // Colours are taken only as a layout can hold them, as a file's are.
         if (!isValidColor(fontColor) || !isValidColor(backColor))
             return {};
         block.attrs[i] = CellAttr{fontColor, backColor, fontSize, bold};
     }
-    if (in.status() != QDataStream::Ok)
+    if (!in.ok())
         return {};
     return block;
 }
