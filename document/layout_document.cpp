@@ -220,8 +220,12 @@ void LayoutDocument::read(const QString &path, const std::optional<QString> &tex
     setClean();
 }
 
-void LayoutDocument::restore(const QString &file, const QString &text, const QString &name) {
+void LayoutDocument::restore(const QString &file, const QString &text, const QString &name,
+                             const std::vector<CellTextAt> &cells) {
     const auto scratch = scratchRead(*layout_, file, text);
+    for (const CellTextAt &cell : cells)
+        if (cell.col < scratch->grid.colCount() && cell.row < scratch->grid.rowCount())
+            scratch->grid.setCell(cell.col, cell.row, cell.text);
     edit(name, [&] {
         copyLayout(*scratch, *layout_);
         history_.setOrigin({file, !file.isEmpty()});

@@ -14,6 +14,13 @@
 
 namespace padwright {
 
+// A cell's text where it stands.
+struct CellTextAt {
+    int col = 0;
+    int row = 0;
+    QString text;
+};
+
 // One layout being edited: every change to it goes through here and becomes one named command
 // of its undo stack, and whoever shows the layout is told what changed. Modified is told by the
 // stack too, never by comparing texts: the layout is clean where the stack stands at a read or
@@ -74,7 +81,9 @@ public:
     // Brings back unwritten work kept for a crash (the layout's text, the key file it belonged
     // to) as one command named name: it belongs to that file again, with changes not written.
     // Text that does not read changes nothing.
-    void restore(const QString &file, const QString &text, const QString &name);
+    // `cells` are texts the layout's text could not hold as they are, set over it.
+    void restore(const QString &file, const QString &text, const QString &name,
+                 const std::vector<CellTextAt> &cells = {});
     // Writes the layout to path: the file becomes the layout's, and the layout clean.
     void write(const QString &path, TextEncoding encoding);
     // Where a write in place keeps the file's old bytes first (see FileWriteOptions).

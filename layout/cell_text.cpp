@@ -68,4 +68,24 @@ void makeCellTextsSingleLine(GridModel &grid) {
         grid.setCellTexts(changed);
 }
 
+QString toWritableText(QString text) {
+    text = toSingleLineText(std::move(text));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
+void makeCellTextsWritable(GridModel &grid) {
+    std::vector<GridModel::CellText> changed;
+    for (auto it = grid.texts().cbegin(); it != grid.texts().cend(); ++it)
+        if (QString text = toWritableText(it.value()); text != it.value())
+            changed.push_back({it.key(), std::move(text)});
+    if (!changed.empty())
+        grid.setCellTexts(changed);
+}
+
 } // namespace padwright

@@ -20,4 +20,10 @@ qsizetype singleLinePosition(QStringView text, qsizetype position);
 // Every text of the grid, inside its counts or not, made one line as above (one change).
 void makeCellTextsSingleLine(GridModel &grid);
 
+// A text as a text file can hold it: one line, a lone surrogate (half a character, which no
+// encoding writes) U+FFFD.
+QString toWritableText(QString text);
+// Every text of the grid made so (one change).
+void makeCellTextsWritable(GridModel &grid);
+
 } // namespace padwright

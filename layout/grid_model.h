@@ -37,6 +37,8 @@ public:
     static quint64 cellKey(int col, int row) {
         return (static_cast<quint64>(static_cast<quint32>(col)) << 32) | static_cast<quint32>(row);
     }
+    static int colOfKey(quint64 key) { return static_cast<int>(static_cast<quint32>(key >> 32)); }
+    static int rowOfKey(quint64 key) { return static_cast<int>(static_cast<quint32>(key)); }
     // One cell's text as a change sets it: an empty text empties the cell.
     struct CellText {
         quint64 key;

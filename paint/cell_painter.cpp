@@ -50,11 +50,30 @@ void drawOutline(QPainter &canvas, const QRect &rect, int penWidth, const QColor
         color);
 }
 
+namespace {
+// More characters than any cell shows: laying out a longer text (a megabyte of one control
+// character, each drawn as a box) would hold up every paint for seconds.
+constexpr qsizetype kMaxDrawnChars = 4096;
+
+// The middle kMaxDrawnChars of a longer text, the part a centred text shows, not cutting a
+// surrogate pair.
+QString drawnPart(const QString &text) {
+    qsizetype from = (text.size() - kMaxDrawnChars) / 2;
+    if (text[from].isLowSurrogate())
+        ++from;
+    qsizetype length = kMaxDrawnChars;
+    if (from + length < text.size() && text[from + length].isLowSurrogate())
+        ++length;
+    return text.sliced(from, length);
+}
+} // namespace
+
 void drawCellText(QPainter &canvas, const QRect &rect, const QString &text, QRect *box) {
     if (text.isEmpty() || rect.width() <= 0 || rect.height() <= 0)
         return;
     // Without Qt::TextDontClip, drawText clips to the rectangle itself.
-    canvas.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text, box);
+    canvas.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine,
+                    text.size() > kMaxDrawnChars ? drawnPart(text) : text, box);
 }
 
 CellAttr paintedCellAttr(const CellAttrTable &attrs, int col, int row) {

@@ -8,6 +8,7 @@
 #include "layout_models.h"
 #include "layout_text.h"
 #include "question_box.h"
+#include "table_edit.h"
 #include "text_file.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QtEndian>
 
 #include <functional>
 #include <utility>
@@ -31,7 +33,10 @@ const QString kFormat = QStringLiteral("padwright-recovery");
 const QString kSuffix = QStringLiteral(".recovery");
 const QString kInPlaceSuffix = QStringLiteral(".inplace");
 // A recovery file is a layout's text and a few names: one far larger is not ours.
-constexpr qint64 kMaxRecoveryBytes = 256 * 1024 * 1024;
+// Every text of a layout a key file holds (at most 64 Mi units) and of a character table the
+// settings file holds, two bytes a unit, and room for the names: what a keep of work that can be
+// written produces. Work beyond that is not kept (and the status bar says so).
+constexpr qint64 kMaxRecoveryBytes = 2 * 2 * kMaxTextFileBytes + (1 << 20);
 
 // The parts of a layout its text is written from, copied for the writing thread (the texts are
 // shared until the editor changes them).
@@ -45,22 +50,13 @@ struct LayoutSnapshot {
     std::shared_ptr<CellAttrTable> attrs;
 };
 
-// A text as a key file can hold it: one line, a lone surrogate U+FFFD.
-QString writableText(const QString &text) {
-    QString line = toSingleLineText(text);
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i].isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate())
-            ++i;
-        else if (line[i].isSurrogate())
-            line[i] = QChar::ReplacementCharacter;
-    }
-    return line;
-}
-
 // The text the writer writes for the layout (the character table's texts made one line first,
-// as the settings file takes them). A text the writer refuses is kept as it can be written, so
-// that the rest of the work is kept all the same; nothing only if the writer still refuses.
-std::optional<QString> layoutTextOf(const LayoutSnapshot &snapshot, bool oneLineTexts) {
+// as the settings file takes them). A text the writer refuses is written as it can be and kept
+// exactly beside the text (`exact`), so that the work is kept whole all the same; nothing only if
+// the writer still refuses.
+std::optional<QString> layoutTextOf(const LayoutSnapshot &snapshot, bool oneLineTexts,
+                                    std::vector<CellTextAt> &exact) {
+    exact.clear();
     GridModel grid;
     grid.setGeometry(snapshot.geometry);
     grid.setTexts(snapshot.texts);
@@ -70,9 +66,14 @@ std::optional<QString> layoutTextOf(const LayoutSnapshot &snapshot, bool oneLine
     try {
         writeLayout(grid, snapshot.props, *snapshot.attrs, lines);
     } catch (const Error &) {
-        GridModel::TextMap texts = snapshot.texts;
-        for (QString &text : texts)
-            text = writableText(text);
+        GridModel::TextMap texts = grid.texts();
+        for (auto it = texts.begin(); it != texts.end(); ++it) {
+            QString written = toWritableText(it.value());
+            if (written == it.value())
+                continue;
+            exact.push_back({GridModel::colOfKey(it.key()), GridModel::rowOfKey(it.key()),
+                             std::exchange(it.value(), std::move(written))});
+        }
         grid.setTexts(std::move(texts));
         lines.clear();
         try {
@@ -102,19 +103,29 @@ QString sessionFile(const QString &folder, const QString &id, const QString &suf
 
 } // namespace
 
-QByteArray recoveryFileText(const RecoveredWork &work) {
-    QJsonObject object;
-    object[QStringLiteral("format")] = kFormat;
-    object[QStringLiteral("version")] = 1;
-    object[QStringLiteral("keyFile")] = work.keyFile;
-    object[QStringLiteral("dataFolder")] = work.dataFolder;
-    object[QStringLiteral("time")] = work.time.toString(Qt::ISODateWithMs);
-    object[QStringLiteral("layout")] = work.layoutText;
-    object[QStringLiteral("charTable")] = work.charTableText;
-    return QJsonDocument(object).toJson();
+namespace {
+
+const QByteArray kFormatLine = "padwright-recovery 2\n";
+
+// Each field a line naming it and its length in UTF-16 units, then its units (little-endian)
+// and a line break: every text comes back exactly, whatever it holds, at two bytes a unit.
+void appendField(QByteArray &out, const QByteArray &name, const QString &text) {
+    out += name + ' ' + QByteArray::number(text.size()) + '\n';
+    const qsizetype at = out.size();
+    out.resize(at + 2 * text.size());
+    qToLittleEndian<char16_t>(text.utf16(), text.size(), out.data() + at);
+    out += '\n';
 }
 
-std::optional<RecoveredWork> readRecoveryFile(const QByteArray &bytes) {
+void appendCells(QByteArray &out, const QByteArray &name, const std::vector<CellTextAt> &cells) {
+    for (const CellTextAt &cell : cells)
+        appendField(out, name + ' ' + QByteArray::number(cell.col) + ' ' +
+                             QByteArray::number(cell.row),
+                    cell.text);
+}
+
+// The first file format, JSON, as editors before this one left it.
+std::optional<RecoveredWork> readJsonRecoveryFile(const QByteArray &bytes) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
@@ -133,9 +144,79 @@ std::optional<RecoveredWork> readRecoveryFile(const QByteArray &bytes) {
         QDateTime::fromString(object.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
     work.layoutText = object.value(QStringLiteral("layout")).toString();
     work.charTableText = charTable.toString();
-    if (work.layoutText.isEmpty() && work.charTableText.isEmpty())
-        return std::nullopt; // nothing to bring back: not a file this program writes
     return work;
+}
+
+} // namespace
+
+QByteArray recoveryFileText(const RecoveredWork &work) {
+    QByteArray out = kFormatLine;
+    out.reserve(out.size() + 2 * (work.layoutText.size() + work.charTableText.size()) + 256);
+    appendField(out, "keyFile", work.keyFile);
+    appendField(out, "dataFolder", work.dataFolder);
+    appendField(out, "time", work.time.toString(Qt::ISODateWithMs));
+    appendField(out, "layout", work.layoutText);
+    appendField(out, "charTable", work.charTableText);
+    appendCells(out, "layoutCell", work.layoutCells);
+    appendCells(out, "charTableCell", work.charTableCells);
+    return out;
+}
+
+std::optional<RecoveredWork> readRecoveryFile(const QByteArray &bytes) {
+    std::optional<RecoveredWork> read;
+    if (bytes.startsWith('{')) {
+        read = readJsonRecoveryFile(bytes);
+    } else if (bytes.startsWith(kFormatLine)) {
+        RecoveredWork work;
+        QString time;
+        qsizetype at = kFormatLine.size();
+        while (at < bytes.size()) {
+            const qsizetype end = bytes.indexOf('\n', at);
+            if (end < 0)
+                return std::nullopt;
+            const QList<QByteArray> head = bytes.sliced(at, end - at).split(' ');
+            bool ok = !head.isEmpty();
+            const qsizetype units = ok ? head.back().toLongLong(&ok) : 0;
+            at = end + 1;
+            if (!ok || units < 0 || units > (bytes.size() - at) / 2 ||
+                at + 2 * units >= bytes.size() || bytes[at + 2 * units] != '\n')
+                return std::nullopt;
+            QString text(units, Qt::Uninitialized);
+            qFromLittleEndian<char16_t>(bytes.constData() + at, units, text.data());
+            at += 2 * units + 1;
+            const QByteArray &name = head.front();
+            if (head.size() == 4 && (name == "layoutCell" || name == "charTableCell")) {
+                bool colOk = false;
+                bool rowOk = false;
+                const int col = head[1].toInt(&colOk);
+                const int row = head[2].toInt(&rowOk);
+                if (!colOk || !rowOk || col < 0 || row < 0 || col >= kMaxLines ||
+                    row >= kMaxLines)
+                    return std::nullopt;
+                (name == "layoutCell" ? work.layoutCells : work.charTableCells)
+                    .push_back({col, row, std::move(text)});
+            } else if (head.size() != 2) {
+                return std::nullopt;
+            } else if (name == "keyFile") {
+                work.keyFile = std::move(text);
+            } else if (name == "dataFolder") {
+                work.dataFolder = std::move(text);
+            } else if (name == "time") {
+                time = std::move(text);
+            } else if (name == "layout") {
+                work.layoutText = std::move(text);
+            } else if (name == "charTable") {
+                work.charTableText = std::move(text);
+            } else {
+                return std::nullopt;
+            }
+        }
+        work.time = QDateTime::fromString(time, Qt::ISODateWithMs);
+        read = std::move(work);
+    }
+    if (!read || (read->layoutText.isEmpty() && read->charTableText.isEmpty()))
+        return std::nullopt; // nothing to bring back: not a file this program writes
+    return read;
 }
 
 RecoveryKeeper::RecoveryKeeper(LayoutModels &models, const KeyFilePanel &keyFiles, QString folder,
@@ -148,6 +229,10 @@ RecoveryKeeper::RecoveryKeeper(LayoutModels &models, const KeyFilePanel &keyFile
     timer_.setInterval(2000);
     connect(&timer_, &QTimer::timeout, this, [this] { keepNow(); });
 
+    // The folder is the user's alone: a real folder of the user's, closed to others. A link, or
+    // a folder of anyone else, is not used (nor changed): without it nothing is kept.
+    if (!makePrivateFolder(folder_))
+        return;
     // The folder is the user's alone: a real folder of the user's, closed to others. A link, or
     // a folder of anyone else, is not used (nor changed): without it nothing is kept.
     if (!makePrivateFolder(folder_))
@@ -170,7 +255,9 @@ RecoveryKeeper::RecoveryKeeper(LayoutModels &models, const KeyFilePanel &keyFile
             &RecoveryKeeper::schedule);
     // The character table is written only at closing: what differs from the table this session
     // read is unwritten, the edit mode's working copy included.
-    charTableAsRead_ = layoutTextOf(LayoutSnapshot(models_.charTable), true).value_or(QString());
+    std::vector<CellTextAt> unwritable;
+    charTableAsRead_ =
+        layoutTextOf(LayoutSnapshot(models_.charTable), true, unwritable).value_or(QString());
     connect(&models_.charTableDocument, &LayoutDocument::changed, this, &RecoveryKeeper::schedule);
 }
 
@@ -209,45 +296,59 @@ void RecoveryKeeper::keepNow() {
     const bool editingTable = &models_.document() == &models_.charTableDocument;
     LayoutSnapshot table(editingTable ? models_.charTableCopy : models_.charTable);
     const RecoveredWork work{models_.mainDocument.fileName(), keyFiles_.dataFolder(),
-                             QDateTime::currentDateTime(), QString(), QString()};
+                             QDateTime::currentDateTime(), QString(), QString(), {}, {}};
     disk_.start([this, path = recoveryFile_, layout = std::move(layout), table = std::move(table),
                  asRead = charTableAsRead_, work] {
         RecoveredWork kept = work;
         if (layout) {
-            if (const std::optional<QString> text = layoutTextOf(*layout, false)) {
+            if (const std::optional<QString> text = layoutTextOf(*layout, false, kept.layoutCells)) {
                 kept.layoutText = *text;
             } else {
                 // A layout no file can hold: its last copy kept stays, beside the table's.
-                QFile last(path);
-                if (last.open(QIODevice::ReadOnly) && last.size() <= kMaxRecoveryBytes)
-                    if (const auto previous = readRecoveryFile(last.readAll()))
+                if (const OwnFile last = readOwnFile(path, kMaxRecoveryBytes); last.bytes)
+                    if (const auto previous = readRecoveryFile(*last.bytes))
                         kept = {previous->keyFile, previous->dataFolder, previous->time,
-                                previous->layoutText, QString()};
+                                previous->layoutText, QString(), previous->layoutCells, {}};
             }
         }
-        if (const std::optional<QString> text = layoutTextOf(table, true); text && *text != asRead)
+        std::vector<CellTextAt> tableCells;
+        if (const std::optional<QString> text = layoutTextOf(table, true, tableCells);
+            text && (*text != asRead || !tableCells.empty())) {
             kept.charTableText = *text;
+            kept.charTableCells = std::move(tableCells);
+        }
         if (kept.layoutText.isEmpty() && kept.charTableText.isEmpty()) {
             QFile::remove(path);
             return;
         }
-        const bool written = writeAtomically(path, recoveryFileText(kept));
+        // Never more than a start reads back: past that nothing is written, and the box says so.
+        const QByteArray bytes = recoveryFileText(kept);
+        const Kept result = bytes.size() > kMaxRecoveryBytes ? Kept::TooLarge
+                            : writeAtomically(path, bytes) ? Kept::Written
+                                                           : Kept::Failed;
         // The keeper outlives its writes (its end waits for them).
         QMetaObject::invokeMethod(
-            this, [this, written] { keptOrNot(written); }, Qt::QueuedConnection);
+            this, [this, result] { keptOrNot(result); }, Qt::QueuedConnection);
     });
 }
 
-void RecoveryKeeper::keptOrNot(bool written) {
+void RecoveryKeeper::keptOrNot(Kept result) {
     // A full disk or a folder gone read-only: said once, and tried again after the delay,
-    // until keeping works again.
-    if (written) {
+    // until keeping works again. Work too large to keep is said once too, and kept again at
+    // the next change (it may have shrunk).
+    if (result == Kept::Written) {
         failureSaid_ = false;
         return;
     }
-    if (!std::exchange(failureSaid_, true))
-        emit note(QStringLiteral("復元用のコピーを保存できません（%1）。続けて再試行します")
-                      .arg(QDir::toNativeSeparators(folder_)));
+    if (std::exchange(failureSaid_, true))
+        return schedule();
+    if (result == Kept::TooLarge) {
+        emit note(QStringLiteral("変更が大きすぎて復元用のコピーを保存できません（%1 MiB を超えます）")
+                      .arg(kMaxRecoveryBytes >> 20));
+        return;
+    }
+    emit note(QStringLiteral("復元用のコピーを保存できません（%1）。続けて再試行します")
+                  .arg(QDir::toNativeSeparators(folder_)));
     schedule();
 }
 
@@ -382,12 +483,16 @@ void RecoveryKeeper::offerLeftWork(QWidget *window) {
             // Both read before either is taken: a file that does not read changes nothing.
             auto table = std::make_unique<Layout>();
             try {
-                if (!work->charTableText.isEmpty())
+                if (!work->charTableText.isEmpty()) {
                     readLayout(table->grid, table->props, table->attrs,
                                QStringView(work->charTableText));
+                    for (const CellTextAt &cell : work->charTableCells)
+                        if (cell.col < table->grid.colCount() && cell.row < table->grid.rowCount())
+                            table->grid.setCell(cell.col, cell.row, cell.text);
+                }
                 if (!work->layoutText.isEmpty())
                     models_.mainDocument.restore(work->keyFile, work->layoutText,
-                                                 QStringLiteral("復元"));
+                                                 QStringLiteral("復元"), work->layoutCells);
             } catch (const Error &error) {
                 keepAside(path, error.message());
                 return;

@@ -8,8 +8,11 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include "layout_document.h"
+
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -25,6 +28,10 @@ struct RecoveredWork {
     QDateTime time;        // when it was kept
     QString layoutText;    // the main layout, as the writer writes it (empty: it was written)
     QString charTableText; // the character table, likewise (empty: as the settings file has it)
+    // The texts of cells that the writer could not write as they are (a lone surrogate, a line
+    // break), exactly: the texts above hold them as they can be written.
+    std::vector<CellTextAt> layoutCells;
+    std::vector<CellTextAt> charTableCells;
 };
 
 // The recovery file's text, and back (nothing when it does not read as one).
@@ -74,7 +81,8 @@ private:
     void offerUnfinishedWrites(QWidget *window);
     void schedule();
     // On the GUI thread, after each keep that wrote (or failed to write) the file.
-    void keptOrNot(bool written);
+    enum class Kept { Written, Failed, TooLarge };
+    void keptOrNot(Kept result);
     bool failureSaid_ = false;
 
     LayoutModels &models_;

@@ -105,7 +105,8 @@ void SettingsSession::restore(QWidget *window) {
 }
 
 QStringList SettingsSession::charTableLines() {
-    makeCellTextsSingleLine(models_.charTable.grid);
+    // What the file cannot hold (half a character) is not to stop it from being written.
+    makeCellTextsWritable(models_.charTable.grid);
     return tableLinesOrBuiltIn(models_.charTable);
 }
 

@@ -72,7 +72,7 @@ QByteArray leftWork(const QString &keyFile, const QString &firstCell) {
     const QString folder =
         keyFile.isEmpty() ? QStringLiteral("/data/") : QFileInfo(keyFile).absolutePath() + u'/';
     return recoveryFileText({keyFile, folder, QDateTime(QDate(2026, 12, 17), QTime(20, 41)),
-                             lines.join(QStringLiteral("\r\n")), QString()});
+                             lines.join(QStringLiteral("\r\n")), QString(), {}, {}});
 }
 
 } // namespace
@@ -238,25 +238,87 @@ private slots:
         QCOMPARE(main.grid.cell(0, 0), QStringLiteral("7"));
     }
 
-    // A text no key file can hold (a lone surrogate) is kept as it can be written, and keeping
-    // goes on: later work and the character table are kept too.
-    void aTextTheWriterRefusesIsKeptAllTheSame() {
-        Session s;
-        s.start();
+    // A text no key file can hold (a lone surrogate, a line break) is kept exactly all the same,
+    // and keeping goes on: later work and the character table are kept too, and all of it
+    // comes back at the next start as it was. Control characters cost two bytes each, as any.
+    void aTextTheWriterRefusesIsKeptExactly() {
         const QString lone = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
-        s.editor.change([&](Layout &l) { l.grid.setCell(0, 0, lone); });
-        QVERIFY(s.kept());
-        s.editor.change([](Layout &l) { l.grid.setCell(1, 0, QStringLiteral("later")); });
-        s.editor.models->charTable.grid.setCell(0, 0, QStringLiteral("表も"));
-        s.keeper().keepNow();
-        s.keeper().waitForDisk();
-        QFile file(s.keeper().recoveryFile());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const auto work = readRecoveryFile(file.readAll());
+        const QString twoLines = QStringLiteral("上\n下");
+        const QString controls(1 << 20, QChar(0x01));
+        QByteArray bytes;
+        {
+            Session s;
+            s.start();
+            s.editor.change([&](Layout &l) {
+                l.grid.setCell(0, 0, lone);
+                l.grid.setCell(2, 0, twoLines);
+            });
+            QVERIFY(s.kept());
+            s.editor.change([&](Layout &l) {
+                l.grid.setCell(1, 0, QStringLiteral("later"));
+                l.grid.setCell(0, 1, controls);
+            });
+            s.editor.models->charTable.grid.setCell(0, 0, QStringLiteral("表も") + QChar(0xDC00));
+            s.keeper().keepNow();
+            s.keeper().waitForDisk();
+            QFile file(s.keeper().recoveryFile());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            bytes = file.readAll();
+            // Half a character stops no settings file at closing: it is written as U+FFFD.
+            ErrorBoxes boxes;
+            s.editor.models->document().setClean();
+            s.editor.stop();
+            QCOMPARE(boxes.boxes.size(), 0);
+            QVERIFY(loadTextFile(s.editor.paths().settingsFile)
+                        .join(u'\n')
+                        .contains(QStringLiteral("表も\uFFFD")));
+        }
+        QVERIFY2(bytes.size() < 2 * controls.size() + 64 * 1024, qPrintable(QString::number(bytes.size())));
+        const auto work = readRecoveryFile(bytes);
         QVERIFY(work);
-        QVERIFY2(work->layoutText.contains(QStringLiteral("a\uFFFDb,later,9,×")),
-                 qPrintable(work->layoutText.left(200)));
-        QVERIFY(work->charTableText.contains(QStringLiteral("表も")));
+        QCOMPARE(work->layoutCells.size(), std::size_t(2));
+
+        Session next;
+        QDir().mkpath(next.state());
+        writeFile(next.state() + "session-dead.recovery", bytes);
+        whenModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Return); });
+        next.start();
+        const GridModel &grid = next.editor.models->mainLayout.grid;
+        QTRY_COMPARE(grid.cell(1, 0), QStringLiteral("later"));
+        QCOMPARE(grid.cell(0, 0), lone);
+        QCOMPARE(grid.cell(2, 0), twoLines);
+        QCOMPARE(grid.cell(0, 1), controls);
+        QCOMPARE(next.editor.models->charTable.grid.cell(0, 0),
+                 QStringLiteral("表も") + QChar(0xDC00));
+    }
+
+    // Files left by editors before this one (JSON) still come back.
+    void aRecoveryFileOfTheFirstFormatIsRead() {
+        const QByteArray json =
+            "{\"format\": \"padwright-recovery\", \"version\": 1, \"keyFile\": \"\","
+            " \"dataFolder\": \"/data/\", \"time\": \"2026-12-17T20:41:00.000\","
+            " \"layout\": \"縦,1,260,9\\r\\n横,1,260,9\\r\\nold\\r\\n\"}";
+        const auto work = readRecoveryFile(json);
+        QVERIFY(work);
+        QCOMPARE(work->dataFolder, QStringLiteral("/data/"));
+        QVERIFY(work->layoutText.contains(QStringLiteral("old")));
+        // And this format reads back what it wrote, every field.
+        RecoveredWork all{QStringLiteral("/k/keyStr1.txt"), QStringLiteral("/k/"),
+                          QDateTime(QDate(2026, 12, 18), QTime(1, 2, 3, 4)),
+                          QStringLiteral("縦,1,260,9\r\n横,1,260,9\r\nx\r\n"),
+                          QStringLiteral("表"), {{0, 0, QStringLiteral("a\nb")}},
+                          {{3, 4, QString(QChar(0xD801))}}};
+        const auto back = readRecoveryFile(recoveryFileText(all));
+        QVERIFY(back);
+        QCOMPARE(back->keyFile, all.keyFile);
+        QCOMPARE(back->time, all.time);
+        QCOMPARE(back->layoutText, all.layoutText);
+        QCOMPARE(back->charTableText, all.charTableText);
+        QCOMPARE(back->layoutCells.at(0).text, QStringLiteral("a\nb"));
+        QCOMPARE(back->charTableCells.at(0).row, 4);
+        QByteArray cut = recoveryFileText(all);
+        cut.chop(3);
+        QVERIFY(!readRecoveryFile(cut));
     }
 
     // The state folder and its files are the user's alone: the folder 0700, the lock and the
