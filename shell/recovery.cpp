@@ -8,6 +8,7 @@
 #include "layout_models.h"
 #include "layout_text.h"
 #include "question_box.h"
+#include "settings_file.h"
 #include "table_edit.h"
 #include "text_file.h"
 
@@ -453,6 +454,9 @@ void RecoveryKeeper::offerLeftWork(QWidget *window) {
             // shown, so that where the work belongs is seen before it comes back.
             if (!work->keyFile.isEmpty() && !couldHaveWritten(work->keyFile))
                 work->keyFile.clear();
+            // A data folder as the settings file takes one: none it could not hold.
+            if (breaksLine(work->dataFolder))
+                work->dataFolder.clear();
             QStringList named;
             if (!work->layoutText.isEmpty())
                 named << (work->keyFile.isEmpty()

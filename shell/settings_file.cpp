@@ -66,14 +66,9 @@ void readSettingsText(QStringView text, SettingsData &data) {
     data.complete = true;
 }
 
-namespace {
-
-// What would cut a line of the file in two, or end the file's text.
 bool breaksLine(const QString &text) {
     return text.contains(u'\n') || text.contains(u'\r') || text.contains(QChar(u'\0'));
 }
-
-} // namespace
 
 QStringList composeSettingsLines(const QString &dataFolder, const QStringList &customColors,
                                  const QStringList &memo, const QStringList &charTable) {

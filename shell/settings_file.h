@@ -31,4 +31,7 @@ void readSettingsText(QStringView text, SettingsData &data);
 QStringList composeSettingsLines(const QString &dataFolder, const QStringList &customColors,
                                  const QStringList &memo, const QStringList &charTable);
 
+// What would cut a line of the settings file in two, or end its text: no data folder holds it.
+bool breaksLine(const QString &text);
+
 } // namespace padwright

@@ -292,6 +292,27 @@ private slots:
                  QStringLiteral("表も") + QChar(0xDC00));
     }
 
+    // A data folder the settings file could not hold (a line break) is not taken from a
+    // recovery file: the folder stays, and closing writes the settings file.
+    void aDataFolderWithALineBreakIsNotTaken() {
+        Session s;
+        QDir().mkpath(s.state());
+        RecoveredWork work{QString(), QStringLiteral("/data\nfolder/"), QDateTime::currentDateTime(),
+                           defaultLayoutLines().join(QStringLiteral("\r\n")), QString(), {}, {}};
+        writeFile(s.state() + "session-dead.recovery", recoveryFileText(work));
+        whenModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Return); });
+        s.start();
+        QTRY_VERIFY(!QFile::exists(s.state() + "session-dead.recovery"));
+        QCOMPARE(s.editor.mainWindow->keyFilePanel->dataFolder(),
+                 s.editor.paths().defaultDataFolder);
+        ErrorBoxes boxes;
+        s.editor.models->document().setClean();
+        s.editor.stop();
+        QCOMPARE(boxes.boxes.size(), 0);
+        QCOMPARE(loadTextFile(s.editor.paths().settingsFile).at(1),
+                 s.editor.paths().defaultDataFolder);
+    }
+
     // Files left by editors before this one (JSON) still come back.
     void aRecoveryFileOfTheFirstFormatIsRead() {
         const QByteArray json =
