@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cell_text.h"
 #include "layout_history.h"
 #include "layouts.h"
 #include "text_file.h"
@@ -13,13 +14,6 @@
 #include <vector>
 
 namespace padwright {
-
-// A cell's text where it stands.
-struct CellTextAt {
-    int col = 0;
-    int row = 0;
-    QString text;
-};
 
 // One layout being edited: every change to it goes through here and becomes one named command
 // of its undo stack, and whoever shows the layout is told what changed. Modified is told by the

@@ -7,6 +7,13 @@ namespace padwright {
 
 class GridModel;
 
+// A cell's text where it stands.
+struct CellTextAt {
+    int col = 0;
+    int row = 0;
+    QString text;
+};
+
 // A key's text is one line: a line break would cut the key file's line in two. These turn the
 // breaks (CR LF, CR, LF, VT, FF, NEL, U+2028, U+2029), tabs and NULs of a typed or pasted text
 // into single spaces, so a spreadsheet's cells pasted into one key stay readable.

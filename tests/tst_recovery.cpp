@@ -381,6 +381,47 @@ private slots:
         QCOMPARE(QDir(shared).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
     }
 
+    // Another user's files in the state folder, and another user's state folder: none is
+    // offered, put back or removed, and no folder of theirs is used. (Root makes the other
+    // user's files here; as another user the suite cannot.)
+    void anotherUsersFilesAreNotOurs() {
+        if (::geteuid() != 0)
+            QSKIP("only root can give files to another user");
+        Session s;
+        QDir().mkpath(s.state());
+        const QString key = s.dir.filePath("keyStr1.txt");
+        writeFile(key, "mine\r\n");
+        writeFile(s.state() + "session-theirs.recovery", leftWork(QString(), "theirs"));
+        writeFile(s.state() + "session-theirs.inplace", inPlaceKeepingText(key, "their bytes"));
+        for (const char *name : {"session-theirs.recovery", "session-theirs.inplace"})
+            QVERIFY(::chown(QFile::encodeName(s.state() + name).constData(), 65534, 65534) == 0);
+        ErrorBoxes boxes;
+        s.start();
+        QTest::qWait(200);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(boxes.boxes.size(), 0);
+        QVERIFY(QFile::exists(s.state() + "session-theirs.recovery"));
+        QVERIFY(QFile::exists(s.state() + "session-theirs.inplace"));
+        QFile file(key);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("mine\r\n"));
+        QCOMPARE(s.editor.models->mainLayout.grid.cell(0, 0), QStringLiteral("7"));
+        s.editor.stop();
+
+        // A state folder of another user's is neither used nor changed.
+        Session other;
+        QDir().mkpath(other.state());
+        QVERIFY(::chown(QFile::encodeName(other.state()).constData(), 65534, 65534) == 0);
+        QVERIFY(::chmod(QFile::encodeName(other.state()).constData(), 0755) == 0);
+        other.editor.start();
+        QTRY_VERIFY(other.editor.mainWindow->recovery);
+        QVERIFY(other.editor.mainWindow->recovery->recoveryFile().isEmpty());
+        struct stat info {};
+        QVERIFY(::stat(QFile::encodeName(other.state()).constData(), &info) == 0);
+        QCOMPARE(info.st_mode & 07777, 0755u);
+        QCOMPARE(QDir(other.state()).entryList(QDir::Files), QStringList());
+    }
+
     // Links and pipes planted as left files are not opened: every start goes on at once.
     void linksAndPipesInTheStateFolderAreLeftAlone() {
         Session s;
