@@ -3,6 +3,7 @@
 #include "cell_painter.h"
 #include "error.h"
 #include "error_box.h"
+#include "file_system.h"
 #include "fonts.h"
 #include "hints.h"
 #include "key_file_panel.h"
@@ -27,7 +28,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
-#include <sys/stat.h>
 
 namespace padwright {
 
@@ -164,22 +164,13 @@ bool KeypadOverview::markersOn() const {
     return markProblemCellsBox->isChecked();
 }
 
-KeypadOverview::FileStamp KeypadOverview::stampOf(const QString &file) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(file).constData(), &info) != 0)
-        return {};
-    return {true, static_cast<qint64>(info.st_size),
-            static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
-            static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)};
-}
-
 void KeypadOverview::refresh() {
     const quint64 generation = ++generation_;
     pending_ = 0;
     for (int i = 0; i < kKeyCount; ++i) {
         const auto at = static_cast<size_t>(i);
         const QString file = keyFileName(dataFolder_, i);
-        const FileStamp stamp = stampOf(file);
+        const FileStamp stamp = fileStamp(file);
         if (drawn_[at].valid && drawn_[at].file == file && drawn_[at].stamp == stamp) {
             thumbnails[at]->setPicture(drawn_[at].picture);
             continue;

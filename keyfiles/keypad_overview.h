@@ -8,6 +8,8 @@
 #include <QThreadPool>
 #include <QWidget>
 
+#include "file_system.h"
+
 #include <array>
 
 class QCheckBox;
@@ -93,21 +95,12 @@ protected:
 
 private:
     // What tells that a key's file is the one drawn before.
-    struct FileStamp {
-        bool present = false;
-        qint64 size = 0;
-        qint64 modified = 0; // nanoseconds
-        quint64 device = 0;
-        quint64 inode = 0;
-        friend bool operator==(const FileStamp &, const FileStamp &) = default;
-    };
     struct Drawn {
         bool valid = false;
         QString file;
         FileStamp stamp;
         KeypadPicture picture;
     };
-    static FileStamp stampOf(const QString &file);
 
     QString dataFolder_;
     QThreadPool workers_;

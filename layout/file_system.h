@@ -67,6 +67,18 @@ bool couldHaveWritten(const QString &path);
 // is the user's). False when it is not, and then nothing is changed.
 bool makePrivateFolder(const QString &path);
 
+// What tells one version of a file from another without reading it: its size, its time to the
+// nanosecond (as the file system keeps it) and which file it is.
+struct FileStamp {
+    bool present = false;
+    qint64 size = 0;
+    qint64 modified = 0; // nanoseconds
+    quint64 device = 0;
+    quint64 file = 0;
+    friend bool operator==(const FileStamp &, const FileStamp &) = default;
+};
+FileStamp fileStamp(const QString &path);
+
 // Renames `from` over `to`, replacing it in one step.
 bool replaceFile(const QString &from, const QString &to);
 

@@ -336,6 +336,15 @@ bool makePrivateFolder(const QString &path) {
            ((info.st_mode & 07777) == 0700 || ::chmod(native.constData(), 0700) == 0);
 }
 
+FileStamp fileStamp(const QString &path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {true, static_cast<qint64>(info.st_size),
+            static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+            static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)};
+}
+
 bool replaceFile(const QString &from, const QString &to) {
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }

@@ -239,7 +239,9 @@ private slots:
     void htmlOpensNothingAndNestingIsCheap() {
         QTemporaryDir dir;
         const QString fifo = dir.filePath("fifo");
+#ifdef Q_OS_UNIX
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+#endif
         const QString html =
             QStringLiteral("<html><head><link rel=\"stylesheet\" href=\"%1\">"
                            "<link rel=\"stylesheet\" href=\"file:///dev/zero\">"

@@ -10,7 +10,10 @@
 #include "status_bar.h"
 #include "support/editor.h"
 #include "support/error_boxes.h"
+#ifdef Q_OS_UNIX
 #include "support/file_size_limit.h"
+#include <sys/stat.h>
+#endif
 #include "support/layout_lines.h"
 #include "support/modal.h"
 #include "support/question.h"
@@ -30,8 +33,8 @@
 #include <QTest>
 
 #include <csignal>
-#include <sys/resource.h>
-#include <sys/stat.h>
+
+
 
 using namespace padwright;
 
@@ -326,6 +329,7 @@ private slots:
         QCOMPARE(lines.at(4), QStringLiteral("1,€5,3,CE"));
     }
 
+#ifdef Q_OS_UNIX // a FIFO (see tests/CMakeLists.txt)
     void aKeyFileThatIsNotAFileIsRefused() {
         Session s;
         QVERIFY(::mkfifo(QFile::encodeName(s.file("keyStr1.txt")).constData(), 0644) == 0);
@@ -338,6 +342,7 @@ private slots:
                      .arg(s.file("keyStr1.txt")));
         QCOMPARE(s.main().grid.rowText(0), before);
     }
+#endif
 
     // A megabyte-long field is quoted in part, so the box comes at once and stays readable.
     void aHugeFieldIsQuotedInPart() {
@@ -609,6 +614,7 @@ private slots:
         QCOMPARE(fixtureBytesOf(s.file("keyStr1.txt")), QByteArray("old"));
     }
 
+#ifdef Q_OS_UNIX // a full disk, made by the file size limit (see tests/CMakeLists.txt)
     void writeFailingMidwayKeepsTheOldFile() {
         Session s;
         writeBytes(s.file("keyStr1.txt"), "old");
@@ -622,6 +628,7 @@ private slots:
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(fixtureBytesOf(s.file("keyStr1.txt")), QByteArray("old"));
     }
+#endif
 
     void writeOverAFolderInTheFilesPlace() {
         Session s;

@@ -14,7 +14,9 @@
 #include "memo_lines.h"
 #include "support/editor.h"
 #include "support/error_boxes.h"
+#ifdef Q_OS_UNIX
 #include "support/file_size_limit.h"
+#endif
 #include "support/modal.h"
 #include "system_colors.h"
 #include "test_support.h"
@@ -35,7 +37,7 @@
 
 #include <csignal>
 #include <memory>
-#include <sys/resource.h>
+
 
 using namespace padwright;
 
@@ -302,6 +304,7 @@ private slots:
         QCOMPARE(editor.models->mainLayout.props, TableProps{});
     }
 
+#ifdef Q_OS_UNIX // a full disk, made by the file size limit (see tests/CMakeLists.txt)
     // The disk fills up while the settings file is written at the close: the box, then the
     // question. キャンセル keeps the window and the memo, so closing again once there is room
     // writes them; 書き込まずに終了 ends with the old file as it was.
@@ -355,6 +358,7 @@ private slots:
             again.stop();
         }
     }
+#endif
 
     // Only the backup is left (a close ended between keeping the old file and writing the new):
     // the next start reads the backup and says so; its close writes the settings file again.

@@ -10,6 +10,11 @@
 #include <memory>
 #include <new>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
 namespace {
 
 // The tool's output is its own lines only: Qt's warnings (a missing XDG_RUNTIME_DIR under cron or
@@ -21,16 +26,39 @@ void dropQtMessages(QtMsgType type, const QMessageLogContext &, const QString &m
     }
 }
 
+// The arguments as typed: on Windows the narrow ones went through the ANSI code page, which
+// cannot hold every file name, so they are taken from the wide command line.
+QStringList commandArguments(int argc, char **argv) {
+    QStringList arguments;
+#ifdef Q_OS_WIN
+    Q_UNUSED(argc)
+    Q_UNUSED(argv)
+    int count = 0;
+    if (wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 1; i < count; ++i)
+            arguments.append(QString::fromWCharArray(wide[i]));
+        LocalFree(wide);
+    }
+#else
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QFile::decodeName(argv[i]));
+#endif
+    return arguments;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     qInstallMessageHandler(dropQtMessages);
     // The system's reasons in messages (a file that does not open) in the user's language.
     std::setlocale(LC_CTYPE, "");
+#ifdef Q_OS_WIN
+    // The lines are UTF-8, as on Linux: a console shows them as such.
+    SetConsoleOutputCP(CP_UTF8);
+#else
     std::setlocale(LC_MESSAGES, "");
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QFile::decodeName(argv[i]));
+#endif
+    const QStringList arguments = commandArguments(argc, argv);
 
     // Painting needs fonts, which need a GUI application, but never a display.
     std::unique_ptr<QGuiApplication> app;
