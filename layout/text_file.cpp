@@ -3,6 +3,7 @@
 #include "code_page_932.h"
 #include "error.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -12,8 +13,9 @@ namespace padwright {
 
 namespace {
 
+// A path as messages show it: whole, with the platform's separators.
 QString fullPath(const QString &path) {
-    return QFileInfo(path).absoluteFilePath();
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
 bool startsWith(const QByteArray &bytes, std::initializer_list<unsigned char> mark) {

@@ -92,6 +92,12 @@ void useJapaneseFace() {
     // Measured in the faces used so far.
     fontsOfHeight().clear();
     lineRatios().clear();
+#ifdef Q_OS_WIN
+    // On Windows the faces are the host's own: Tahoma, and the system's Japanese fallback for
+    // what Tahoma lacks. Only a system without Tahoma (Wine) takes the face below.
+    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
+        return;
+#endif
     const QString face = japaneseFace();
     if (!QFontDatabase::hasFamily(face))
         return; // the desktop's own fallback is all there is

@@ -101,7 +101,8 @@ private slots:
         QCOMPARE(!message.isEmpty(), throws);
         if (throws)
             QVERIFY2(message.startsWith(QStringLiteral("ファイル \"%1\" を作成できません。")
-                                            .arg(QFileInfo(key).absoluteFilePath())),
+                                            .arg(QDir::toNativeSeparators(
+                                                QFileInfo(key).absoluteFilePath()))),
                      qPrintable(message));
         const QByteArray now = readBytes(key);
         if (written)
