@@ -306,6 +306,10 @@ void GridWidget::openEditor(const QString &typed, bool takeFocus) {
         editor_ = new QLineEdit(viewport());
         editor_->setObjectName(QStringLiteral("InplaceEditor"));
         editor_->setFrame(false);
+        // Filled whole, square to the cell: a typed key repaints the box alone, not the cells
+        // and the scale behind its rounded corners.
+        editor_->setAutoFillBackground(true);
+        editor_->setBackgroundRole(QPalette::Base);
         editor_->hide();
         editor_->installEventFilter(this);
         keepSingleLine(editor_);
