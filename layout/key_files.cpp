@@ -1,5 +1,6 @@
 #include "key_files.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace padwright {
@@ -28,7 +29,13 @@ QString keyFileName(const QString &dataFolder, int index) {
 }
 
 QString asDataFolder(const QString &folder) {
+#ifdef Q_OS_WIN
+    // As Windows writes folders, and as the host's settings hold them: C:\Program Files\Orbisant\.
+    QString native = QDir::toNativeSeparators(folder);
+    return native.endsWith(u'\\') ? native : native + u'\\';
+#else
     return folder.endsWith(u'/') ? folder : folder + u'/';
+#endif
 }
 
 bool keyFilePresent(const QString &dataFolder, int index) {

@@ -104,6 +104,7 @@ QString sessionFile(const QString &folder, const QString &id, const QString &suf
 RecoveryKeeper::RecoveryKeeper(LayoutModels &models, const KeyFilePanel &keyFiles, QString folder,
                                QObject *parent)
     : QObject(parent), models_(models), keyFiles_(keyFiles), folder_(std::move(folder)) {
+    folder_ = QDir::fromNativeSeparators(folder_);
     if (!folder_.endsWith(u'/'))
         folder_ += u'/';
     disk_.setMaxThreadCount(1);

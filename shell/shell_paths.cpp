@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -21,6 +22,27 @@ QString platformDefaultDataFolder() {
 #endif
 }
 
+#ifdef Q_OS_WIN
+bool isInstalledCopy(const QString &exeFolder) {
+    // A copy under Program Files is an installed one (the installer puts it there), wherever
+    // the system keeps that folder.
+    const QString programs = QDir::fromNativeSeparators(qEnvironmentVariable("ProgramFiles"));
+    const QString folder = QFileInfo(exeFolder).absoluteFilePath();
+    return !programs.isEmpty() &&
+           folder.startsWith(programs + u'/', Qt::CaseInsensitive);
+}
+
+// Whether a file can really be made in the folder: NTFS permissions are not in its attributes.
+bool takesNewFiles(const QString &folder) {
+    QFile probe(folder + QStringLiteral("/.padwright-probe-") +
+                QString::number(QCoreApplication::applicationPid()));
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    probe.close();
+    probe.remove();
+    return true;
+}
+#else
 bool isInstalledCopy(const QString &exeFolder) {
     // An installed copy lives in <prefix>/bin beside <prefix>/share/applications/padwright.desktop.
     const QDir bin(exeFolder);
@@ -28,17 +50,29 @@ bool isInstalledCopy(const QString &exeFolder) {
                                           "../share/applications/padwright.desktop")));
 }
 
+bool takesNewFiles(const QString &folder) {
+    return QFileInfo(folder).isWritable();
+}
+#endif
+
 QString platformSettingsFile() {
     const QString exeFolder = QCoreApplication::applicationDirPath();
-    if (QFileInfo(exeFolder).isWritable() && !isInstalledCopy(exeFolder))
-        return exeFolder + u'/' + kSettingsFileName;
+    if (!isInstalledCopy(exeFolder) && takesNewFiles(exeFolder))
+        return QDir::toNativeSeparators(exeFolder + u'/' + kSettingsFileName);
+    // ~/.config/padwright; on Windows the user's local application data.
     const QString configFolder =
         QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QDir().mkpath(configFolder);
-    return configFolder + u'/' + kSettingsFileName;
+    return QDir::toNativeSeparators(configFolder + u'/' + kSettingsFileName);
 }
 
 QString platformRecoveryFolder() {
+#ifdef Q_OS_WIN
+    // %LOCALAPPDATA%\padwright\recovery\: the user's own, on this machine only.
+    return QDir::toNativeSeparators(
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+        QStringLiteral("/recovery/"));
+#endif
     const QString state = qEnvironmentVariable("XDG_STATE_HOME");
     // A relative XDG_STATE_HOME does not count: the state folder is absolute or the default.
     const QString base = !state.isEmpty() && QDir::isAbsolutePath(state)
