@@ -464,7 +464,7 @@ private slots:
         s.click("writeKeyButton");
         QCOMPARE(asked,
                  QStringLiteral("データフォルダー 「%1」 がありません。作成して書き込みますか")
-                     .arg(folder));
+                     .arg(QDir::toNativeSeparators(folder)));
         QCOMPARE(boxes.boxes.size(), 0);
         QCOMPARE(QFileInfo::exists(folder + "/keyStr1.txt"), written);
         QCOMPARE(QDir(s.dir.path() + "/missing").exists(), written);
@@ -485,9 +485,9 @@ private slots:
         s.click("writeKeyButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].text,
-                 QStringLiteral("フォルダー \"%1/plain/keys\" を作成できません。"
+                 QStringLiteral("フォルダー \"%1\" を作成できません。"
                                 "ディレクトリではありません.")
-                     .arg(s.dir.path()));
+                     .arg(QDir::toNativeSeparators(s.dir.path() + "/plain/keys")));
         QCOMPARE(fixtureBytesOf(s.dir.path() + "/plain"), QByteArray("a file, not a folder"));
     }
 
@@ -638,7 +638,8 @@ private slots:
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QVERIFY2(
             boxes.boxes[0].text.startsWith(
-                QStringLiteral("ファイル \"%1\" を作成できません。").arg(s.file("keyStr1.txt"))),
+                QStringLiteral("ファイル \"%1\" を作成できません。")
+                    .arg(QDir::toNativeSeparators(s.file("keyStr1.txt")))),
             qPrintable(boxes.boxes[0].text));
         QVERIFY(QFileInfo(s.file("keyStr1.txt")).isDir());
     }
