@@ -67,6 +67,14 @@ private slots:
         QTest::newRow("a system colour code no one paints") << cellsToOwnForm(unknownColour);
         unknownColour.attrs[3].backColor = 0x01000000;
         QTest::newRow("a colour past 24 bits") << cellsToOwnForm(unknownColour);
+        // Larger than any table's cells give: not read at all (a 100 MiB form kept the
+        // editor busy for 20 s at 2 GB).
+        CellBlock large = twoByTwo();
+        large.texts[0] = QString(17 * 1024 * 1024, u'x');
+        QTest::newRow("larger than any table gives") << cellsToOwnForm(large);
+        QByteArray odd = cellsToOwnForm(twoByTwo());
+        odd[15] = char(0x03); // a text of an odd number of bytes
+        QTest::newRow("half a character") << odd;
     }
     void ownFormRefusesWhatIsNotOurs() {
         QFETCH(QByteArray, bytes);

@@ -12,6 +12,7 @@
 #include "system_colors.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QScrollArea>
@@ -233,6 +234,25 @@ private slots:
         QCOMPARE(onWorker, QColor(1, 2, 3));
         QCOMPARE(toQColor(kButtonFace), QApplication::palette().color(QPalette::Button));
         QVERIFY(QApplication::palette().color(QPalette::Button) != QColor(1, 2, 3));
+    }
+
+    // A megabyte of a character without a glyph (each drawn as a box) paints at once, as the
+    // middle of it would: a cell shows no more than its middle 4096 characters.
+    void aHugeTextPaintsAtOnce() {
+        QImage image(200, 40, QImage::Format_RGB32);
+        const auto draw = [&image](const QString &text) {
+            image.fill(Qt::white);
+            QPainter canvas(&image);
+            canvas.setFont(layoutGridFont());
+            canvas.setPen(Qt::black);
+            drawCellText(canvas, image.rect(), text);
+            return image.copy();
+        };
+        QElapsedTimer timer;
+        timer.start();
+        const QImage huge = draw(QString(1 << 20, QChar(0x01)));
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(huge, draw(QString(4096, QChar(0x01))));
     }
 
     void textIsCentredAndClipped() {
