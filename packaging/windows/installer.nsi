@@ -1,6 +1,7 @@
 ; The Windows installer: per machine into C:\Program Files\Pad_wright\, a Start-menu entry
 ; 「Pad_wright」for PC and an uninstaller; Japanese; /S installs (and uninstalls) silently.
-Unicode true
+; A 64-bit installer, for the 64-bit program (and a Wine without 32-bit support).
+Target amd64-unicode
 !include "MUI2.nsh"
 !include "x64.nsh"
 
