@@ -11,6 +11,8 @@
 #include <new>
 
 #ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #include <shellapi.h>
 #endif
@@ -53,8 +55,11 @@ int main(int argc, char **argv) {
     // The system's reasons in messages (a file that does not open) in the user's language.
     std::setlocale(LC_CTYPE, "");
 #ifdef Q_OS_WIN
-    // The lines are UTF-8, as on Linux: a console shows them as such.
+    // The lines are UTF-8, as on Linux: a console shows them as such. Byte for byte what the
+    // Linux tool writes (line feeds, no CR added), also into a file or a pipe.
     SetConsoleOutputCP(CP_UTF8);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 #else
     std::setlocale(LC_MESSAGES, "");
 #endif
@@ -63,8 +68,10 @@ int main(int argc, char **argv) {
     // Painting needs fonts, which need a GUI application, but never a display.
     std::unique_ptr<QGuiApplication> app;
     if (padwright::layoutToolNeedsGui(arguments)) {
+#ifndef Q_OS_WIN // Windows' own platform needs no display
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
 
