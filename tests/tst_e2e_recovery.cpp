@@ -4,13 +4,12 @@
 // half written.
 #include "layout_text.h"
 #include "layouts.h"
+#include "recovery_file.h"
 #include "support/x_session.h"
 #include "text_file.h"
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -78,7 +77,8 @@ QString recoveredLayout(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return QJsonDocument::fromJson(file.readAll()).object().value("layout").toString();
+    const std::optional<RecoveredWork> work = readRecoveryFile(file.readAll());
+    return work ? work->layoutText : QString();
 }
 
 } // namespace
