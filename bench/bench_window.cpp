@@ -258,6 +258,22 @@ void sendKey(QWidget *to, Qt::Key key, const QString &text) {
     QApplication::sendEvent(to, &release);
 }
 
+// One character a step typed into an open cell editor and shown; the text stays a few
+// characters long, as a key's does.
+void typeInto(benchmark::State &state, QLineEdit *cellEditor) {
+    int typed = 0;
+    for (auto _ : state) {
+        sendKey(cellEditor, Qt::Key_A, QStringLiteral("a"));
+        settle();
+        if (++typed % 32 == 0) {
+            state.PauseTiming();
+            cellEditor->clear();
+            settle();
+            state.ResumeTiming();
+        }
+    }
+}
+
 // A character typed into the open editor of a cell in 編集モード, and shown.
 void BM_Window_TypedCharacterEcho(benchmark::State &state) {
     EditorWindow editor(windowSize(state));
@@ -271,17 +287,7 @@ void BM_Window_TypedCharacterEcho(benchmark::State &state) {
         state.SkipWithError("no cell editor");
         return;
     }
-    int typed = 0;
-    for (auto _ : state) {
-        sendKey(cellEditor, Qt::Key_A, QStringLiteral("a"));
-        settle();
-        if (++typed % 32 == 0) { // a key's text stays a few characters long
-            state.PauseTiming();
-            cellEditor->clear();
-            settle();
-            state.ResumeTiming();
-        }
-    }
+    typeInto(state, cellEditor);
 }
 void BM_Table_TypedCharacterEcho(benchmark::State &state) {
     EditorWindow editor(windowSize(state));
@@ -294,17 +300,7 @@ void BM_Table_TypedCharacterEcho(benchmark::State &state) {
         state.SkipWithError("no cell editor");
         return;
     }
-    int typed = 0;
-    for (auto _ : state) {
-        sendKey(cellEditor, Qt::Key_A, QStringLiteral("a"));
-        settle();
-        if (++typed % 32 == 0) {
-            state.PauseTiming();
-            cellEditor->clear();
-            settle();
-            state.ResumeTiming();
-        }
-    }
+    typeInto(state, cellEditor);
 }
 
 // 100 x 100 cells pasted over the table at its first cell (our own form, texts and colours), as

@@ -4,6 +4,7 @@
 // every operation the document's layout, its counts, whether it is modified and its file name
 // are the reference's.
 #include "fuzz_support.h"
+#include "layout_content.h"
 #include "layout_document.h"
 #include "layout_text.h"
 #include "layouts.h"
@@ -23,29 +24,6 @@ namespace {
 
 using namespace padwright;
 
-// What a step may change; the selection and the control's size are not compared.
-struct Content {
-    GridModel::TextMap texts;
-    std::vector<int> colWidths;
-    std::vector<int> rowHeights;
-    TableProps props;
-    std::shared_ptr<CellAttrTable> attrs;
-
-    explicit Content(const Layout &layout)
-        : texts(layout.grid.texts()), colWidths(layout.grid.colWidths()),
-          rowHeights(layout.grid.rowHeights()), props(layout.props),
-          attrs(std::make_shared<CellAttrTable>(layout.attrs)) {}
-    bool matches(const Layout &layout) const {
-        return texts == layout.grid.texts() && colWidths == layout.grid.colWidths() &&
-               rowHeights == layout.grid.rowHeights() && props == layout.props &&
-               *attrs == layout.attrs;
-    }
-    friend bool operator==(const Content &a, const Content &b) {
-        return a.texts == b.texts && a.colWidths == b.colWidths && a.rowHeights == b.rowHeights &&
-               a.props == b.props && *a.attrs == *b.attrs;
-    }
-};
-
 // The file a layout belongs to, and whether it was read there (rather than written).
 struct Origin {
     QString file;
@@ -53,21 +31,10 @@ struct Origin {
     friend bool operator==(const Origin &, const Origin &) = default;
 };
 
-class Reader {
-public:
-    Reader(const std::uint8_t *data, std::size_t size) : data_(data), size_(size) {}
-    bool done() const { return at_ >= size_; }
-    int next() { return at_ < size_ ? data_[at_++] : 0; }
-
-private:
-    const std::uint8_t *data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
 
 // The document as a list of whole states.
 struct Reference {
-    std::vector<Content> states;
+    std::vector<LayoutContent> states;
     // The origin each step changed (before, after), for the steps that changed it.
     std::vector<std::optional<std::pair<Origin, Origin>>> originSteps;
     std::size_t current = 0;
@@ -87,7 +54,7 @@ struct Reference {
     }
     // A change to `after` with the origin `to`: a step when the layout differs; a new origin
     // alone (a read of an equal layout) is no step, as a write is none.
-    bool step(const Content &after, const Origin &to) {
+    bool step(const LayoutContent &after, const Origin &to) {
         if (after == states[current]) {
             origin = to;
             return false;
@@ -151,7 +118,7 @@ QString layoutText(const Layout &layout) {
 }
 
 // Changes the layout as the byte says: a text, an attribute, a size, a count, the table's size.
-void change(Layout &layout, Reader &in) {
+void change(Layout &layout, ByteReader &in) {
     GridModel &grid = layout.grid;
     switch (in.next() % 5) {
     case 0: {
@@ -205,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(document.isModified() == reference.modified());
     };
 
-    Reader in(data, size);
+    ByteReader in(data, size);
     static const bool trace = qEnvironmentVariableIsSet("PW_FUZZ_TRACE");
     for (int operations = 0; !in.done() && operations < 400; ++operations) {
         const int operation = in.next() % 8;
@@ -218,10 +185,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         case 1: { // an edit of a copy, so that the reference knows what it should give
             Layout expected;
             copyLayout(*layout, expected);
-            Reader again = in;
+            ByteReader again = in;
             change(expected, again);
             const bool stepped = document.edit(QStringLiteral("変更"), [&] { change(*layout, in); });
-            FUZZ_CHECK(stepped == reference.step(Content(expected), reference.origin));
+            FUZZ_CHECK(stepped == reference.step(LayoutContent(expected), reference.origin));
             break;
         }
         case 2:
@@ -233,14 +200,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             reference.redo();
             break;
         case 4: { // a read of one of the states the history held, from one of the files
-            const Content &from = reference.states[static_cast<std::size_t>(in.next()) %
+            const LayoutContent &from = reference.states[static_cast<std::size_t>(in.next()) %
                                                    reference.states.size()];
             Layout source;
             copyLayout(*layout, source);
             source.grid.setTexts(from.texts);
             const QString &file = files[in.next() % 2];
             const QString text = layoutText(source);
-            const Content expected(*readLayoutCopy(*layout, text)); // what the text says
+            const LayoutContent expected(*readLayoutCopy(*layout, text)); // what the text says
             document.read(file, text);
             reference.step(expected, {QFileInfo(file).absoluteFilePath(), true});
             reference.clean();
@@ -261,7 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const QString text = layoutText(source);
             if (trace)
                 std::fprintf(stderr, "%s\n", qPrintable(text));
-            const Content expected(*readLayoutCopy(*layout, text));
+            const LayoutContent expected(*readLayoutCopy(*layout, text));
             document.restore(file, text, QStringLiteral("復元"));
             reference.step(expected, {file, !file.isEmpty()});
             break;

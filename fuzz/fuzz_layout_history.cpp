@@ -1,6 +1,7 @@
 // The undo history under any sequence of changes, commits, undos and redos: every undo and redo
 // lands exactly on a state the layout had at a commit, and nothing reaches outside the tables.
 #include "fuzz_support.h"
+#include "layout_content.h"
 #include "layout_history.h"
 #include "layouts.h"
 
@@ -11,37 +12,6 @@ namespace {
 
 using namespace padwright;
 
-// What a step may change; the selection and the control's size are not compared.
-struct Content {
-    GridModel::TextMap texts;
-    std::vector<int> colWidths;
-    std::vector<int> rowHeights;
-    TableProps props;
-    std::unique_ptr<CellAttrTable> attrs;
-
-    explicit Content(const Layout &layout)
-        : texts(layout.grid.texts()), colWidths(layout.grid.colWidths()),
-          rowHeights(layout.grid.rowHeights()), props(layout.props),
-          attrs(std::make_unique<CellAttrTable>(layout.attrs)) {}
-
-    bool matches(const Layout &layout) const {
-        return texts == layout.grid.texts() && colWidths == layout.grid.colWidths() &&
-               rowHeights == layout.grid.rowHeights() && props == layout.props &&
-               *attrs == layout.attrs;
-    }
-};
-
-class Reader {
-public:
-    Reader(const std::uint8_t *data, std::size_t size) : data_(data), size_(size) {}
-    bool done() const { return at_ >= size_; }
-    int next() { return at_ < size_ ? data_[at_++] : 0; }
-
-private:
-    const std::uint8_t *data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
 
 constexpr int kMaxCommits = 40;
 
@@ -50,7 +20,7 @@ constexpr int kMaxCommits = 40;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     auto layout = std::make_unique<Layout>();
     LayoutHistory history(*layout);
-    std::vector<Content> states; // the layout at each step, the first before any
+    std::vector<LayoutContent> states; // the layout at each step, the first before any
     states.emplace_back(*layout);
     std::size_t current = 0;
     int commits = 0;
@@ -69,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(history.redoCount() == static_cast<int>(states.size() - current - 1));
     };
 
-    Reader in(data, size);
+    ByteReader in(data, size);
     while (!in.done() && commits < kMaxCommits) {
         GridModel &grid = layout->grid;
         switch (in.next() % 11) {

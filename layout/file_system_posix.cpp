@@ -2,6 +2,7 @@
 #include "file_system.h"
 
 #include "error.h"
+#include "in_place_keeping.h"
 #include "text_file.h"
 
 #include <QFile>
@@ -200,27 +201,6 @@ bool injected(const FileWriteOptions &options, WriteStep step) {
     if (error != 0)
         errno = error;
     return error != 0;
-}
-
-// The old bytes and their file kept in the keeping file, whole and synced, before any of them
-// is overwritten.
-bool keepForInPlaceWrite(const FileWriteOptions &options, const QString &file,
-                         const QByteArray &old) {
-    if (options.inPlaceKeepingFile.isEmpty())
-        return true;
-    FileWriteOptions keeping;
-    keeping.privateFile = true;
-    try {
-        writeFileAtomically(options.inPlaceKeepingFile, inPlaceKeepingText(file, old), keeping);
-    } catch (const Error &) {
-        return false;
-    }
-    return true;
-}
-
-void forgetInPlaceKeeping(const FileWriteOptions &options) {
-    if (!options.inPlaceKeepingFile.isEmpty())
-        ::unlink(QFile::encodeName(options.inPlaceKeepingFile).constData());
 }
 
 bool overwrite(int fd, const QByteArray &bytes) {

@@ -5,6 +5,7 @@
 #include "file_system.h"
 
 #include "error.h"
+#include "in_place_keeping.h"
 #include "text_file.h"
 
 #include <QDir>
@@ -186,25 +187,6 @@ HANDLE openTemporary(const QFileInfo &target, QString &tempPath, DWORD &error) {
             return INVALID_HANDLE_VALUE;
     }
     return INVALID_HANDLE_VALUE;
-}
-
-bool keepForInPlaceWrite(const FileWriteOptions &options, const QString &file,
-                         const QByteArray &old) {
-    if (options.inPlaceKeepingFile.isEmpty())
-        return true;
-    FileWriteOptions keeping;
-    keeping.privateFile = true;
-    try {
-        writeFileAtomically(options.inPlaceKeepingFile, inPlaceKeepingText(file, old), keeping);
-    } catch (const Error &) {
-        return false;
-    }
-    return true;
-}
-
-void forgetInPlaceKeeping(const FileWriteOptions &options) {
-    if (!options.inPlaceKeepingFile.isEmpty())
-        DeleteFileW(wide(options.inPlaceKeepingFile).c_str());
 }
 
 bool overwrite(HANDLE file, const QByteArray &bytes) {

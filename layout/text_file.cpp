@@ -2,8 +2,10 @@
 
 #include "code_page_932.h"
 #include "error.h"
+#include "in_place_keeping.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -183,6 +185,25 @@ QByteArray inPlaceKeepingText(const QString &path, const QByteArray &oldBytes) {
     const QByteArray name = path.toUtf8();
     return QByteArray("padwright-in-place 1\n") + QByteArray::number(name.size()) + '\n' + name +
            '\n' + oldBytes;
+}
+
+bool keepForInPlaceWrite(const FileWriteOptions &options, const QString &file,
+                         const QByteArray &old) {
+    if (options.inPlaceKeepingFile.isEmpty())
+        return true;
+    FileWriteOptions keeping;
+    keeping.privateFile = true;
+    try {
+        writeFileAtomically(options.inPlaceKeepingFile, inPlaceKeepingText(file, old), keeping);
+    } catch (const Error &) {
+        return false;
+    }
+    return true;
+}
+
+void forgetInPlaceKeeping(const FileWriteOptions &options) {
+    if (!options.inPlaceKeepingFile.isEmpty())
+        QFile::remove(options.inPlaceKeepingFile);
 }
 
 bool readInPlaceKeeping(const QByteArray &text, QString &path, QByteArray &oldBytes) {
