@@ -1,6 +1,6 @@
 // The editor as a user types in it: one key press in the memo while the layout grid holds a
 // 100 x 100 layout. Typing outside the layout must cost the layout nothing.
-#include "char_picker_window.h"
+#include "bench_editor_window.h"
 #include "fonts.h"
 #include "help_page.h"
 #include "layout_models.h"
@@ -29,19 +29,8 @@ using namespace padwright;
 namespace {
 
 // The editor's window over folders of its own, with a 100 x 100 layout not yet written.
-struct EditorWithLargeLayout {
-    QTemporaryDir dir;
-    const ShellPaths paths{dir.filePath("Pad_wrightPC.dat"), dir.filePath("Orbisant/"),
-                           dir.filePath("Orbisant/keyStr.txt"), dir.filePath("state/")};
-    std::unique_ptr<LayoutModels> models = std::make_unique<LayoutModels>();
-    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>(*models, paths);
-    std::unique_ptr<CharPickerWindow> picker =
-        std::make_unique<CharPickerWindow>(*models, window.get());
-
+struct EditorWithLargeLayout : BenchEditorWindow {
     EditorWithLargeLayout() {
-        window->setCharPicker(picker.get());
-        window->show();
-        QApplication::processEvents();
         models->document().edit(QStringLiteral("表設定"), [&] {
             Layout &layout = models->document().layout();
             layout.grid.setColCount(100);
@@ -51,12 +40,6 @@ struct EditorWithLargeLayout {
                 for (int r = 0; r < 100; ++r)
                     layout.grid.setCell(c, r, QStringLiteral("%1-%2").arg(c).arg(r));
         });
-    }
-    ~EditorWithLargeLayout() {
-        models->document().setClean();
-        window->writeSettingsAtExit(); // as the program's end does, before the window goes
-        picker.reset();
-        window.reset();
     }
 };
 

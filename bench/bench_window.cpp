@@ -3,12 +3,10 @@
 // same with the same 100 x 100 coloured cells: a repaint after a change, a scroll step, a drag
 // step, the echo of one typed character in the cell's editor, a 100 x 100 paste. Every figure
 // includes the paint and the flush to the window's surface (processEvents until it is out).
+#include "bench_editor_window.h"
 #include "cell_clipboard.h"
-#include "char_picker_window.h"
 #include "grid_geometry.h"
 #include "grid_widget.h"
-#include "layout_models.h"
-#include "main_window.h"
 #include "table_commands.h"
 #include "table_edit.h"
 
@@ -60,19 +58,8 @@ void settle() {
 
 // The editor's window at a size, its layout grid holding 100 x 100 coloured cells (written as
 // the editor's 表設定 and セル設定 would leave them), painted once.
-struct EditorWindow {
-    QTemporaryDir dir;
-    const ShellPaths paths{dir.filePath("Pad_wrightPC.dat"), dir.filePath("Orbisant/"),
-                           dir.filePath("Orbisant/keyStr.txt"), dir.filePath("state/")};
-    std::unique_ptr<LayoutModels> models = std::make_unique<LayoutModels>();
-    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>(*models, paths);
-    std::unique_ptr<CharPickerWindow> picker =
-        std::make_unique<CharPickerWindow>(*models, window.get());
-
-    explicit EditorWindow(QSize size) {
-        window->setCharPicker(picker.get());
-        window->resize(size);
-        window->show();
+struct EditorWindow : BenchEditorWindow {
+    explicit EditorWindow(QSize size) : BenchEditorWindow(size) {
         settle();
         models->document().edit(QStringLiteral("表設定"), [&] {
             Layout &layout = models->document().layout();
@@ -94,12 +81,6 @@ struct EditorWindow {
         settle();
         if (const QString shot = qEnvironmentVariable("PW_BENCH_SCREENSHOT"); !shot.isEmpty())
             window->grab().save(shot);
-    }
-    ~EditorWindow() {
-        models->document().setClean();
-        window->writeSettingsAtExit();
-        picker.reset();
-        window.reset();
     }
     GridWidget *grid() const { return window->layoutGrid; }
     QScrollArea *scroll() const { return window->layoutScroll; }
@@ -174,12 +155,8 @@ void BM_Table_RepaintAfterAChange(benchmark::State &state) {
     state.counters["view_h"] = table.table->viewport()->height();
 }
 
-// One step of the scroll bar's arrow, down and back up in turn, painted.
-void BM_Window_ScrollStep(benchmark::State &state) {
-    EditorWindow editor(windowSize(state));
-    QScrollBar *bar = editor.scroll()->verticalScrollBar();
-    bar->setValue(bar->maximum() / 2);
-    settle();
+// One step of the scroll bar's arrow a time, down and back up in turn, painted.
+void scrollSteps(benchmark::State &state, QScrollBar *bar) {
     int direction = 1;
     for (auto _ : state) {
         bar->triggerAction(direction > 0 ? QAbstractSlider::SliderSingleStepAdd
@@ -187,6 +164,15 @@ void BM_Window_ScrollStep(benchmark::State &state) {
         settle();
         direction = -direction;
     }
+}
+
+// A scroll step in the editor's layout area.
+void BM_Window_ScrollStep(benchmark::State &state) {
+    EditorWindow editor(windowSize(state));
+    QScrollBar *bar = editor.scroll()->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    settle();
+    scrollSteps(state, bar);
     state.counters["step_px"] = bar->singleStep();
 }
 void BM_Table_ScrollStep(benchmark::State &state) {
@@ -198,13 +184,7 @@ void BM_Table_ScrollStep(benchmark::State &state) {
     bar->setSingleStep(editor.scroll()->verticalScrollBar()->singleStep());
     bar->setValue(bar->maximum() / 2);
     settle();
-    int direction = 1;
-    for (auto _ : state) {
-        bar->triggerAction(direction > 0 ? QAbstractSlider::SliderSingleStepAdd
-                                         : QAbstractSlider::SliderSingleStepSub);
-        settle();
-        direction = -direction;
-    }
+    scrollSteps(state, bar);
 }
 
 void sendMouse(QWidget *to, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
