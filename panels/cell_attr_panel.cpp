@@ -13,7 +13,9 @@
 #include "system_colors.h"
 
 #include <QColorDialog>
+#include <QFocusEvent>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 
@@ -191,8 +193,21 @@ CellAttrPanel::CellAttrPanel(LayoutModels &models, GridWidget *layoutGrid, QWidg
             [this] { guarded([this] { pickBackColor(); }); });
     connect(sampleSizeEdit, &QLineEdit::textChanged, this,
             [this] { guarded([this] { followSizeBox(); }); });
-    connect(sampleSizeEdit, &QLineEdit::editingFinished, this,
+    // Checked when the user is done with it: Enter, or the focus taken to another control.
+    // Focus that goes to another window is not leaving it: the error box that says the text
+    // is no number takes the focus itself (on Windows), and must not be asked for again.
+    connect(sampleSizeEdit, &QLineEdit::returnPressed, this,
             [this] { guarded([this] { commitSizeBox(); }); });
+    sampleSizeEdit->installEventFilter(this);
+}
+
+bool CellAttrPanel::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == sampleSizeEdit && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            guarded([this] { commitSizeBox(); });
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void CellAttrPanel::holdSample(bool hold) {

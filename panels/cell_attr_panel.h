@@ -90,6 +90,9 @@ public:
     QPushButton *defaultSizeButton;     // "既定" size
     QPushButton *setBoldButton;         // "設定" emphasis
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     template <typename Apply> void setSelection(Apply apply);
     const CellAttr &currentCellAttr() const;

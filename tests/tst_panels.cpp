@@ -8,12 +8,14 @@
 #include "row_text_panel.h"
 #include "support/editor.h"
 #include "support/error_boxes.h"
+#include "support/pointer.h"
 #include "system_colors.h"
 #include "table_setup_panel.h"
 #include "text_file.h"
 
 #include <QColorDialog>
 #include <QDir>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -160,6 +162,8 @@ private slots:
     // typed; the box is checked when it is committed.
     void sizeBoxIsCheckedWhenCommitted() {
         Session s;
+        s.editor.mainWindow->activateWindow(); // the focus is where the keys go
+        QVERIFY(QTest::qWaitForWindowActive(s.editor.mainWindow.get()));
         ErrorBoxes boxes;
         QLineEdit *box = s.edit("sampleSizeEdit");
         box->setFocus();
@@ -184,12 +188,25 @@ private slots:
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("''28x'' は整数ではありません."));
         QCOMPARE(s.attrPanel().sampleFontSize(), 28);
+        // The focus going to another window (the box itself takes it, on Windows) is not
+        // leaving the box: nothing is asked again. Going to another control is.
+        QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(box, &away);
+        QTest::qWait(20);
+        QCOMPARE(boxes.boxes.size(), 1);
+        s.editor.mainWindow->activateWindow(); // back from the box, as a user comes back
+        QVERIFY(QTest::qWaitForWindowActive(s.editor.mainWindow.get()));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Tab);
+        QTRY_COMPARE(boxes.boxes.size(), 2);
+        QCOMPARE(boxes.boxes[1].text, QStringLiteral("''28x'' は整数ではありません."));
+        boxes.boxes.clear();
         // So does a 設定 that uses it, before anything changes.
         s.type("sampleSizeEdit", "");
         const QStringList before = s.written();
         s.button("setSizeButton")->click();
-        QTRY_COMPARE(boxes.boxes.size(), 2);
-        QCOMPARE(boxes.boxes[1].text, QStringLiteral("'''' は整数ではありません."));
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("'''' は整数ではありません."));
         QCOMPARE(s.written(), before);
 
         s.type("sampleSizeEdit", "36");
@@ -372,7 +389,7 @@ private slots:
         // Dragging selects no range in edit mode.
         QTest::mousePress(grid->viewport(), Qt::LeftButton, {},
                           grid->visualCellRect(0, 0).center());
-        QTest::mouseMove(grid->viewport(), grid->visualCellRect(2, 2).center());
+        QVERIFY(movePointer(grid->viewport(), grid->visualCellRect(2, 2).center()));
         QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {},
                             grid->visualCellRect(2, 2).center());
         QCOMPARE(s.grid().selection(), (GridRect{0, 0, 0, 0}));
@@ -382,7 +399,7 @@ private slots:
         QVERIFY(!grid->editing());
         QTest::mousePress(grid->viewport(), Qt::LeftButton, {},
                           grid->visualCellRect(0, 0).center());
-        QTest::mouseMove(grid->viewport(), grid->visualCellRect(2, 2).center());
+        QVERIFY(movePointer(grid->viewport(), grid->visualCellRect(2, 2).center()));
         QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {},
                             grid->visualCellRect(2, 2).center());
         QCOMPARE(s.grid().selection(), (GridRect{0, 0, 2, 2}));
