@@ -4,6 +4,7 @@
 #include "grid_widget.h"
 #include "status_bar.h"
 #include "support/editor.h"
+#include "support/pointer.h"
 #include "system_colors.h"
 
 #include <QLineEdit>
@@ -184,18 +185,18 @@ private slots:
         QTemporaryDir dir;
         Editor editor(dir.path());
         GridWidget *grid = startOnTestScreen(editor);
-        QTest::mouseMove(grid->viewport(), grid->visualCellRect(1, 4).center());
+        QVERIFY(movePointer(grid->viewport(), grid->visualCellRect(1, 4).center()));
         QCOMPARE(editor.find<QLineEdit>("rowTextEdit")->text(), QStringLiteral(",←,→,"));
         QCOMPARE(editor.find<QLineEdit>("rowNumberEdit")->text(), QStringLiteral("5"));
-        QTest::mouseMove(grid->viewport(), grid->visualCellRect(0, 0).center());
+        QVERIFY(movePointer(grid->viewport(), grid->visualCellRect(0, 0).center()));
         QCOMPARE(editor.find<StatusBar>("statusBar")->panelText(1), QStringLiteral("1列1行"));
         QCOMPARE(editor.find<QLineEdit>("rowNumberEdit")->text(), QStringLiteral("1"));
-        QTest::mouseMove(grid->viewport(), grid->visualCellRect(2, 0).center());
+        QVERIFY(movePointer(grid->viewport(), grid->visualCellRect(2, 0).center()));
         QCOMPARE(editor.find<StatusBar>("statusBar")->panelText(1), QStringLiteral("3列1行"));
-        QTest::mouseMove(grid->viewport(), grid->visualCellRect(1, 2).center());
+        QVERIFY(movePointer(grid->viewport(), grid->visualCellRect(1, 2).center()));
         QCOMPARE(grid->pointerShape(), Qt::PointingHandCursor);
         // Leaving the cells keeps what was shown.
-        QTest::mouseMove(grid->viewport(), QPoint(grid->viewport()->width() - 1, 5));
+        QVERIFY(movePointer(grid->viewport(), QPoint(grid->viewport()->width() - 1, 5)));
         QCOMPARE(editor.find<QLineEdit>("rowNumberEdit")->text(), QStringLiteral("3"));
     }
 
@@ -206,7 +207,7 @@ private slots:
         GridModel &model = editor.models->mainLayout.grid;
         QCOMPARE(grid->size(), QSize(251, 313)); // fitted at start
         const QPoint edge(colEdgePos(model, 3) - 2, 100);
-        QTest::mouseMove(grid->viewport(), edge);
+        QVERIFY(movePointer(grid->viewport(), edge));
         QCOMPARE(grid->pointerShape(), Qt::SizeHorCursor);
         QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, edge);
         QCOMPARE(editor.mainWindow->drag.mode, 2);
@@ -223,13 +224,13 @@ private slots:
         GridModel &model = editor.models->mainLayout.grid;
         QCOMPARE(grid->width(), 251);
         const QPoint border(colEdgePos(model, 0) - 2, 20); // column 0's border, first row
-        QTest::mouseMove(grid->viewport(), border);
+        QVERIFY(movePointer(grid->viewport(), border));
         QCOMPARE(grid->pointerShape(), Qt::SplitHCursor);
         QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, border);
         QCOMPARE(editor.mainWindow->drag.mode, 4);
         // Two columns to the right: the selection now reaches column 2.
         const QPoint to = border + QPoint(124, 0);
-        QTest::mouseMove(grid->viewport(), to);
+        QVERIFY(movePointer(grid->viewport(), to));
         QCOMPARE(model.selection(), (GridRect{0, 0, 2, 0}));
         const int grown = scaledSize(61, -124, 251);
         QCOMPARE(model.colWidths(), (std::vector<int>{grown, grown, grown, 61}));
@@ -241,7 +242,7 @@ private slots:
         QTemporaryDir dir;
         Editor editor(dir.path());
         GridWidget *grid = startOnTestScreen(editor);
-        QTest::mouseMove(grid->viewport(), grid->visualCellRect(1, 1).center());
+        QVERIFY(movePointer(grid->viewport(), grid->visualCellRect(1, 1).center()));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualCellRect(1, 1).center());
         QCOMPARE(grid->size(), QSize(251, 313));
@@ -254,12 +255,12 @@ private slots:
         GridWidget *grid = startOnTestScreen(editor);
         GridModel &model = editor.models->mainLayout.grid;
         const QPoint bottom(100, rowEdgePos(model, 4) - 2);
-        QTest::mouseMove(grid->viewport(), bottom);
+        QVERIFY(movePointer(grid->viewport(), bottom));
         QCOMPARE(grid->pointerShape(), Qt::SizeVerCursor);
         QTest::mousePress(grid->viewport(), Qt::RightButton, {}, bottom);
         QCOMPARE(editor.mainWindow->drag.mode, 3);
         QCOMPARE(model.selection(), (GridRect{0, 0, 0, 0})); // the right button selects nothing
-        QTest::mouseMove(grid->viewport(), bottom - QPoint(0, 100));
+        QVERIFY(movePointer(grid->viewport(), bottom - QPoint(0, 100)));
         QVERIFY(model.rowHeight(0) < 61);
         QCOMPARE(model.colWidths(), std::vector<int>(4, 61));
         QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, bottom - QPoint(0, 100));
@@ -284,8 +285,8 @@ private slots:
         GridModel &model = editor.models->mainLayout.grid;
         const int steps = editor.models->mainDocument.undoCount();
         const QPoint bottom(100, rowEdgePos(model, 4) - 2);
-        QTest::mouseMove(grid->viewport(), grid->visualCellRect(1, 1).center());
-        QTest::mouseMove(grid->viewport(), bottom); // a move that is one: the shape follows
+        QVERIFY(movePointer(grid->viewport(), grid->visualCellRect(1, 1).center()));
+        QVERIFY(movePointer(grid->viewport(), bottom)); // a move that is one: the shape follows
         QCOMPARE(grid->pointerShape(), Qt::SizeVerCursor);
         QTest::mousePress(grid->viewport(), Qt::MouseButton(button), {}, bottom);
         QCOMPARE(editor.mainWindow->drag.mode, 3);
@@ -306,7 +307,7 @@ private slots:
         QCOMPARE(grid->size(), gridExtent(model));
         // Plain moves afterwards change nothing.
         const std::vector<int> heights = model.rowHeights();
-        QTest::mouseMove(grid->viewport(), bottom - QPoint(0, 40));
+        QVERIFY(movePointer(grid->viewport(), bottom - QPoint(0, 40)));
         QCOMPARE(model.rowHeights(), heights);
     }
 };

@@ -1,6 +1,7 @@
 // The grid control's own handling: hit test, selection by mouse and keyboard, its events.
 #include "grid_geometry.h"
 #include "grid_widget.h"
+#include "support/pointer.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -89,10 +90,10 @@ private slots:
         ShownGrid g;
         g.grid->setRangeSelect(true);
         QTest::mousePress(g.viewport(), Qt::LeftButton, {}, g.at(1, 0));
-        QTest::mouseMove(g.viewport(), g.at(3, 2));
+        QVERIFY(movePointer(g.viewport(), g.at(3, 2)));
         QCOMPARE(g.grid->model().selection(), (GridRect{1, 0, 3, 2}));
         // Past the grid's end the selection keeps its last cell.
-        QTest::mouseMove(g.viewport(), QPoint(250, 150));
+        QVERIFY(movePointer(g.viewport(), QPoint(250, 150)));
         QCOMPARE(g.grid->model().selection(), (GridRect{1, 0, 3, 2}));
         QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, QPoint(250, 150));
         QCOMPARE(g.grid->model().col(), 1); // the current cell is where the drag began
@@ -106,7 +107,7 @@ private slots:
     void singleCellSelectionOtherwise() {
         ShownGrid g;
         QTest::mousePress(g.viewport(), Qt::LeftButton, {}, g.at(1, 0));
-        QTest::mouseMove(g.viewport(), g.at(3, 2));
+        QVERIFY(movePointer(g.viewport(), g.at(3, 2)));
         QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, g.at(3, 2));
         QCOMPARE(g.grid->model().selection(), (GridRect{1, 0, 1, 0}));
         QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::ShiftModifier, g.at(0, 2));

@@ -114,7 +114,7 @@ private slots:
         QFETCH(QString, file);
         Session s;
         s.selectKey(index);
-        QCOMPARE(s.panel().selectedKeyFile(), s.folder + file);
+        QCOMPARE(s.panel().selectedKeyFile(), QDir::toNativeSeparators(s.folder + file));
     }
 
     void readingAKeyWithoutAFile() {
@@ -484,10 +484,15 @@ private slots:
         answerQuestion("ok", nullptr, QStringLiteral("作成する"));
         s.click("writeKeyButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
-        QCOMPARE(boxes.boxes[0].text,
-                 QStringLiteral("フォルダー \"%1\" を作成できません。"
-                                "ディレクトリではありません.")
-                     .arg(QDir::toNativeSeparators(s.dir.path() + "/plain/keys")));
+        const QString told = QStringLiteral("フォルダー \"%1\" を作成できません。")
+                                 .arg(QDir::toNativeSeparators(s.dir.path() + "/plain/keys"));
+#ifdef Q_OS_WIN
+        // Windows gives its own reason (the path is not found, or the name is taken).
+        QVERIFY2(boxes.boxes[0].text.startsWith(told), qPrintable(boxes.boxes[0].text));
+        QVERIFY(boxes.boxes[0].text.size() > told.size() + 1);
+#else
+        QCOMPARE(boxes.boxes[0].text, told + QStringLiteral("ディレクトリではありません."));
+#endif
         QCOMPARE(fixtureBytesOf(s.dir.path() + "/plain"), QByteArray("a file, not a folder"));
     }
 
@@ -501,11 +506,12 @@ private slots:
         saveTextFile(editor.paths().settingsFile,
                      QStringList{"Ver1", folder, "0", "1", "memo", "41"} + defaultLayoutLines());
         editor.start();
-        QCOMPARE(editor.mainWindow->dataFolder(), folder + "/");
+        QCOMPARE(editor.mainWindow->dataFolder(), QDir::toNativeSeparators(folder + "/"));
         QTest::mouseClick(editor.find<QPushButton>("writeKeyButton"), Qt::LeftButton);
         QVERIFY(QFileInfo(folder + "/keyStr1.txt").isFile());
         QVERIFY(!QFileInfo::exists(dir.path() + "/keys/ddkeyStr1.txt"));
-        QCOMPARE(editor.find<QLineEdit>("dataFolderEdit")->text(), folder + "/");
+        QCOMPARE(editor.find<QLineEdit>("dataFolderEdit")->text(),
+                 QDir::toNativeSeparators(folder + "/"));
     }
 
     // Ctrl+S writes the file the title names; the key selected since stays as it was.
@@ -650,7 +656,7 @@ private slots:
         folder->setText("/elsewhere/");
         saveTextFile(s.file("keyStr7.txt"), {"x"});
         s.click("defaultFolderButton");
-        QCOMPARE(folder->text(), s.editor.paths().defaultDataFolder);
+        QCOMPARE(folder->text(), QDir::toNativeSeparators(s.editor.paths().defaultDataFolder));
         QVERIFY(keyFileExists[6]);
         QVERIFY(folder->isReadOnly());
     }
@@ -661,7 +667,7 @@ private slots:
         saveTextFile(s.file("keyStr7.txt"), {"x"});
         whenModal([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
         s.click("chooseFolderButton");
-        QCOMPARE(folder->text(), s.folder);
+        QCOMPARE(folder->text(), QDir::toNativeSeparators(s.folder));
         QVERIFY(!keyFileExists[6]);
         QCOMPARE(s.panel().folderChooser->directory(), QString());
     }
@@ -671,6 +677,7 @@ private slots:
     void aDataFolderWithALineBreakIsRefused() {
         Session s;
         const QString chosen = s.dir.path() + "/a\nb";
+#ifdef Q_OS_UNIX // (Windows names hold no line break: only the settings writer's part there)
         QVERIFY(QDir().mkpath(chosen));
         ErrorBoxes boxes;
         chooseInFolderDialog(chosen);
@@ -679,6 +686,7 @@ private slots:
         QCOMPARE(boxes.boxes[0].text,
                  QStringLiteral("改行を含む名前のフォルダーはデータフォルダーにできません."));
         QCOMPARE(s.panel().dataFolder(), s.folder);
+#endif
 
         s.editor.mainWindow->writeSettingsFile();
         const QByteArray before = fixtureBytesOf(s.editor.paths().settingsFile);
@@ -702,17 +710,18 @@ private slots:
     void folderChooserAcceptsAFolder() {
         QFETCH(bool, root);
         Session s;
-        const QString chosen = root ? QStringLiteral("/") : s.dir.path() + "/keys";
+        const QString chosen = root ? QDir::rootPath() : s.dir.path() + "/keys";
         QDir().mkpath(chosen);
         if (!root)
             saveTextFile(chosen + "/keyStr.txt", {"x"});
         chooseInFolderDialog(chosen);
         s.click("chooseFolderButton");
-        const QString expected = root ? QStringLiteral("//") : chosen + "/";
+        // The chooser adds its separator to the root folder's own, as to any folder.
+        const QString expected = QDir::toNativeSeparators(chosen + "/");
         QCOMPARE(s.editor.find<QLineEdit>("dataFolderEdit")->text(), expected);
         QCOMPARE(keyFileExists[11], !root);
         QCOMPARE(s.panel().folderChooser->folderName(),
-                 root ? QStringLiteral("/") : QStringLiteral("keys"));
+                 root ? QDir::rootPath() : QStringLiteral("keys"));
     }
 
     // The chooser opens at the data folder, or the nearest folder above it that exists, and

@@ -12,6 +12,7 @@
 #include "support/editor.h"
 #include "support/modal.h"
 #include "support/question.h"
+#include "support/pointer.h"
 #include "system_colors.h"
 #include "text_file.h"
 
@@ -268,7 +269,7 @@ private slots:
         QVERIFY(markerAt(1, 0));
 
         // Over a marked cell the status bar says what was found.
-        QTest::mouseMove(s.grid()->viewport(), s.grid()->visualCellRect(1, 0).center());
+        QVERIFY(movePointer(s.grid()->viewport(), s.grid()->visualCellRect(1, 0).center()));
         QTRY_COMPARE(s.editor.find<StatusBar>("statusBar")->panelText(2),
                      QStringLiteral("文字色と背景色の差が小さく読みにくい (1.0:1)"));
 

@@ -4,6 +4,7 @@
 #include "program_icon.h"
 #include "status_bar.h"
 #include "support/editor.h"
+#include "support/pointer.h"
 #include "system_colors.h"
 
 #include <QCursor>
@@ -79,7 +80,8 @@ private slots:
         auto *bar = editor.find<StatusBar>("statusBar");
         const auto hover = [&](QWidget *widget, QPoint at) {
             // Through the window, as the desktop delivers it (a disabled control gets no events).
-            QTest::mouseMove(editor.mainWindow.get(), widget->mapTo(editor.mainWindow.get(), at));
+            if (!movePointer(editor.mainWindow.get(), widget->mapTo(editor.mainWindow.get(), at)))
+                return QStringLiteral("(the pointer's move never came)");
             QTest::qWait(30); // the application handles the move, then looks again
             return bar->panelText(2);
         };

@@ -84,7 +84,7 @@ private slots:
         QCOMPARE(editor.shownTitle(), QStringLiteral("「Pad_wright」for PC　Ver0.91"));
         QCOMPARE(applicationTitle(), QStringLiteral("Pad_wrightPC"));
         QCOMPARE(editor.find<QLineEdit>("dataFolderEdit")->text(),
-                 editor.paths().defaultDataFolder);
+                 QDir::toNativeSeparators(editor.paths().defaultDataFolder));
         QVERIFY(!editor.charPicker->isVisible());
         QCOMPARE(editor.charPicker->windowTitle(), QStringLiteral("文字選択"));
 
@@ -113,7 +113,7 @@ private slots:
 
         // What a user who changed nothing finds in the settings file.
         const QStringList expected =
-            settingsLines(editor.paths().defaultDataFolder, kFirstColors, memo,
+            settingsLines(QDir::toNativeSeparators(editor.paths().defaultDataFolder), kFirstColors, memo,
                           fixtureUtf8Lines("default_keypad_written.utf8.txt"));
         QCOMPARE(loadTextFile(editor.paths().settingsFile), expected);
         QCOMPARE(fixtureBytesOf(editor.paths().settingsFile), encodeTextLines(expected));
@@ -133,7 +133,8 @@ private slots:
         }
         Editor second(dir.path());
         second.start();
-        QCOMPARE(second.find<QLineEdit>("dataFolderEdit")->text(), dir.path() + "/elsewhere/");
+        QCOMPARE(second.find<QLineEdit>("dataFolderEdit")->text(),
+                 QDir::toNativeSeparators(dir.path() + "/elsewhere/"));
         QCOMPARE(second.mainWindow->customColors().first(), QStringLiteral("ColorA=123456"));
         QCOMPARE(second.find<QPlainTextEdit>("memo")->toPlainText(),
                  QStringLiteral("one\ntwo\nthree"));
@@ -153,7 +154,8 @@ private slots:
         s[0] = QStringLiteral("Version 7");
         saveTextFile(editor.paths().settingsFile, s);
         editor.start();
-        QCOMPARE(editor.find<QLineEdit>("dataFolderEdit")->text(), QStringLiteral("/some/where/"));
+        QCOMPARE(editor.find<QLineEdit>("dataFolderEdit")->text(),
+                 QDir::toNativeSeparators(QStringLiteral("/some/where/")));
         QCOMPARE(editor.mainWindow->customColors(), QStringList{"ColorA=000000"});
         QCOMPARE(editor.find<QPlainTextEdit>("memo")->toPlainText(), QStringLiteral("memo"));
         editor.stop();
@@ -227,7 +229,8 @@ private slots:
         QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
         QVERIFY(editor.mainWindow->isVisible());
         QCOMPARE(editor.find<QLineEdit>("dataFolderEdit")->text(),
-                 folder.isEmpty() ? editor.paths().defaultDataFolder : folder);
+                 QDir::toNativeSeparators(folder.isEmpty() ? editor.paths().defaultDataFolder
+                                                           : folder));
         QCOMPARE(editor.mainWindow->customColors(), colors);
         QCOMPARE(editor.find<QPlainTextEdit>("memo")->toPlainText(), memo);
         // Neither layout was read: design grids, zero table values, the creation reset only.
@@ -297,7 +300,7 @@ private slots:
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QVERIFY2(
             boxes.boxes[0].text.startsWith(
-                QStringLiteral("ファイル %1 は開けません。").arg(editor.paths().startupKeyFile)),
+                QStringLiteral("ファイル %1 は開けません。").arg(QDir::toNativeSeparators(editor.paths().startupKeyFile))),
             qPrintable(boxes.boxes[0].text));
         // The character table was read; the main layout was not.
         QCOMPARE(editor.models->charTable.props.rowCount, 5);
@@ -341,7 +344,7 @@ private slots:
 
         QCOMPARE(boxes.boxes.size(), 1);
         QVERIFY(boxes.boxes[0].text.startsWith(
-            QStringLiteral("ファイル \"%1\" を作成できません。").arg(editor.paths().settingsFile)));
+            QStringLiteral("ファイル \"%1\" を作成できません。").arg(QDir::toNativeSeparators(editor.paths().settingsFile))));
         QCOMPARE(asked, QStringLiteral("設定ファイルを書き込めませんでした。メモと文字表の変更は"
                                        "失われます。書き込まずに終了しますか"));
         QCOMPARE(fixtureBytesOf(editor.paths().settingsFile), oldBytes);
@@ -382,7 +385,8 @@ private slots:
                                       "設定を読み込みます。"));
         QVERIFY(boxes.boxes.isEmpty());
         QCOMPARE(editor.find<QPlainTextEdit>("memo")->toPlainText(), QStringLiteral("kept memo"));
-        QCOMPARE(editor.find<QLineEdit>("dataFolderEdit")->text(), QStringLiteral("/stored/"));
+        QCOMPARE(editor.find<QLineEdit>("dataFolderEdit")->text(),
+                 QDir::toNativeSeparators(QStringLiteral("/stored/")));
         editor.stop();
         QVERIFY(QFileInfo(editor.paths().settingsFile).isFile());
         QCOMPARE(fixtureBytesOf(backup), backupBytes);
@@ -417,20 +421,22 @@ private slots:
         Editor editor(dir.path());
         QVERIFY(QDir().mkpath(editor.paths().settingsFile));
         ErrorBoxes boxes;
-        editor.start();
-        QTRY_COMPARE(boxes.boxes.size(), 1);
-        QVERIFY(boxes.boxes[0].text.startsWith(
-            QStringLiteral("ファイル %1 は開けません。").arg(editor.paths().settingsFile)));
-        bool asked = false;
+        bool asked = false; // (answered however the test ends, so that its close ends too)
         whenBoxNamed("CloseWithoutSettingsQuestion", [&](QWidget *box) {
             asked = true;
             qobject_cast<QMessageBox *>(box)->button(QMessageBox::Ok)->click();
         });
+        editor.start();
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QVERIFY2(boxes.boxes[0].text.startsWith(
+                     QStringLiteral("ファイル %1 は開けません。")
+                         .arg(QDir::toNativeSeparators(editor.paths().settingsFile))),
+                 qPrintable(boxes.boxes[0].text));
         editor.stop();
         QVERIFY(asked);
         QCOMPARE(boxes.boxes.size(), 2);
         QVERIFY(boxes.boxes[1].text.startsWith(
-            QStringLiteral("ファイル \"%1\" を作成できません。").arg(editor.paths().settingsFile)));
+            QStringLiteral("ファイル \"%1\" を作成できません。").arg(QDir::toNativeSeparators(editor.paths().settingsFile))));
         QVERIFY(QFileInfo(editor.paths().settingsFile).isDir());
     }
 

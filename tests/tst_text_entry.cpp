@@ -7,6 +7,7 @@
 #include "settings_file.h"
 #include "support/editor.h"
 #include "support/modal.h"
+#include "support/pointer.h"
 #include "system_colors.h"
 #include "text_file.h"
 
@@ -45,7 +46,7 @@ struct Session {
     }
     // The pointer passes over a row of the grid: the row box takes that row.
     void hoverRow(int row) {
-        QTest::mouseMove(gridWidget()->viewport(), gridWidget()->visualCellRect(0, row).center());
+        QVERIFY(movePointer(gridWidget()->viewport(), gridWidget()->visualCellRect(0, row).center()));
     }
     // Edit mode: a cell's editor opened on the current cell, the clipboard pasted into it with
     // Ctrl+V, then kept with Enter.

@@ -8,6 +8,7 @@
 #include "support/error_boxes.h"
 #include "support/modal.h"
 #include "support/question.h"
+#include "support/pointer.h"
 #include "system_colors.h"
 #include "text_file.h"
 
@@ -307,11 +308,11 @@ private slots:
                  grid->fitToCells();
                  const QPoint corner(colEdgePos(model, model.colCount() - 1) - 2,
                                      rowEdgePos(model, model.rowCount() - 1) - 2);
-                 QTest::mouseMove(grid->viewport(), corner);
+                 QVERIFY(movePointer(grid->viewport(), corner));
                  QCOMPARE(grid->pointerShape(), Qt::SizeFDiagCursor);
                  QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, corner);
                  for (int travel = 10; travel <= 60; travel += 10)
-                     QTest::mouseMove(grid->viewport(), corner + QPoint(travel, travel));
+                     QVERIFY(movePointer(grid->viewport(), corner + QPoint(travel, travel)));
                  QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, corner + QPoint(60, 60));
              }},
         };
