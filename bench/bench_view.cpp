@@ -377,7 +377,8 @@ void BM_Overview_TwelveKeypads(benchmark::State &state) {
     for (auto _ : state) {
         for (int i = 0; i < kKeyCount; ++i)
             benchmark::DoNotOptimize(
-                keypadPicture(files.folder, i, KeypadThumbnail::kPictureBox, layoutGridFont())
+                keypadPicture(keyFileName(files.folder, i), KeypadThumbnail::kPictureBox,
+                              layoutGridFont())
                     .findings);
     }
 }
@@ -391,7 +392,7 @@ void BM_Overview_LongestPause(benchmark::State &state) {
     for (auto _ : state) {
         KeypadOverview overview;
         overview.resize(260, 600);
-        overview.setDataFolder(files.folder);
+        overview.setDataFolder(files.folder, {});
         overview.show();
         QElapsedTimer clock;
         qint64 last = 0;

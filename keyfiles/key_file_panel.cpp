@@ -2,6 +2,7 @@
 
 #include "error.h"
 #include "error_box.h"
+#include "file_system.h"
 #include "folder_chooser.h"
 #include "grid_geometry.h"
 #include "grid_widget.h"
@@ -63,28 +64,53 @@ void KeyFilePanel::buildFolderControls(QWidget *settingsPage, QLineEdit *dataFol
     onClick(chooseFolderButton, &KeyFilePanel::chooseDataFolder);
     onClick(defaultFolderButton, &KeyFilePanel::useDefaultDataFolder);
     dataFolderEdit_ = dataFolderEdit;
-    dataFolderEdit_->setText(dataFolder_);
+    dataFolderHint_ = hintOf(dataFolderEdit);
+    showDataFolder();
 }
 
 void KeyFilePanel::setDataFolder(const QString &folder) {
     // A data folder names a folder: key file names are appended to it.
     dataFolder_ = folder.isEmpty() ? folder : asDataFolder(folder);
-    if (dataFolderEdit_)
-        dataFolderEdit_->setText(dataFolder_);
+    showDataFolder();
+}
+
+void KeyFilePanel::setVirtualStore(const VirtualStore &store) {
+    store_ = store;
+    showDataFolder();
+}
+
+void KeyFilePanel::showDataFolder() {
+    if (!dataFolderEdit_)
+        return;
+    dataFolderEdit_->setText(dataFolder_);
+    // The box shows the folder the user chose; where the host's files really are, it says.
+    const QString redirected = redirectedDataFolder(dataFolder_, store_);
+    setHint(dataFolderEdit_,
+            redirected.isEmpty()
+                ? dataFolderHint_
+                : dataFolderHint_ +
+                      QStringLiteral("ホストのキーファイルは Windows により %1 に移されているため、"
+                                     "そちらを読み書きします。")
+                          .arg(redirected));
+}
+
+int KeyFilePanel::selectedKey() const {
+    const GridModel &keys = controls_.keyPanel->model();
+    return keyIndex(keys.col(), keys.row());
 }
 
 QString KeyFilePanel::selectedKeyFile() const {
-    const GridModel &keys = controls_.keyPanel->model();
-    return keyFileName(dataFolder(), keyIndex(keys.col(), keys.row()));
+    return keyFileName(dataFolder(), selectedKey());
 }
 
 void KeyFilePanel::refreshMarks() {
-    refreshKeyFileMarks(dataFolder());
+    refreshKeyFileMarks(dataFolder(), store_);
+    showDataFolder();
     emit keyFilesChanged();
 }
 
 void KeyFilePanel::readKeyFile() {
-    const QString path = selectedKeyFile();
+    const QString path = keyFileToRead(dataFolder(), selectedKey(), store_);
     if (isFile(path)) {
         if (models_.document().isModified() && !askDiscardChanges(controls_.layoutGrid->window()))
             return;
@@ -221,7 +247,7 @@ bool KeyFilePanel::confirmCreateFolder(const QString &folder) {
 }
 
 void KeyFilePanel::writeKeyFile() {
-    writeTo(selectedKeyFile(), true);
+    writeTo(keyFileToWrite(dataFolder(), selectedKey(), store_), true);
 }
 
 void KeyFilePanel::saveKeyFile() {
@@ -260,8 +286,20 @@ void KeyFilePanel::writeTo(const QString &path, bool askBeforeReplacing) {
         refreshMarks();
         return;
     }
-    models_.document().write(path,
-                             outside.isEmpty() ? TextEncoding::CodePage932 : TextEncoding::Utf8);
+    try {
+        models_.document().write(path, outside.isEmpty() ? TextEncoding::CodePage932
+                                                         : TextEncoding::Utf8);
+    } catch (Error &error) {
+        // A folder this user may not write in (Program Files without administrator rights):
+        // what to do about it.
+        const QString folder = QFileInfo(path).absolutePath();
+        if (error.note().isEmpty() && QFileInfo(folder).isDir() &&
+            !couldHaveWritten(folder + QStringLiteral("/.padwright-write-probe")))
+            error.setNote(QStringLiteral("フォルダー %1 には書き込む権限がありません。「設定」ページで"
+                                         "ほかのデータフォルダーを選ぶか、管理者として実行してください。")
+                              .arg(QDir::toNativeSeparators(folder)));
+        throw;
+    }
     remember(path);
     refreshMarks();
 }

@@ -2,6 +2,7 @@
 
 #include "layout_models.h"
 #include "layout_text.h"
+#include "virtual_store.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -46,6 +47,10 @@ public:
     void buildFolderControls(QWidget *settingsPage, QLineEdit *dataFolderEdit);
     // The file of the key panel's current cell.
     QString selectedKeyFile() const;
+    // Where Windows keeps the host's redirected copies of key files (the system's own; tests
+    // give another). Reading, writing and the marks use the copies the host reads.
+    const VirtualStore &virtualStore() const { return store_; }
+    void setVirtualStore(const VirtualStore &store);
 
     void readKeyFile();  // read
     void writeKeyFile(); // write, into the selected key's file
@@ -93,7 +98,11 @@ private:
     Controls controls_;
     QString defaultDataFolder_;
     QString dataFolder_;
+    VirtualStore store_ = VirtualStore::ofThisSystem();
     QLineEdit *dataFolderEdit_ = nullptr;
+    QString dataFolderHint_; // the box's own hint, before where the files really are
+    void showDataFolder();
+    int selectedKey() const;
 };
 
 } // namespace padwright

@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -39,22 +40,21 @@ const QString kThumbnailHint =
 
 } // namespace
 
-KeypadPicture keypadPicture(const QString &dataFolder, int index, const QSize &box,
-                            const QFont &font) {
+KeypadPicture keypadPicture(const QString &file, const QSize &box, const QFont &font) {
     KeypadPicture picture;
-    picture.file = keyFileName(dataFolder, index);
-    picture.present = keyFilePresent(dataFolder, index);
+    picture.file = file;
+    const QFileInfo info(file);
+    picture.present = info.exists() && !info.isDir();
     if (!picture.present)
         return picture;
     auto layout = std::make_unique<Layout>();
     TextFileFacts facts;
     try {
         readLayout(layout->grid, layout->props, layout->attrs,
-                   QStringView(loadText(keyFileName(dataFolder, index), &facts)));
+                   QStringView(loadText(file, &facts)));
     } catch (const Error &) {
         return picture; // shown as a key whose file does not read
     }
-    picture.file = keyFileName(dataFolder, index);
     picture.looksLikeUnmarkedUtf8 = facts.looksLikeUnmarkedUtf8;
     picture.encoding = encodingName(facts.encoding);
     picture.readable = true;
@@ -156,8 +156,9 @@ KeypadOverview::KeypadOverview(QWidget *parent) : QWidget(parent) {
     connect(markProblemCellsBox, &QCheckBox::toggled, this, &KeypadOverview::markersToggled);
 }
 
-void KeypadOverview::setDataFolder(const QString &folder) {
+void KeypadOverview::setDataFolder(const QString &folder, const VirtualStore &store) {
     dataFolder_ = folder;
+    store_ = store;
 }
 
 bool KeypadOverview::markersOn() const {
@@ -169,7 +170,7 @@ void KeypadOverview::refresh() {
     pending_ = 0;
     for (int i = 0; i < kKeyCount; ++i) {
         const auto at = static_cast<size_t>(i);
-        const QString file = keyFileName(dataFolder_, i);
+        const QString file = keyFileToRead(dataFolder_, i, store_);
         const FileStamp stamp = fileStamp(file);
         if (drawn_[at].valid && drawn_[at].file == file && drawn_[at].stamp == stamp) {
             thumbnails[at]->setPicture(drawn_[at].picture);
@@ -192,16 +193,15 @@ void KeypadOverview::refresh() {
             if (--pending_ == 0)
                 emit picturesReady();
         });
-        watcher->setFuture(QtConcurrent::run(&workers_, [folder = dataFolder_, i,
-                                                         palette = QGuiApplication::palette(),
+        watcher->setFuture(QtConcurrent::run(&workers_, [file, palette = QGuiApplication::palette(),
                                                          font = layoutGridFont()] {
             const PaletteForThisThread colours(palette);
             try {
-                return keypadPicture(folder, i, KeypadThumbnail::kPictureBox, font);
+                return keypadPicture(file, KeypadThumbnail::kPictureBox, font);
             } catch (...) {
                 // Whatever went wrong reading it, the key is shown as one that does not read.
                 KeypadPicture failed;
-                failed.file = keyFileName(folder, i);
+                failed.file = file;
                 failed.present = true;
                 return failed;
             }

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "file_system.h"
 #include "key_files.h"
+#include "virtual_store.h"
 
 #include <QImage>
 #include <QSize>
 #include <QString>
 #include <QThreadPool>
 #include <QWidget>
-
-#include "file_system.h"
 
 #include <array>
 
@@ -32,8 +32,7 @@ struct KeypadPicture {
 
 // Reads a key's file and draws it to fit `box`, in the font given (the layout grid's; a worker
 // thread gets it from the GUI thread, as it gets the palette, and measures no font itself).
-KeypadPicture keypadPicture(const QString &dataFolder, int index, const QSize &box,
-                            const QFont &font);
+KeypadPicture keypadPicture(const QString &file, const QSize &box, const QFont &font);
 
 // One key's place on the overview: its name, the count of findings, the thumbnail or, for an
 // absent key, an empty frame.
@@ -73,7 +72,8 @@ class KeypadOverview : public QWidget {
 public:
     explicit KeypadOverview(QWidget *parent = nullptr);
 
-    void setDataFolder(const QString &folder);
+    // The keys' files are those the host reads (Windows' redirected copies where they are).
+    void setDataFolder(const QString &folder, const VirtualStore &store);
     void refresh();          // reads and draws the twelve keys (in the background)
     void refreshWhenShown(); // now if shown; a hidden page draws when it comes to the front
     bool markersOn() const;
@@ -103,6 +103,7 @@ private:
     };
 
     QString dataFolder_;
+    VirtualStore store_;
     QThreadPool workers_;
     std::array<Drawn, kKeyCount> drawn_{};
     quint64 generation_ = 0; // of the latest refresh: older pictures are dropped

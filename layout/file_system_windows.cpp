@@ -292,10 +292,19 @@ bool couldHaveWritten(const QString &path) {
     if (target.isEmpty())
         return false;
     const DWORD attributes = GetFileAttributesW(wide(target).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES)
-        return !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY |
-                               FILE_ATTRIBUTE_DEVICE));
-    return folderTakesNewFiles(QFileInfo(target).absolutePath());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return folderTakesNewFiles(QFileInfo(target).absolutePath());
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE))
+        return false;
+    // The file's security says more than its attributes (Program Files): open it for writing,
+    // changing nothing.
+    const HANDLE file = CreateFileW(wide(target).c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_SHARING_VIOLATION; // held by another program, not barred
+    CloseHandle(file);
+    return true;
 }
 
 bool makePrivateFolder(const QString &path) {

@@ -1,5 +1,7 @@
 #include "key_files.h"
 
+#include "virtual_store.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -56,9 +58,11 @@ QStringList presentKeyFiles(const QString &folder) {
     return files;
 }
 
-void refreshKeyFileMarks(const QString &dataFolder) {
-    for (int i = 0; i < kKeyCount; ++i)
-        keyFileExists[static_cast<size_t>(i)] = keyFilePresent(dataFolder, i);
+void refreshKeyFileMarks(const QString &dataFolder, const VirtualStore &store) {
+    for (int i = 0; i < kKeyCount; ++i) {
+        const QFileInfo file(keyFileToRead(dataFolder, i, store));
+        keyFileExists[static_cast<size_t>(i)] = file.exists() && !file.isDir();
+    }
 }
 
 } // namespace padwright

@@ -7,6 +7,8 @@
 
 namespace padwright {
 
+class VirtualStore;
+
 constexpr int kKeyCount = 12;
 
 // Labels of the key panel, entry i at column i % 3, row i / 3.
@@ -34,7 +36,8 @@ QStringList presentKeyFiles(const QString &folder);
 // Whether each key's file existed at the last refresh.
 extern std::array<bool, kKeyCount> keyFileExists;
 
-// Recomputes all twelve marks for the data folder. Does not repaint.
-void refreshKeyFileMarks(const QString &dataFolder);
+// Recomputes all twelve marks for the data folder: the files the host reads there (Windows'
+// redirected copies where the store holds them). Does not repaint.
+void refreshKeyFileMarks(const QString &dataFolder, const VirtualStore &store);
 
 } // namespace padwright

@@ -21,7 +21,7 @@ void KeypadsPage::build() {
         return;
     overview_ = new KeypadOverview(page_);
     overview_->setObjectName(QStringLiteral("keypadOverview"));
-    overview_->setDataFolder(keyFiles_.dataFolder());
+    overview_->setDataFolder(keyFiles_.dataFolder(), keyFiles_.virtualStore());
     overview_->markProblemCellsBox->setChecked(layoutArea_.markers().isOn());
     auto *fill = new QVBoxLayout(page_);
     fill->setContentsMargins(0, 0, 0, 0);
@@ -39,7 +39,7 @@ void KeypadsPage::build() {
 void KeypadsPage::followDataFolder(bool redraw) {
     if (!overview_)
         return;
-    overview_->setDataFolder(keyFiles_.dataFolder());
+    overview_->setDataFolder(keyFiles_.dataFolder(), keyFiles_.virtualStore());
     if (redraw)
         overview_->refreshWhenShown();
 }

@@ -109,7 +109,7 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
     settings_ = new SettingsSession(paths_, models_, *keyFilePanel, this);
     onSignal(settings_, &SettingsSession::dataFolderRead, this, [this] {
         keypads->followDataFolder(false);
-        refreshKeyFileMarks(dataFolder());
+        refreshKeyFileMarks(dataFolder(), keyFilePanel->virtualStore());
         updateTitle();
         toolPanel->keyPanel->viewport()->update();
     });
@@ -153,7 +153,7 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
     guarded([this] {
         keyFilePanel->setDataFolder(paths_.defaultDataFolder);
         resetCellAttrs(models_.mainLayout.attrs);
-        refreshKeyFileMarks(dataFolder());
+        refreshKeyFileMarks(dataFolder(), keyFilePanel->virtualStore());
     });
 }
 
@@ -257,7 +257,7 @@ void MainWindow::startRecovery() {
         // The data folder the work was done in, its keys' marks and the title all follow.
         if (!folder.isEmpty() && folder != dataFolder())
             keyFilePanel->setDataFolder(folder);
-        refreshKeyFileMarks(dataFolder());
+        refreshKeyFileMarks(dataFolder(), keyFilePanel->virtualStore());
         emit keyFilePanel->keyFilesChanged();
         refreshLayoutView();
         followStep(LayoutDocument::TableChanged);

@@ -1,7 +1,9 @@
 // Reading and writing key files and choosing the data folder, through the main window.
 #include "error.h"
+#include "file_system.h"
 #include "folder_chooser.h"
 #include "grid_widget.h"
+#include "hints.h"
 #include "key_file_panel.h"
 #include "key_files.h"
 #include "layout_printing.h"
@@ -20,6 +22,7 @@
 #include "system_colors.h"
 #include "test_support.h"
 #include "text_file.h"
+#include "virtual_store.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -29,6 +32,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -189,6 +193,66 @@ private slots:
         s.click("writeKeyButton");
         QCOMPARE(fixtureBytesOf(s.file("keyStr3.txt")) == "old", !written);
         QVERIFY(keyFileExists[8]); // the marks are refreshed either way
+    }
+
+    // Where Windows keeps the host's redirected copies (a fake root here), the editor reads and
+    // writes those, names them when it asks, marks the keys by them and says where they are.
+    void theHostsRedirectedCopiesAreReadAndWritten() {
+        Session s;
+        const QString root = s.dir.path() + "/root/";
+        const QString folder = root + "Program Files/Orbisant/";
+        const QString copies = root + "Local/VirtualStore/Program Files/Orbisant/";
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QDir().mkpath(copies));
+        writeBytes(folder + "keyStr3.txt", "no layout");
+        writeBytes(copies + "keyStr3.txt", fixtureBytes("default_keypad_written.cp932.txt"));
+        writeBytes(copies + "keyNum.txt", "x");
+        s.panel().setVirtualStore(
+            VirtualStore(root + "Local/VirtualStore", {root + "Program Files"}));
+        s.panel().setDataFolder(folder);
+        refreshKeyFileMarks(folder, s.panel().virtualStore());
+        QVERIFY(keyFileExists[10]);
+        QVERIFY(hintOf(s.editor.find<QLineEdit>("dataFolderEdit"))
+                    .contains(QDir::toNativeSeparators(copies)));
+
+        ErrorBoxes boxes;
+        s.selectKey(2);
+        s.click("readKeyButton");
+        QCOMPARE(boxes.boxes.size(), 0); // the folder's own file would not read
+        QCOMPARE(s.main().grid.cell(0, 0), QStringLiteral("7"));
+        s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "host"); });
+        answerOverwrite(QStringLiteral("%1 を上書きしてもいいですか")
+                            .arg(QDir::toNativeSeparators(copies + "keyStr3.txt")),
+                        [](QMessageBox *box) { box->button(QMessageBox::Ok)->click(); });
+        s.click("writeKeyButton");
+        QCOMPARE(boxes.boxes.size(), 0);
+        QCOMPARE(loadTextFile(copies + "keyStr3.txt").at(2), QStringLiteral("host,8,9,×"));
+        QCOMPARE(fixtureBytesOf(folder + "keyStr3.txt"), QByteArray("no layout"));
+    }
+
+    // A data folder this user may not write in (Program Files without administrator rights)
+    // says which folder and what to do; the layout and the old file stay. Unprivileged only.
+    void aFolderThatCannotBeWrittenSaysWhatToDo() {
+        Session s;
+        QFile::setPermissions(s.folder, QFile::ReadOwner | QFile::ExeOwner);
+        const auto writable = qScopeGuard([&] {
+            QFile::setPermissions(s.folder,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        if (couldHaveWritten(s.file("keyStr1.txt")))
+            QSKIP("this user writes in any folder (root; Wine)");
+        s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "kept"); });
+        ErrorBoxes boxes;
+        s.selectKey(0);
+        s.click("writeKeyButton");
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QVERIFY2(boxes.boxes[0].text.contains(
+                     QStringLiteral("フォルダー %1 には書き込む権限がありません。「設定」ページで"
+                                    "ほかのデータフォルダーを選ぶか、管理者として実行してください。")
+                         .arg(QDir::toNativeSeparators(QDir::cleanPath(s.folder)))),
+                 qPrintable(boxes.boxes[0].text));
+        QCOMPARE(s.main().grid.cell(0, 0), QStringLiteral("kept"));
+        QVERIFY(!QFileInfo::exists(s.file("keyStr1.txt")));
     }
 
     // Another program wrote the file after this editor read it (a new size; or the same size

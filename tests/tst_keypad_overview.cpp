@@ -193,10 +193,10 @@ private slots:
             for (int i = 0; i < kKeyCount; ++i)
                 saveTextFile(keyFileName(folder, i), folder == first ? big : kCleanKeypad);
         }
-        overview.setDataFolder(first);
+        overview.setDataFolder(first, {});
         overview.refresh();
         QVERIFY(overview.isLoading());
-        overview.setDataFolder(second);
+        overview.setDataFolder(second, {});
         overview.refresh();
         QSignalSpy ready(&overview, &KeypadOverview::picturesReady);
         const auto allOfTheSecond = [&] {
