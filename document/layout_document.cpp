@@ -155,6 +155,21 @@ void LayoutDocument::undo() {
     stack_.undo();
 }
 
+bool LayoutDocument::takeBackLatest(const QString &name) {
+    flushPending();
+    // The latest step made is the highest of its name: steps above the top were made after
+    // the top and then undone, and a new step drops them.
+    for (int i = stack_.count() - 1; i >= 0; --i) {
+        if (stack_.command(i)->text() != name)
+            continue;
+        if (i != stack_.index() - 1)
+            return false;
+        stack_.undo();
+        return true;
+    }
+    return false;
+}
+
 void LayoutDocument::redo() {
     flushPending();
     stack_.redo();

@@ -53,6 +53,10 @@ public:
 
     void undo();
     void redo();
+    // Takes back the latest step named name when it is the one just made (the top of the
+    // history, nothing made after it undone); false, and nothing changes, otherwise. Once taken
+    // back it is no longer the latest made: asking again takes nothing more back.
+    bool takeBackLatest(const QString &name);
     bool canUndo() const { return stack_.canUndo(); }
     bool canRedo() const { return stack_.canRedo(); }
     int undoCount() const { return stack_.index(); }

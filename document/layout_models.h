@@ -30,7 +30,6 @@ struct LayoutModels {
     }
 
     Layout mainLayout;
-    CellAttrTable attrUndoSnapshot{};
     Layout charTable;
     Layout charTableCopy; // the character table as the edit mode edits it
     LayoutDocument mainDocument{mainLayout};

@@ -12,12 +12,4 @@ void resetCellAttrs(CellAttrTable &attrs) {
     fillResetArea(attrs, CellAttr{kBlack, kWhite, 18, false});
 }
 
-void takeAttrUndoSnapshot(const CellAttrTable &attrs, CellAttrTable &snapshot) {
-    snapshot = attrs;
-}
-
-void restoreAttrUndoSnapshot(const CellAttrTable &snapshot, CellAttrTable &attrs) {
-    attrs = snapshot;
-}
-
 } // namespace padwright

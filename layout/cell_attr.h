@@ -82,8 +82,4 @@ void resetCellAttrs(CellAttrTable &attrs);
 // Fills columns 0..99 x rows 0..99 with the given attribute (the reset step of reading).
 void fillResetArea(CellAttrTable &attrs, const CellAttr &value);
 
-// The one-level attribute undo: a whole copy of the table, taken and given back.
-void takeAttrUndoSnapshot(const CellAttrTable &attrs, CellAttrTable &snapshot);
-void restoreAttrUndoSnapshot(const CellAttrTable &snapshot, CellAttrTable &attrs);
-
 } // namespace padwright

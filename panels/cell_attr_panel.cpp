@@ -295,12 +295,11 @@ void CellAttrPanel::applySampleBold() {
 
 namespace {
 
-// One 設定: 取消 takes it back, Ctrl+Z too.
+const QString kCellSetStep = QStringLiteral("セル設定");
+
+// One 設定: 取消 takes it back while it is the last thing done, Ctrl+Z too.
 template <typename F> void setAttrs(LayoutModels &models, F apply) {
-    models.document().edit(QStringLiteral("セル設定"), [&] {
-        takeAttrUndoSnapshot(models.document().layout().attrs, models.attrUndoSnapshot);
-        apply();
-    });
+    models.document().edit(kCellSetStep, [&] { apply(); });
 }
 
 } // namespace
@@ -364,9 +363,8 @@ void CellAttrPanel::useTableSize() {
 }
 
 void CellAttrPanel::undoAttrs() {
-    models_.document().edit(QStringLiteral("取消"), [this] {
-        restoreAttrUndoSnapshot(models_.attrUndoSnapshot, models_.document().layout().attrs);
-    });
+    // The last 設定, when nothing was done after it: Ctrl+Y brings it back.
+    models_.document().takeBackLatest(kCellSetStep);
 }
 
 bool CellAttrPanel::runColorDialog(Color &chosen) {

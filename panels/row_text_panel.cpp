@@ -85,7 +85,6 @@ void RowTextPanel::refreshShownRow() {
 
 void RowTextPanel::setRowText() {
     models_.document().edit(QStringLiteral("行の設定"), [this] {
-        takeAttrUndoSnapshot(models_.document().layout().attrs, models_.attrUndoSnapshot);
         GridModel &grid = models_.document().layout().grid;
         const int n = boxValue(rowNumberEdit);
         // Rows beyond the count keep their texts hidden, as the grid does, and show when it

@@ -138,7 +138,6 @@ void TableSetupPanel::setSelectedRowHeights() {
 void TableSetupPanel::showTableProps() {
     showPropsInBoxes();
     pages_->setCurrentIndex(0);
-    takeAttrUndoSnapshot(models_.document().layout().attrs, models_.attrUndoSnapshot);
 }
 
 void TableSetupPanel::showPropsInBoxes() {

@@ -301,9 +301,6 @@ void MainWindow::updateTitle() {
 }
 
 void MainWindow::followStep(LayoutDocument::ChangeKinds kinds) {
-    // 取消 takes back the last 設定 from where the user now is: after an undo, a redo or a
-    // table command that is nothing, never a state undone or the redo steps dropped.
-    takeAttrUndoSnapshot(models_.document().layout().attrs, models_.attrUndoSnapshot);
     rowTextPanel->forgetRowUndo();
     if (kinds & LayoutDocument::TableChanged)
         tableSetupPanel->showPropsInBoxes();

@@ -28,23 +28,6 @@ private slots:
         QCOMPARE((*attrs)[50][100], CellAttr{});
     }
 
-    void snapshotRestoresWholeTableAndStays() {
-        auto attrs = std::make_unique<CellAttrTable>();
-        auto snapshot = std::make_unique<CellAttrTable>();
-        resetCellAttrs(*attrs);
-        (*attrs)[2][4].backColor = 0xDDDDDD;
-        takeAttrUndoSnapshot(*attrs, *snapshot);
-        const auto taken = std::make_unique<CellAttrTable>(*attrs);
-
-        (*attrs)[2][4].backColor = 0x00FF80;
-        (*attrs)[100][100].bold = true;
-        restoreAttrUndoSnapshot(*snapshot, *attrs);
-        QVERIFY(*attrs == *taken);
-        (*attrs)[0][0].fontSize = 72;
-        restoreAttrUndoSnapshot(*snapshot, *attrs);
-        QVERIFY(*attrs == *taken);
-    }
-
     void layoutUnits_data() {
         QTest::addColumn<int>("units");
         QTest::addColumn<int>("pixels");

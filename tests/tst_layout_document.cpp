@@ -39,6 +39,50 @@ class LayoutDocumentTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The latest step of a name is taken back only while it is the one just made: once, and
+    // not past a later step, nor after it was undone (then the steps to redo stay).
+    void takeBackLatestOnlyFromTheTop_data() {
+        QTest::addColumn<QStringList>("actions"); // "set:<name>", "undo", "redo"
+        QTest::addColumn<bool>("takenBack");
+        QTest::addColumn<int>("undoCount");
+        QTest::addColumn<int>("redoCount");
+        QTest::newRow("just made") << QStringList{"set:A"} << true << 0 << 1;
+        QTest::newRow("two of the name") << QStringList{"set:A", "set:A"} << true << 1 << 1;
+        QTest::newRow("another after it") << QStringList{"set:A", "set:B"} << false << 2 << 0;
+        QTest::newRow("undone") << QStringList{"set:A", "set:A", "undo"} << false << 1 << 1;
+        QTest::newRow("undone and redone")
+            << QStringList{"set:A", "undo", "redo"} << true << 0 << 1;
+        QTest::newRow("none of the name") << QStringList{"set:B"} << false << 1 << 0;
+        QTest::newRow("nothing done") << QStringList{} << false << 0 << 0;
+    }
+    void takeBackLatestOnlyFromTheTop() {
+        QFETCH(QStringList, actions);
+        QFETCH(bool, takenBack);
+        QFETCH(int, undoCount);
+        QFETCH(int, redoCount);
+        Fixture f;
+        int n = 0;
+        for (const QString &action : actions) {
+            if (action == u"undo") {
+                f.document->undo();
+            } else if (action == u"redo") {
+                f.document->redo();
+            } else {
+                QVERIFY(f.document->edit(action.mid(4), [&] {
+                    f.layout->grid.setCell(0, 0, QString::number(++n));
+                }));
+            }
+        }
+        const QString before = f.cell(0, 0);
+        QCOMPARE(f.document->takeBackLatest(QStringLiteral("A")), takenBack);
+        QCOMPARE(f.document->undoCount(), undoCount);
+        QCOMPARE(f.document->redoCount(), redoCount);
+        QCOMPARE(f.cell(0, 0) != before, takenBack);
+        // Asked again: nothing more.
+        QVERIFY(!f.document->takeBackLatest(QStringLiteral("A")));
+        QCOMPARE(f.document->undoCount(), undoCount);
+    }
+
     void anEditIsOneNamedCommand() {
         Fixture f;
         QSignalSpy changed(f.document.get(), &LayoutDocument::changed);

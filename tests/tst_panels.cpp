@@ -92,6 +92,8 @@ private slots:
         QVERIFY(s.attrs() == *before);
     }
 
+    // 取消 takes back the last 設定 only while it is the last thing done: after a row text set
+    // it takes back nothing, neither the row nor the 設定 before it.
     void undoAfterRowTextRestoresNothingOlder() {
         Session s;
         clickCell(s.editor.find<GridWidget>("backColorPalette"), 0, 1); // background entry 5
@@ -100,10 +102,11 @@ private slots:
         s.type("rowNumberEdit", "2");
         s.type("rowTextEdit", "a,b");
         s.click("setRowTextButton");
-        s.attrs()[3][3].fontSize = 40;
+        const int steps = s.editor.models->document().undoCount();
         s.click("undoAttrsButton");
         QCOMPARE(s.attrs()[0][0].backColor, PaletteColors[5]); // set before the row text: stays
-        QCOMPARE(s.attrs()[3][3].fontSize, 20);
+        QCOMPARE(s.grid().rowText(1), QStringLiteral("a,b,,"));
+        QCOMPARE(s.editor.models->document().undoCount(), steps);
     }
 
     void writesBeforeAnyPickStoreSystemColours() {
@@ -347,10 +350,6 @@ private slots:
         QCOMPARE(boxes.boxes[0].text, errorBoxText(message));
         QCOMPARE(s.grid().rowCells(0), (QStringList{"7", "8", "9", "×"}));
         QVERIFY(!s.button("undoRowTextButton")->isEnabled());
-        // The snapshot was taken before the failure.
-        s.attrs()[0][0].fontSize = 60;
-        s.click("undoAttrsButton");
-        QCOMPARE(s.attrs()[0][0].fontSize, 50);
     }
 
     void editMode() {

@@ -88,13 +88,12 @@ private slots:
         QVERIFY(!editor.charPicker->isVisible());
         QCOMPARE(editor.charPicker->windowTitle(), QStringLiteral("文字選択"));
 
-        // Both layouts are the default keypad; the main one's undo copy equals its attributes.
+        // Both layouts are the default keypad.
         for (const Layout *layout : {&editor.models->mainLayout, &editor.models->charTable}) {
             QCOMPARE(layout->props, (TableProps{5, 4, 800, 800, 20, false}));
             QCOMPARE(keypadTexts(layout->grid), kKeypadRows);
             QCOMPARE(layout->attrs[1][4].backColor, 0xDDDDDD);
         }
-        QVERIFY(editor.models->attrUndoSnapshot == editor.models->mainLayout.attrs);
         // The layout grid is fitted to its cells at start (the picker's grid when it opens).
         QCOMPARE(editor.find<GridWidget>("layoutGrid")->size(), QSize(251, 313));
         QCOMPARE(editor.find<GridWidget>("layoutGrid")->pos(), QPoint(3, 3));

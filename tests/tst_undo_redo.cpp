@@ -116,9 +116,10 @@ class UndoRedoTest : public QObject {
 private slots:
     void initTestCase() { installPaletteSystemColors(); }
 
-    // 取消 (of the cell attributes, and the row box's) takes back the last 設定 only from where
-    // it left the table: after Ctrl+Z or Ctrl+Y it has nothing to take back, so it never brings
-    // back a state the user undid, and the steps to redo stay.
+    // 取消 (of the cell attributes, and the row box's) takes back the last 設定 only while it is
+    // the last thing done, so it never brings back a state the user undid, and the steps to redo
+    // stay: the cells' 取消 takes back a 設定 that Ctrl+Y brought back (as Ctrl+Z would), the
+    // row box's has nothing to take back after Ctrl+Z or Ctrl+Y.
     void cancelAfterUndoOrRedo_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("moves");
@@ -168,6 +169,8 @@ private slots:
         if (kind == "row")
             QVERIFY(!s.editor.find<QPushButton>(cancel)->isEnabled());
         s.click(cancel);
+        if (kind == "attributes" && moves == "undo, redo")
+            --at; // the 設定 redone is the last thing done
         QCOMPARE(s.text(), states[static_cast<size_t>(at)]);
         // The history is as the moves left it: every step still undoes and redoes in turn.
         for (int i = at; i < 2; ++i) {
@@ -262,8 +265,8 @@ private slots:
         const std::vector<std::pair<const char *, std::function<void()>>> changes = {
             {"a read of a key file", [&] { s.click("readKeyButton"); }},
             {"設定 of the cell page", [&] { s.colourTopLeftCells(); }},
-            // 取消 right after a 設定 (after Ctrl+Z or Ctrl+Y it has nothing to take back).
-            {"its 取消",
+            // 取消 right after a 設定: it takes the 設定 back, as Ctrl+Z would.
+            {"the cells' 取消",
              [&] {
                  auto *palette = s.editor.find<GridWidget>("backColorPalette");
                  QTest::mouseClick(palette->viewport(), Qt::LeftButton, {},
@@ -277,7 +280,7 @@ private slots:
                  rowNumber->setText(QStringLiteral("2"));
                  s.click("setRowTextButton");
              }},
-            {"its 取消",
+            {"the row box's 取消",
              [&] {
                  rowText->setText(QStringLiteral("s,t,u"));
                  s.click("setRowTextButton");
@@ -321,10 +324,12 @@ private slots:
             const int steps = s.editor.models->document().undoCount();
             change();
             const QStringList after = s.text();
-            // A 取消 entry is its 設定 and the 取消: two steps, the second taking back the first.
-            const bool cancel = QByteArray(name) == "its 取消";
+            // A 取消 entry is its 設定 taken back: the row box's as a step of its own, the cells'
+            // as an undo of the 設定.
+            const bool cells = QByteArray(name) == "the cells' 取消";
+            const bool cancel = cells || QByteArray(name) == "the row box's 取消";
             QVERIFY2((after != before) != cancel, name);
-            QCOMPARE(s.editor.models->document().undoCount(), steps + (cancel ? 2 : 1));
+            QCOMPARE(s.editor.models->document().undoCount(), steps + (cells ? 0 : cancel ? 2 : 1));
             grid->setFocus();
             s.undo();
             if (!cancel)
@@ -334,7 +339,8 @@ private slots:
         }
         // And all of them, back to the start in order: the layout from before the read, under the
         // title of before the read, unchanged from the start.
-        for (size_t i = 0; i < changes.size() + 2; ++i) // each 取消 entry is two steps
+        for (size_t i = 0; i < changes.size(); ++i) // the row box's 取消 entry is two steps,
+                                                    // the cells' none
             s.undo();
         QCOMPARE(s.text(), start);
         QCOMPARE(s.title(), kPlainTitle);
