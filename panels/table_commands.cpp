@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QUndoStack>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -236,6 +237,17 @@ void TableCommands::updateEnabled() {
     setReason(redoAction, models_.document().canRedo()
                               ? QString()
                               : QStringLiteral("やり直す操作がありません"));
+    // The entries name the step they take back or bring back, as the history names it.
+    const QUndoStack *history = models_.document().undoStack();
+    const auto named = [](const QString &entry, const QString &step) {
+        return step.isEmpty() ? entry : entry + QStringLiteral(": ") + step;
+    };
+    undoAction->setText(withKeys(named(QStringLiteral("元に戻す"),
+                                       history->canUndo() ? history->undoText() : QString()),
+                                 QKeySequence::Undo));
+    redoAction->setText(withKeys(named(QStringLiteral("やり直し"),
+                                       history->canRedo() ? history->redoText() : QString()),
+                                 QKeySequence(Qt::CTRL | Qt::Key_Y)));
 }
 
 void TableCommands::editTable(const QString &name, const std::function<void(Layout &)> &change) {

@@ -412,10 +412,16 @@ private slots:
         s.commands().moveRowsDownAction->trigger();
         menu->hide();
         QCOMPARE(s.row(1).first(), QStringLiteral("7"));
-        // Undo from the menu, as from Ctrl+Z.
+        // Undo from the menu, as from Ctrl+Z; the entries name the step.
         s.commands().updateEnabled();
+        const auto entry = [](QAction *action) { return action->text().section(u'\t', 0, 0); };
+        QCOMPARE(entry(s.commands().undoAction), QStringLiteral("元に戻す: 行の移動"));
+        QCOMPARE(entry(s.commands().redoAction), QStringLiteral("やり直し"));
         s.commands().undoAction->trigger();
         QCOMPARE(s.row(0).first(), QStringLiteral("7"));
+        s.commands().updateEnabled();
+        QCOMPARE(entry(s.commands().undoAction), QStringLiteral("元に戻す"));
+        QCOMPARE(entry(s.commands().redoAction), QStringLiteral("やり直し: 行の移動"));
     }
 
     // The edit mode's keys on a cell of the 4 x 5 keypad: what the cell holds afterwards and
