@@ -160,9 +160,13 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
 MainWindow::~MainWindow() = default;
 
 void MainWindow::wireDocuments() {
-    // The cell editor writes its cell itself: what it wrote is one step.
-    onSignal(layoutGrid, &GridWidget::cellEdited, this,
-             [this] { models_.document().adoptChange(QStringLiteral("文字の入力")); });
+    // What the cell editor kept is one step of the document the grid shows.
+    onSignal(layoutGrid, &GridWidget::cellTextEntered, this,
+             [this](int col, int row, const QString &text) {
+                 LayoutDocument &document = models_.document();
+                 document.edit(QStringLiteral("文字の入力"),
+                               [&] { document.layout().grid.setCell(col, row, text); });
+             });
     for (LayoutDocument *document : {&models_.mainDocument, &models_.charTableDocument}) {
         const auto shown = [this, document] { return document == &models_.document(); };
         onSignal(document, &LayoutDocument::movedInHistory, this,

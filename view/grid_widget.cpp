@@ -345,10 +345,7 @@ void GridWidget::closeEditor(bool keep) {
     editor_->hide();
     setSkippedCell(-1, -1);
     if (keep)
-        guarded([&] {
-            model_->setCell(col, row, toSingleLineText(text));
-            emit cellEdited(col, row);
-        });
+        emit cellTextEntered(col, row, toSingleLineText(text));
     if (editorHadFocus)
         setFocus(Qt::OtherFocusReason);
 }

@@ -68,8 +68,9 @@ public:
 signals:
     void clicked();       // a press on a cell released, or the current cell moved by key
     void doubleClicked(); // before the press of the second click is handled
-    // The in-place editor's text was stored in the cell.
-    void cellEdited(int col, int row);
+    // The in-place editor was closed keeping its text (made one line): whoever owns the model
+    // stores it in the cell. The grid shows its model; it does not change it.
+    void cellTextEntered(int col, int row, const QString &text);
     // scrollToCell asked for this cell rectangle (viewport pixels) to be shown, for whatever
     // scrolls the grid from outside.
     void cellToShow(QRect viewportRect);
