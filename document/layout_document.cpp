@@ -83,17 +83,27 @@ bool LayoutDocument::edit(const QString &name, const std::function<void()> &chan
     return true;
 }
 
-bool LayoutDocument::adoptChange(const QString &name) {
-    if (!history_.commit())
+void LayoutDocument::changeInParts(const QString &name, const std::function<void()> &part) {
+    if (partsName_ != name)
+        flushPending();
+    partsName_ = name;
+    part();
+}
+
+bool LayoutDocument::endChangeInParts() {
+    const QString name = std::exchange(partsName_, QString());
+    if (name.isEmpty() || !history_.commit())
         return false;
     pushStep(name, ContentChanged | TableChanged);
     return true;
 }
 
 void LayoutDocument::flushPending() {
-    // Whatever changed outside an edit (nothing should) is a step of its own, not part of the
-    // next one.
-    adoptChange(QStringLiteral("変更"));
+    // A change in parts still under way ends here; whatever else changed outside an edit
+    // (nothing should) is a step of its own, not part of the next one.
+    if (partsName_.isEmpty())
+        partsName_ = QStringLiteral("変更");
+    endChangeInParts();
 }
 
 void LayoutDocument::pushStep(const QString &name, ChangeKinds kinds) {

@@ -47,9 +47,11 @@ public:
     // changed nothing). A change that throws is taken back whole before the exception goes on:
     // an action stopped by an error changes nothing.
     bool edit(const QString &name, const std::function<void()> &change);
-    // What a view changed in the layout while the user acted (the cell editor, a drag of a
-    // border) becomes one command when the act ends.
-    bool adoptChange(const QString &name);
+    // A change the user makes in parts, press to release (a drag of a border): each part is
+    // made through here as the act goes on, and all of them become one command named name when
+    // it ends (endChangeInParts; an undo, a redo or another edit meanwhile ends it first).
+    void changeInParts(const QString &name, const std::function<void()> &part);
+    bool endChangeInParts();
 
     void undo();
     void redo();
@@ -113,6 +115,7 @@ signals:
 
 private:
     QString inPlaceKeepingFile_;
+    QString partsName_; // of the change in parts under way; empty when none is
     class StepCommand;
 
     void pushStep(const QString &name, ChangeKinds kinds);

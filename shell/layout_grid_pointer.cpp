@@ -57,7 +57,13 @@ void LayoutGridPointer::press(QPoint at) {
 
 void LayoutGridPointer::move(QPoint at) {
     track();
-    dragStep(grid_->model(), drag_, at.x(), at.y());
+    if (drag_.mode == 0)
+        return;
+    // A whole drag, press to release, is one step: its moves are its parts.
+    LayoutDocument &document = models_.document();
+    document.changeInParts(QStringLiteral("サイズの変更"), [&] {
+        dragStep(document.layout().grid, drag_, at.x(), at.y());
+    });
 }
 
 void LayoutGridPointer::release() {
@@ -65,8 +71,7 @@ void LayoutGridPointer::release() {
         return;
     drag_.mode = 0;
     grid_->fitToCells();
-    // A whole drag, press to release, is one step.
-    models_.document().adoptChange(QStringLiteral("サイズの変更"));
+    models_.document().endChangeInParts();
 }
 
 void LayoutGridPointer::showHint(const QString &hint) {

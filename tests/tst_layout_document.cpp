@@ -83,6 +83,30 @@ private slots:
         QCOMPARE(f.document->undoCount(), undoCount);
     }
 
+    // A change made in parts (a drag's moves) is one step named as it began, made when it ends;
+    // an undo before the end ends it first, so the undo takes back the whole of it.
+    void aChangeInPartsIsOneStep() {
+        Fixture f;
+        for (const char *part : {"a", "ab", "abc"})
+            f.document->changeInParts(QStringLiteral("サイズの変更"),
+                                      [&] { f.layout->grid.setCell(0, 0, part); });
+        QCOMPARE(f.document->undoCount(), 0);
+        QVERIFY(f.document->endChangeInParts());
+        QCOMPARE(f.document->undoCount(), 1);
+        QCOMPARE(f.document->undoStack()->text(0), QStringLiteral("サイズの変更"));
+        QVERIFY(!f.document->endChangeInParts()); // ended: nothing more
+        f.document->undo();
+        QCOMPARE(f.cell(0, 0), QStringLiteral("7"));
+
+        f.document->changeInParts(QStringLiteral("サイズの変更"),
+                                  [&] { f.layout->grid.setCell(1, 0, QStringLiteral("x")); });
+        f.document->undo(); // mid-way: the parts so far are the step it takes back
+        QCOMPARE(f.cell(1, 0), QStringLiteral("8"));
+        QCOMPARE(f.document->redoCount(), 1);
+        QCOMPARE(f.document->undoStack()->text(0), QStringLiteral("サイズの変更"));
+        QVERIFY(!f.document->endChangeInParts());
+    }
+
     void anEditIsOneNamedCommand() {
         Fixture f;
         QSignalSpy changed(f.document.get(), &LayoutDocument::changed);
