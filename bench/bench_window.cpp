@@ -7,6 +7,7 @@
 #include "cell_clipboard.h"
 #include "grid_geometry.h"
 #include "grid_widget.h"
+#include "layout_grid_pointer.h"
 #include "table_commands.h"
 #include "table_edit.h"
 
@@ -204,7 +205,9 @@ void BM_Window_DragStep(benchmark::State &state) {
     sendMouse(viewport, QEvent::MouseMove, border, Qt::NoButton);
     sendMouse(viewport, QEvent::MouseButtonPress, border, Qt::LeftButton);
     settle();
-    if (editor.window->drag.mode == 0) {
+    const auto *pointer =
+        editor.window->findChild<LayoutGridPointer *>(QStringLiteral("layoutGridPointer"));
+    if (!pointer || pointer->drag().mode == 0) {
         state.SkipWithError("no drag");
         return;
     }

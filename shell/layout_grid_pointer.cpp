@@ -17,9 +17,10 @@ namespace padwright {
 
 LayoutGridPointer::LayoutGridPointer(GridWidget *grid, LayoutModels &models,
                                      const ProblemMarkers &markers, StatusBar *statusBar,
-                                     RowTextPanel *rowTextPanel, DragState &drag, QObject *parent)
+                                     RowTextPanel *rowTextPanel, QObject *parent)
     : QObject(parent), grid_(grid), models_(models), markers_(markers), statusBar_(statusBar),
-      rowTextPanel_(rowTextPanel), drag_(drag) {
+      rowTextPanel_(rowTextPanel) {
+    setObjectName(QStringLiteral("layoutGridPointer"));
     connect(
         grid_, &GridWidget::mousePressed, this,
         [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint at) { guarded([&] { press(at); }); });

@@ -23,8 +23,10 @@ class LayoutGridPointer : public QObject {
 
 public:
     LayoutGridPointer(GridWidget *grid, LayoutModels &models, const ProblemMarkers &markers,
-                      StatusBar *statusBar, RowTextPanel *rowTextPanel, DragState &drag,
-                      QObject *parent);
+                      StatusBar *statusBar, RowTextPanel *rowTextPanel, QObject *parent);
+
+    // The drag in progress (mode 0: none) and the sizes saved at its press.
+    const DragState &drag() const { return drag_; }
 
     // A hint for the status bar's long panel: over a marked cell the finding stays, even when
     // the grid's hint arrives after it.
@@ -41,7 +43,7 @@ private:
     const ProblemMarkers &markers_;
     StatusBar *statusBar_;
     RowTextPanel *rowTextPanel_;
-    DragState &drag_;
+    DragState drag_;
     bool showingFinding_ = false; // the status bar tells a finding instead of the grid's hint
 };
 

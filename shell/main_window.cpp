@@ -127,12 +127,12 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
     onSignal(tableSetupPanel, &TableSetupPanel::boldToggled, this,
              [this](QPushButton *button) { cellAttrPanel->toggleBold(button); });
     pointer_ = new LayoutGridPointer(layoutGrid, models_, layoutArea->markers(), statusBar,
-                                     rowTextPanel, drag, this);
+                                     rowTextPanel, this);
     onSignal(keyFilePanel, &KeyFilePanel::statusMessage, this,
              [this](const QString &text) { pointer_->showHint(text); });
     hoverHelp_ = new HoverHelp(this);
     connect(hoverHelp_, &HoverHelp::hintChanged, pointer_, &LayoutGridPointer::showHint);
-    tableCommands = new TableCommands(models_, layoutGrid, drag, this);
+    tableCommands = new TableCommands(models_, layoutGrid, pointer_->drag(), this);
     connect(tableCommands, &TableCommands::hintChanged, pointer_, &LayoutGridPointer::showHint);
     onSignal(tableCommands, &TableCommands::undoRequested, this, [this] { undo(); });
     onSignal(tableCommands, &TableCommands::redoRequested, this, [this] { redo(); });
@@ -311,12 +311,12 @@ void MainWindow::followStep(LayoutDocument::ChangeKinds kinds) {
 }
 
 void MainWindow::undo() {
-    if (!undoInFocusedTextBox(false) && drag.mode == 0)
+    if (!undoInFocusedTextBox(false) && pointer_->drag().mode == 0)
         models_.document().undo();
 }
 
 void MainWindow::redo() {
-    if (!undoInFocusedTextBox(true) && drag.mode == 0)
+    if (!undoInFocusedTextBox(true) && pointer_->drag().mode == 0)
         models_.document().redo();
 }
 

@@ -92,7 +92,6 @@ public:
     CharTableEditMode *charTableEdit = nullptr; // "編集開始" / "編集終了"
     RecoveryKeeper *recovery = nullptr; // unwritten work kept for a crash (once the window shows)
 
-    DragState drag; // the drag in progress on the layout grid and the sizes saved at its press
 
 protected:
     void showEvent(QShowEvent *event) override;

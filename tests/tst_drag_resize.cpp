@@ -2,6 +2,7 @@
 #include "drag_resize.h"
 #include "grid_geometry.h"
 #include "grid_widget.h"
+#include "layout_grid_pointer.h"
 #include "status_bar.h"
 #include "support/editor.h"
 #include "support/pointer.h"
@@ -31,6 +32,13 @@ GridWidget *startOnTestScreen(Editor &editor) {
     editor.start();
     editor.mainWindow->move(0, 0);
     return editor.find<GridWidget>("layoutGrid");
+}
+
+// The drag in progress on the layout grid, as its pointer holds it (0: none).
+int dragMode(const Editor &editor) {
+    const auto *pointer =
+        editor.mainWindow->findChild<LayoutGridPointer *>(QStringLiteral("layoutGridPointer"));
+    return pointer ? pointer->drag().mode : -1;
 }
 
 } // namespace
@@ -210,10 +218,10 @@ private slots:
         QVERIFY(movePointer(grid->viewport(), edge));
         QCOMPARE(grid->pointerShape(), Qt::SizeHorCursor);
         QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, edge);
-        QCOMPARE(editor.mainWindow->drag.mode, 2);
+        QCOMPARE(dragMode(editor), 2);
         QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, edge);
         QCOMPARE(model.colWidths(), std::vector<int>(4, 61));
-        QCOMPARE(editor.mainWindow->drag.mode, 0);
+        QCOMPARE(dragMode(editor), 0);
         QCOMPARE(grid->size(), QSize(251, 313)); // fitted again at the release
     }
 
@@ -227,7 +235,7 @@ private slots:
         QVERIFY(movePointer(grid->viewport(), border));
         QCOMPARE(grid->pointerShape(), Qt::SplitHCursor);
         QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, border);
-        QCOMPARE(editor.mainWindow->drag.mode, 4);
+        QCOMPARE(dragMode(editor), 4);
         // Two columns to the right: the selection now reaches column 2.
         const QPoint to = border + QPoint(124, 0);
         QVERIFY(movePointer(grid->viewport(), to));
@@ -258,13 +266,13 @@ private slots:
         QVERIFY(movePointer(grid->viewport(), bottom));
         QCOMPARE(grid->pointerShape(), Qt::SizeVerCursor);
         QTest::mousePress(grid->viewport(), Qt::RightButton, {}, bottom);
-        QCOMPARE(editor.mainWindow->drag.mode, 3);
+        QCOMPARE(dragMode(editor), 3);
         QCOMPARE(model.selection(), (GridRect{0, 0, 0, 0})); // the right button selects nothing
         QVERIFY(movePointer(grid->viewport(), bottom - QPoint(0, 100)));
         QVERIFY(model.rowHeight(0) < 61);
         QCOMPARE(model.colWidths(), std::vector<int>(4, 61));
         QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, bottom - QPoint(0, 100));
-        QCOMPARE(editor.mainWindow->drag.mode, 0);
+        QCOMPARE(dragMode(editor), 0);
     }
 
     // However the press ends, the drag ends with it and is one step: the button released
@@ -289,7 +297,7 @@ private slots:
         QVERIFY(movePointer(grid->viewport(), bottom)); // a move that is one: the shape follows
         QCOMPARE(grid->pointerShape(), Qt::SizeVerCursor);
         QTest::mousePress(grid->viewport(), Qt::MouseButton(button), {}, bottom);
-        QCOMPARE(editor.mainWindow->drag.mode, 3);
+        QCOMPARE(dragMode(editor), 3);
         QMouseEvent move(QEvent::MouseMove, QPointF(bottom - QPoint(0, 100)),
                          grid->viewport()->mapToGlobal(QPointF(bottom - QPoint(0, 100))),
                          Qt::NoButton, Qt::MouseButton(button), Qt::NoModifier);
@@ -302,7 +310,7 @@ private slots:
             editor.find<QLineEdit>("rowTextEdit")->setFocus();
             QTRY_VERIFY(!grid->hasFocus());
         }
-        QCOMPARE(editor.mainWindow->drag.mode, 0);
+        QCOMPARE(dragMode(editor), 0);
         QCOMPARE(editor.models->mainDocument.undoCount(), steps + 1);
         QCOMPARE(grid->size(), gridExtent(model));
         // Plain moves afterwards change nothing.
