@@ -75,6 +75,9 @@ const QStringList kOperationLines = {
     QStringLiteral("  そのほか"),
     QStringLiteral("Ctrl+Z　元に戻す"),
     QStringLiteral("Ctrl+Y / Ctrl+Shift+Z　やり直し"),
+    QStringLiteral("右クリックのメニューの 元に戻す / やり直し には、その操作の名前が出ます。"),
+    QStringLiteral("セル設定の 取消: 直前の 設定 を、その後ほかの操作をしていなければ取り消します"
+                   "（Ctrl+Y で戻せます）。"),
     QStringLiteral("Ctrl+S　タイトルのキーのファイルに書き込み（読み込みも書き込みもまだのときは"
                    "選択したキーに。データフォルダー以外のファイルはタイトルにフォルダーも出ます。"
                    "読み込んだ後にほかのプログラムが書き換えていれば、上書きする前に尋ねます）"),
