@@ -31,8 +31,7 @@ namespace {
 // The editor's window over folders of its own, with a 100 x 100 layout not yet written.
 struct EditorWithLargeLayout : BenchEditorWindow {
     EditorWithLargeLayout() {
-        models->document().edit(QStringLiteral("表設定"), [&] {
-            Layout &layout = models->document().layout();
+        models->document().edit(QStringLiteral("表設定"), [&](Layout &layout) {
             layout.grid.setColCount(100);
             layout.grid.setRowCount(100);
             layout.props.colCount = layout.props.rowCount = 100;
@@ -102,7 +101,7 @@ void BM_PasteHtml(benchmark::State &state) {
     data->setHtml(html);
     QApplication::clipboard()->setMimeData(data);
     TableCommands *commands = editor.window->tableCommands;
-    editor.window->layoutGrid->model().setCurrentCell(0, 0);
+    editor.window->layoutGrid->select(0, 0, 0, 0);
     QApplication::processEvents();
     for (auto _ : state) {
         commands->paste();

@@ -83,6 +83,19 @@ std::shared_ptr<CellTextCache> paintWithAttributes(GridWidget &widget, const Lay
     return texts;
 }
 
+// A document over a coloured layout, shown in a grid as the editor's layout grid shows its
+// document: the grid reads the layout, every change goes through the document.
+struct ShownDocument {
+    explicit ShownDocument(const Layout &start)
+        : widget(&document.layout().grid,
+                 [this](const GridModel::Selection &s) { document.select(s); }) {
+        document.startFrom(start);
+        paintWithAttributes(widget, document.layout());
+    }
+    LayoutDocument document;
+    GridWidget widget;
+};
+
 // Every repaint after the first: the window exposed again, scrolled, resized.
 void BM_GridWidget_FullRepaint(benchmark::State &state) {
     const auto layout = colouredLayout(static_cast<int>(state.range(0)));
@@ -114,15 +127,15 @@ void BM_GridWidget_FirstRepaint(benchmark::State &state) {
 // One cell's background set through the document, then what the grid repaints for it: the
 // region of the cells the change names (a whole-grid repaint before).
 void BM_Document_OneCellColourAndRepaint(benchmark::State &state) {
-    const auto layout = colouredLayout();
-    GridWidget widget(&layout->grid);
-    paintWithAttributes(widget, *layout);
-    LayoutDocument document(*layout);
+    ShownDocument shown(*colouredLayout());
+    LayoutDocument &document = shown.document;
+    GridWidget &widget = shown.widget;
+    const Layout *layout = &document.layout();
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
     int step = 0;
     for (auto _ : state) {
-        document.edit(QStringLiteral("セル設定"), [&] {
-            layout->attrs[50][50].backColor = (step++ % 2) ? 0x00FFFF : 0xFF00FF;
+        document.edit(QStringLiteral("セル設定"), [&](Layout &l) {
+            l.attrs[50][50].backColor = (step++ % 2) ? 0x00FFFF : 0xFF00FF;
         });
         const LayoutHistory::Region &cells = document.changedCells();
         const QRect rect = widget.visualCellRect(cells.left, cells.top)
@@ -175,15 +188,15 @@ void showChanges(LayoutDocument &document, GridWidget &widget) {
 
 // The step is every cell's background to one colour (the cell page's 設定 over the whole table).
 void BM_History_UndoRedoWholeTableColour(benchmark::State &state) {
-    const auto layout = colouredLayout();
-    GridWidget widget(&layout->grid);
-    paintWithAttributes(widget, *layout);
-    LayoutDocument document(*layout);
+    ShownDocument shown(*colouredLayout());
+    LayoutDocument &document = shown.document;
+    GridWidget &widget = shown.widget;
+    const Layout *layout = &document.layout();
     showChanges(document, widget);
-    document.edit(QStringLiteral("セル設定"), [&] {
+    document.edit(QStringLiteral("セル設定"), [&](Layout &l) {
         for (int c = 0; c < kCells; ++c)
             for (int r = 0; r < kCells; ++r)
-                layout->attrs[c][r].backColor = 0x00FFFF;
+                l.attrs[c][r].backColor = 0x00FFFF;
     });
     bool redo = false;
     for (auto _ : state) {
@@ -194,10 +207,10 @@ void BM_History_UndoRedoWholeTableColour(benchmark::State &state) {
 
 // The step is a read that replaced every text, size and attribute.
 void BM_History_UndoRedoWholeLayoutRead(benchmark::State &state) {
-    const auto layout = colouredLayout();
-    GridWidget widget(&layout->grid);
-    paintWithAttributes(widget, *layout);
-    LayoutDocument document(*layout);
+    ShownDocument shown(*colouredLayout());
+    LayoutDocument &document = shown.document;
+    GridWidget &widget = shown.widget;
+    const Layout *layout = &document.layout();
     showChanges(document, widget);
     const auto other = colouredLayout();
     for (int c = 0; c < kCells; ++c) {
@@ -207,9 +220,9 @@ void BM_History_UndoRedoWholeLayoutRead(benchmark::State &state) {
         }
         other->grid.setColWidth(c, kColWidth + 5);
     }
-    document.edit(QStringLiteral("読み込み"), [&] {
-        layout->grid.assign(other->grid);
-        layout->attrs = other->attrs;
+    document.edit(QStringLiteral("読み込み"), [&](Layout &l) {
+        l.grid.assign(other->grid);
+        l.attrs = other->attrs;
     });
     bool redo = false;
     for (auto _ : state) {
@@ -222,10 +235,10 @@ void BM_History_UndoRedoWholeLayoutRead(benchmark::State &state) {
 // bytes decoded, every text and attribute placed, the step taken. Two blocks in turn, so that
 // each paste changes every cell.
 void BM_Document_Paste100x100(benchmark::State &state) {
-    const auto layout = colouredLayout();
-    GridWidget widget(&layout->grid);
-    paintWithAttributes(widget, *layout);
-    LayoutDocument document(*layout);
+    ShownDocument shown(*colouredLayout());
+    LayoutDocument &document = shown.document;
+    GridWidget &widget = shown.widget;
+    const Layout *layout = &document.layout();
     showChanges(document, widget);
     const GridRect all{0, 0, kCells - 1, kCells - 1};
     CellBlock other = copyBlock(*layout, all);
@@ -237,21 +250,21 @@ void BM_Document_Paste100x100(benchmark::State &state) {
     int step = 0;
     for (auto _ : state) {
         const CellBlock block = cellsFromOwnForm(forms[++step % 2]);
-        document.edit(QStringLiteral("貼り付け"), [&] { pasteBlock(*layout, 0, 0, block); });
+        document.edit(QStringLiteral("貼り付け"), [&](Layout &l) { pasteBlock(l, 0, 0, block); });
     }
 }
 
 // A column inserted at the left of a 100 x 99 table, as one step (undone between runs).
 void BM_Document_InsertColumn(benchmark::State &state) {
-    const auto layout = colouredLayout();
-    deleteLines(*layout, Axis::Columns, kCells - 1, 1);
-    GridWidget widget(&layout->grid);
-    paintWithAttributes(widget, *layout);
-    LayoutDocument document(*layout);
+    const auto start = colouredLayout();
+    deleteLines(*start, Axis::Columns, kCells - 1, 1);
+    ShownDocument shown(*start);
+    LayoutDocument &document = shown.document;
+    GridWidget &widget = shown.widget;
     showChanges(document, widget);
     for (auto _ : state) {
         document.edit(QStringLiteral("列の挿入"),
-                      [&] { insertLines(*layout, Axis::Columns, 0, 1); });
+                      [&](Layout &l) { insertLines(l, Axis::Columns, 0, 1); });
         state.PauseTiming();
         document.undo();
         state.ResumeTiming();

@@ -62,8 +62,7 @@ void settle() {
 struct EditorWindow : BenchEditorWindow {
     explicit EditorWindow(QSize size) : BenchEditorWindow(size) {
         settle();
-        models->document().edit(QStringLiteral("表設定"), [&] {
-            Layout &layout = models->document().layout();
+        models->document().edit(QStringLiteral("表設定"), [&](Layout &layout) {
             layout.grid.setColCount(kCells);
             layout.grid.setRowCount(kCells);
             layout.props.colCount = layout.props.rowCount = kCells;
@@ -132,8 +131,8 @@ void BM_Window_RepaintAfterAChange(benchmark::State &state) {
     EditorWindow editor(windowSize(state));
     bool odd = false;
     for (auto _ : state) {
-        editor.models->document().edit(QStringLiteral("文字の入力"), [&] {
-            editor.models->document().layout().grid.setCell(1, 1, odd ? "x" : "y");
+        editor.models->document().edit(QStringLiteral("文字の入力"), [&](Layout &layout) {
+            layout.grid.setCell(1, 1, odd ? "x" : "y");
         });
         editor.grid()->viewport()->repaint();
         settle();
@@ -261,7 +260,7 @@ void typeInto(benchmark::State &state, QLineEdit *cellEditor) {
 void BM_Window_TypedCharacterEcho(benchmark::State &state) {
     EditorWindow editor(windowSize(state));
     editor.window->findChild<QPushButton *>(QStringLiteral("editModeButton"))->click();
-    editor.grid()->model().setCurrentCell(2, 2);
+    editor.grid()->select(2, 2, 2, 2);
     editor.grid()->setFocus();
     sendKey(editor.grid(), Qt::Key_F2, QString());
     settle();
@@ -295,7 +294,7 @@ void BM_Window_Paste100x100(benchmark::State &state) {
     for (QString &text : block.texts)
         text += u'p';
     QApplication::clipboard()->setMimeData(cellsToMimeData(block));
-    editor.grid()->model().setCurrentCell(0, 0);
+    editor.grid()->select(0, 0, 0, 0);
     settle();
     for (auto _ : state) {
         editor.window->tableCommands->paste();

@@ -21,7 +21,7 @@ CharPickerWindow::CharPickerWindow(LayoutModels &models, QWidget *parent)
     setFont(fontOfHeight(QStringLiteral("Tahoma"), 13));
     resize(587, 417);
 
-    Layout &table = models_.charTable;
+    Layout &table = models_.charTable();
     charGrid = new GridWidget(&table.grid, this);
     charGrid->setObjectName(QStringLiteral("charGrid"));
     charGrid->move(8, 8);
@@ -94,11 +94,10 @@ int CharPickerWindow::refitShowing() {
 }
 
 void CharPickerWindow::pickCharacter() {
-    const GridModel &picker = models_.charTable.grid;
+    const GridModel &picker = models_.charTable().grid;
     const QString text = picker.cell(picker.col(), picker.row());
-    LayoutDocument &document = models_.document();
-    document.edit(QStringLiteral("文字の選択"), [&] {
-        GridModel &target = document.layout().grid;
+    models_.document().edit(QStringLiteral("文字の選択"), [&](Layout &layout) {
+        GridModel &target = layout.grid;
         target.setCell(target.col(), target.row(), toSingleLineText(text));
     });
     accept();

@@ -18,8 +18,8 @@
 namespace padwright {
 
 CharTableEditMode::CharTableEditMode(LayoutModels &models, QWidget *settingsPage,
-                                     GridWidget *layoutGrid, QObject *parent)
-    : QObject(parent), models_(models), layoutGrid_(layoutGrid) {
+                                     QObject *parent)
+    : QObject(parent), models_(models) {
     auto *frame = new QFrame(settingsPage);
     frame->setObjectName(QStringLiteral("charTableFrame"));
     frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
@@ -58,10 +58,8 @@ CharTableEditMode::CharTableEditMode(LayoutModels &models, QWidget *settingsPage
 void CharTableEditMode::startCharTableEdit() {
     // The grid shows a working copy of the table, with a history of its own; the main layout
     // and its history wait, untouched, for the mode's end.
-    copyLayout(models_.charTable, models_.charTableCopy);
-    models_.charTableDocument.startAfresh();
-    models_.showDocument(models_.charTableDocument);
-    layoutGrid_->setModel(&models_.charTableCopy.grid);
+    models_.charTableDocument().startFrom(models_.charTable());
+    models_.showDocument(models_.charTableDocument());
     startCharTableEditButton->setEnabled(false);
     endCharTableEditButton->setEnabled(true);
     setApplicationTitle(QStringLiteral("Pad-wrightPC 現在文字表編集モード"));
@@ -70,10 +68,9 @@ void CharTableEditMode::startCharTableEdit() {
 
 void CharTableEditMode::endCharTableEdit() {
     // The table's texts become keys' texts, which are one line each.
-    copyLayout(models_.charTableCopy, models_.charTable);
-    makeCellTextsSingleLine(models_.charTable.grid);
-    models_.showDocument(models_.mainDocument);
-    layoutGrid_->setModel(&models_.mainLayout.grid);
+    copyLayout(models_.charTableDocument().layout(), models_.charTable());
+    makeCellTextsSingleLine(models_.charTable().grid);
+    models_.showDocument(models_.mainDocument());
     startCharTableEditButton->setEnabled(true);
     endCharTableEditButton->setEnabled(false);
     setApplicationTitle(QStringLiteral("Pad-wrightPC"));

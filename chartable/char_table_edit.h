@@ -26,9 +26,8 @@ class CharTableEditMode : public QObject {
     Q_OBJECT
 
 public:
-    // layoutGrid: the grid the mode lends to the character table.
-    CharTableEditMode(LayoutModels &models, QWidget *settingsPage, GridWidget *layoutGrid,
-                      QObject *parent = nullptr);
+    // The layout grid follows the document the models show.
+    CharTableEditMode(LayoutModels &models, QWidget *settingsPage, QObject *parent = nullptr);
 
     void startCharTableEdit(); // start
     void endCharTableEdit();   // end
@@ -43,7 +42,6 @@ signals:
 
 private:
     LayoutModels &models_;
-    GridWidget *layoutGrid_;
 };
 
 } // namespace padwright

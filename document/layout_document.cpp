@@ -14,54 +14,18 @@
 
 namespace padwright {
 
-// One step of the history in the stack. Pushing it does nothing (the change is already made);
-// undoing and redoing it move the history.
-class LayoutDocument::StepCommand : public QUndoCommand {
-public:
-    StepCommand(LayoutDocument *document, const QString &name)
-        : QUndoCommand(name), document_(document) {}
-
-    void undo() override {
-        if (!document_->replaying_)
-            document_->applyMove(false);
-    }
-    void redo() override {
-        if (!std::exchange(pushed_, false) && !document_->replaying_)
-            document_->applyMove(true);
-    }
-
-private:
-    LayoutDocument *document_;
-    bool pushed_ = true;
-};
-
-LayoutDocument::LayoutDocument(Layout &layout, QObject *parent)
-    : QObject(parent), layout_(&layout), history_(layout) {
-    stack_.setUndoLimit(stepLimit_);
-    // An undo or redo is told once the stack stands at its new place.
-    connect(&stack_, &QUndoStack::indexChanged, this, [this] {
-        settleModified();
-        if (const ChangeKinds kinds = std::exchange(moved_, NoChange)) {
-            changedCells_ = movedCells_;
-            emit changed(kinds);
-            emit movedInHistory(kinds);
-        }
-        tellFileName();
-    });
+LayoutDocument::LayoutDocument(QObject *parent)
+    : QObject(parent), layout_(std::make_unique<Layout>()), history_(*layout_) {
     cleanPoints_.push_back({0, QString()});
 }
 
-LayoutDocument::~LayoutDocument() {
-    // The commands must not move a history that is gone.
-    replaying_ = true;
-    stack_.clear();
-}
+LayoutDocument::~LayoutDocument() = default;
 
-bool LayoutDocument::edit(const QString &name, const std::function<void()> &change) {
-    flushPending();
+bool LayoutDocument::edit(const QString &name, const std::function<void(Layout &)> &change) {
+    endChangeInParts();
     const TableProps propsBefore = layout_->props;
     try {
-        change();
+        change(*layout_);
     } catch (...) {
         history_.revert();
         changedCells_ = history_.lastRegion();
@@ -71,7 +35,8 @@ bool LayoutDocument::edit(const QString &name, const std::function<void()> &chan
     ChangeKinds kinds = ContentChanged;
     if (layout_->props != propsBefore)
         kinds |= TableChanged;
-    if (!history_.commit()) {
+    const qint64 from = place();
+    if (!history_.commit(name)) {
         // Nothing to undo, but maybe a new file name all the same (a read of an equal layout):
         // it is the file's from here on, not part of the next step.
         history_.rebase();
@@ -79,139 +44,124 @@ bool LayoutDocument::edit(const QString &name, const std::function<void()> &chan
         tellFileName();
         return false;
     }
-    pushStep(name, kinds);
+    stepMade(from, kinds);
     return true;
 }
 
-void LayoutDocument::changeInParts(const QString &name, const std::function<void()> &part) {
+bool LayoutDocument::setCellText(int col, int row, const QString &text) {
+    return edit(QStringLiteral("文字の入力"),
+                [&](Layout &layout) { layout.grid.setCell(col, row, text); });
+}
+
+void LayoutDocument::changeInParts(const QString &name,
+                                   const std::function<void(Layout &)> &part) {
     if (partsName_ != name)
-        flushPending();
+        endChangeInParts();
     partsName_ = name;
-    part();
+    part(*layout_);
 }
 
 bool LayoutDocument::endChangeInParts() {
     const QString name = std::exchange(partsName_, QString());
-    if (name.isEmpty() || !history_.commit())
+    if (name.isEmpty())
         return false;
-    pushStep(name, ContentChanged | TableChanged);
+    const qint64 from = place();
+    if (!history_.commit(name))
+        return false;
+    stepMade(from, ContentChanged | TableChanged);
     return true;
 }
 
-void LayoutDocument::flushPending() {
-    // A change in parts still under way ends here; whatever else changed outside an edit
-    // (nothing should) is a step of its own, not part of the next one.
-    if (partsName_.isEmpty())
-        partsName_ = QStringLiteral("変更");
-    endChangeInParts();
+void LayoutDocument::select(const GridModel::Selection &selection) {
+    const GridModel::Selection before = layout_->grid.selectionCorners();
+    layout_->grid.setSelection(selection.anchorCol, selection.anchorRow, selection.col,
+                               selection.row);
+    if (layout_->grid.selectionCorners() != before)
+        emit selectionChanged();
 }
 
-void LayoutDocument::pushStep(const QString &name, ChangeKinds kinds) {
-    // The steps undone go: so do the states they led to.
-    std::erase_if(cleanPoints_, [&](const CleanPoint &p) { return p.index > stack_.index(); });
-    const int before = stack_.index();
-    replaying_ = true; // modified is settled once the clean points are right
-    stack_.push(new StepCommand(this, name));
-    replaying_ = false;
-    // Past the step limit the stack lets its oldest command go, as the history its step.
-    if (const int dropped = before + 1 - stack_.index(); dropped > 0)
-        forgetOldest(dropped);
-    // Past its memory budget the history lets more go: so does the stack.
-    if (history_.undoCount() < stack_.index())
-        rebuildStack();
+void LayoutDocument::stepMade(qint64 from, ChangeKinds kinds) {
+    // The states undone before the step are gone, and so are the oldest the history let go.
+    const qint64 oldest = history_.droppedCount();
+    std::erase_if(cleanPoints_,
+                  [&](const CleanPoint &p) { return p.place > from || p.place < oldest; });
     settleModified();
     changedCells_ = history_.lastRegion();
     emit changed(kinds);
+    emit historyChanged();
     tellFileName();
 }
 
-void LayoutDocument::rebuildStack() {
-    const int drop = stack_.index() - history_.undoCount();
-    QStringList names;
-    for (int i = drop; i < stack_.count(); ++i)
-        names.append(stack_.text(i));
-    const int index = stack_.index() - drop;
-    forgetOldest(drop);
-    replaying_ = true;
-    stack_.clear();
-    stack_.setUndoLimit(stepLimit_);
-    for (const QString &name : names) {
-        auto *command = new StepCommand(this, name);
-        stack_.push(command);
-    }
-    stack_.setIndex(index);
-    replaying_ = false;
-}
-
-void LayoutDocument::forgetOldest(int count) {
-    for (CleanPoint &point : cleanPoints_)
-        point.index -= count;
-    std::erase_if(cleanPoints_, [](const CleanPoint &p) { return p.index < 0; });
-}
-
-void LayoutDocument::applyMove(bool redo) {
-    const LayoutHistory::Move move = redo ? history_.redo() : history_.undo();
+void LayoutDocument::moved(const LayoutHistory::Move &move) {
     if (!move.moved)
         return;
     ChangeKinds kinds = ContentChanged;
     if (move.tableChanged)
         kinds |= TableChanged;
-    moved_ |= kinds;
-    movedCells_ = history_.lastRegion();
+    settleModified();
+    changedCells_ = history_.lastRegion();
+    emit changed(kinds);
+    emit movedInHistory(kinds);
+    emit historyChanged();
+    tellFileName();
 }
 
 void LayoutDocument::undo() {
-    flushPending();
-    stack_.undo();
+    endChangeInParts();
+    moved(history_.undo());
+}
+
+void LayoutDocument::redo() {
+    endChangeInParts();
+    moved(history_.redo());
 }
 
 bool LayoutDocument::takeBackLatest(const QString &name) {
-    flushPending();
+    endChangeInParts();
     // The latest step made is the highest of its name: steps above the top were made after
     // the top and then undone, and a new step drops them.
-    for (int i = stack_.count() - 1; i >= 0; --i) {
-        if (stack_.command(i)->text() != name)
+    for (int i = history_.stepCount() - 1; i >= 0; --i) {
+        if (history_.stepName(i) != name)
             continue;
-        if (i != stack_.index() - 1)
+        if (i != history_.undoCount() - 1)
             return false;
-        stack_.undo();
+        undo();
         return true;
     }
     return false;
 }
 
-void LayoutDocument::redo() {
-    flushPending();
-    stack_.redo();
-}
-
 bool LayoutDocument::isModified() const {
     const QString file = fileName();
+    const qint64 at = place();
     return std::none_of(cleanPoints_.begin(), cleanPoints_.end(), [&](const CleanPoint &p) {
-        return p.index == stack_.index() && p.file == file;
+        return p.place == at && p.file == file;
     });
 }
 
 void LayoutDocument::setClean() {
-    flushPending();
+    endChangeInParts();
     // The file holds this state now, whatever it held before.
     const QString file = fileName();
     std::erase_if(cleanPoints_, [&](const CleanPoint &p) { return p.file == file; });
-    cleanPoints_.push_back({stack_.index(), file});
+    cleanPoints_.push_back({place(), file});
     settleModified();
 }
 
 void LayoutDocument::startAfresh() {
-    replaying_ = true;
-    stack_.clear();
-    replaying_ = false;
+    partsName_.clear();
     history_.reset();
     cleanPoints_.assign(1, {0, fileName()});
     settleModified();
+    emit historyChanged();
 }
 
-void LayoutDocument::rebase() {
-    history_.rebase();
+void LayoutDocument::startFrom(const Layout &from) {
+    copyLayout(from, *layout_);
+    startAfresh();
+    changedCells_ = {};
+    changedCells_.whole = true;
+    emit changed(ContentChanged | TableChanged);
 }
 
 namespace {
@@ -238,8 +188,8 @@ void LayoutDocument::read(const QString &path, const std::optional<QString> &tex
     const QString builtIn = text ? QString() : defaultLayoutLines().join(u'\n');
     const auto scratch = scratchRead(*layout_, path, text ? QStringView(*text) : builtIn);
     const QString file = QFileInfo(path).absoluteFilePath();
-    edit(QStringLiteral("読み込み"), [&] {
-        copyLayout(*scratch, *layout_);
+    edit(QStringLiteral("読み込み"), [&](Layout &layout) {
+        copyLayout(*scratch, layout);
         history_.setOrigin({file, true});
     });
     setClean();
@@ -251,13 +201,14 @@ void LayoutDocument::restore(const QString &file, const QString &text, const QSt
     for (const CellTextAt &cell : cells)
         if (cell.col < scratch->grid.colCount() && cell.row < scratch->grid.rowCount())
             scratch->grid.setCell(cell.col, cell.row, cell.text);
-    edit(name, [&] {
-        copyLayout(*scratch, *layout_);
+    edit(name, [&](Layout &layout) {
+        copyLayout(*scratch, layout);
         history_.setOrigin({file, !file.isEmpty()});
     });
 }
 
 void LayoutDocument::write(const QString &path, TextEncoding encoding) {
+    endChangeInParts();
     QStringList lines;
     writeLayout(layout_->grid, layout_->props, layout_->attrs, lines);
     FileWriteOptions options;
@@ -268,7 +219,7 @@ void LayoutDocument::write(const QString &path, TextEncoding encoding) {
 }
 
 void LayoutDocument::setFile(const QString &path, bool read) {
-    flushPending();
+    endChangeInParts();
     history_.setOrigin({path, read});
     history_.rebase();
     settleModified();
@@ -277,9 +228,12 @@ void LayoutDocument::setFile(const QString &path, bool read) {
 }
 
 void LayoutDocument::setStepLimit(int limit) {
-    stepLimit_ = std::max(limit, LayoutHistory::kMinSteps);
-    history_.setStepLimit(stepLimit_);
-    rebuildStack(); // the stack's limit is set while it is empty
+    endChangeInParts();
+    history_.setStepLimit(limit);
+    const qint64 oldest = history_.droppedCount();
+    std::erase_if(cleanPoints_, [&](const CleanPoint &p) { return p.place < oldest; });
+    settleModified();
+    emit historyChanged();
 }
 
 void LayoutDocument::tellFileName() {
@@ -290,8 +244,6 @@ void LayoutDocument::tellFileName() {
 }
 
 void LayoutDocument::settleModified() {
-    if (replaying_)
-        return;
     const bool modified = isModified();
     if (std::exchange(modified_, modified) != modified)
         emit modifiedChanged(modified);

@@ -7,23 +7,22 @@
 
 #include <QObject>
 #include <QString>
-#include <QUndoStack>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace padwright {
 
-// One layout being edited: every change to it goes through here and becomes one named command
-// of its undo stack, and whoever shows the layout is told what changed. Modified is told by the
-// stack too, never by comparing texts: the layout is clean where the stack stands at a read or
-// write of the file it now names (undoing a read names the file before it again, and is clean
-// where that file was).
+// One layout being edited, which it owns and gives out to read only: every change to it goes
+// through here and becomes one named step of its history, and whoever shows the layout is told
+// what changed. Modified is told by the history too, never by comparing texts: the layout is
+// clean where the history stands at a read or write of the file it now names (undoing a read
+// names the file before it again, and is clean where that file was).
 //
-// The commands are markers in Qt's undo stack; the changes themselves are kept by the layout's
-// history as differences, which also keeps their memory within its budget (the stack drops the
-// commands whose steps the history let go).
+// The history is the layout's own (LayoutHistory): each step holds its difference and the name
+// it was made with, and its memory stays within the history's budget.
 class LayoutDocument : public QObject {
     Q_OBJECT
 
@@ -36,22 +35,26 @@ public:
     };
     Q_DECLARE_FLAGS(ChangeKinds, ChangeKind)
 
-    explicit LayoutDocument(Layout &layout, QObject *parent = nullptr);
+    // All-zero to start with (a grid's first state, every attribute zero).
+    explicit LayoutDocument(QObject *parent = nullptr);
     ~LayoutDocument() override;
 
-    Layout &layout() { return *layout_; }
     const Layout &layout() const { return *layout_; }
-    QUndoStack *undoStack() { return &stack_; }
 
-    // Runs change on the layout; what it changed becomes one command named name (false: it
+    // Runs change on the layout; what it changed becomes one step named name (false: it
     // changed nothing). A change that throws is taken back whole before the exception goes on:
     // an action stopped by an error changes nothing.
-    bool edit(const QString &name, const std::function<void()> &change);
+    bool edit(const QString &name, const std::function<void(Layout &)> &change);
+    // The cell's text as typed in it, as one step.
+    bool setCellText(int col, int row, const QString &text);
     // A change the user makes in parts, press to release (a drag of a border): each part is
-    // made through here as the act goes on, and all of them become one command named name when
-    // it ends (endChangeInParts; an undo, a redo or another edit meanwhile ends it first).
-    void changeInParts(const QString &name, const std::function<void()> &part);
+    // made through here as the act goes on, and all of them become one step named name when it
+    // ends (endChangeInParts; an undo, a redo, a write or another edit meanwhile ends it first).
+    void changeInParts(const QString &name, const std::function<void(Layout &)> &part);
     bool endChangeInParts();
+    // Where the grid's selection is (its anchor and current cell): no step, but each step
+    // brings back the selection it started and ended with.
+    void select(const GridModel::Selection &selection);
 
     void undo();
     void redo();
@@ -59,27 +62,33 @@ public:
     // history, nothing made after it undone); false, and nothing changes, otherwise. Once taken
     // back it is no longer the latest made: asking again takes nothing more back.
     bool takeBackLatest(const QString &name);
-    bool canUndo() const { return stack_.canUndo(); }
-    bool canRedo() const { return stack_.canRedo(); }
-    int undoCount() const { return stack_.index(); }
-    int redoCount() const { return stack_.count() - stack_.index(); }
+    bool canUndo() const { return history_.undoCount() > 0; }
+    bool canRedo() const { return history_.redoCount() > 0; }
+    int undoCount() const { return history_.undoCount(); }
+    int redoCount() const { return history_.redoCount(); }
+    // The names of the steps an undo and a redo would take (empty when there is none).
+    QString undoText() const { return history_.stepName(history_.undoCount() - 1); }
+    QString redoText() const { return history_.stepName(history_.undoCount()); }
+    // The steps kept, oldest first, by name.
+    int stepCount() const { return history_.stepCount(); }
+    QString stepName(int index) const { return history_.stepName(index); }
 
-    // Unsaved changes: the stack is not where the last read, write or start of the file that
+    // Unsaved changes: the history is not where the last read, write or start of the file that
     // the layout now names left it.
     bool isModified() const;
     // The layout as it is now is what its file holds (after a write).
     void setClean();
     // The layout as it is now is where editing starts: no history, nothing modified.
     void startAfresh();
-    // The layout was put back from an equal copy (its text): the history goes on from it.
-    void rebase();
+    // The layout becomes a copy of from, and editing starts there (as startAfresh).
+    void startFrom(const Layout &from);
 
     // Reads a key file's text (none: the built-in layout, the file being gone) into a scratch
-    // layout, then the layout becomes it as one command: a bad line changes nothing, and the
+    // layout, then the layout becomes it as one step: a bad line changes nothing, and the
     // error names the file and the line. Undoing the read names the file before it again.
     void read(const QString &path, const std::optional<QString> &text);
     // Brings back unwritten work kept for a crash (the layout's text, the key file it belonged
-    // to) as one command named name: it belongs to that file again, with changes not written.
+    // to) as one step named name: it belongs to that file again, with changes not written.
     // Text that does not read changes nothing.
     // `cells` are texts the layout's text could not hold as they are, set over it.
     void restore(const QString &file, const QString &text, const QString &name,
@@ -108,37 +117,33 @@ signals:
     void changed(padwright::LayoutDocument::ChangeKinds kinds);
     // After an undo or a redo (also signalled as changed).
     void movedInHistory(padwright::LayoutDocument::ChangeKinds kinds);
+    // What an undo or a redo would take, or whether there is one, may be another.
+    void historyChanged();
+    // The selection moved by select (a change, an undo or a redo that moves it says changed).
+    void selectionChanged();
     void modifiedChanged(bool modified);
     // The file the layout belongs to is another one (a read, a write elsewhere, the undo of a
     // read).
     void fileNameChanged(const QString &fileName);
 
 private:
-    QString inPlaceKeepingFile_;
-    QString partsName_; // of the change in parts under way; empty when none is
-    class StepCommand;
-
-    void pushStep(const QString &name, ChangeKinds kinds);
-    void flushPending();
-    void applyMove(bool redo);
-    void rebuildStack();
-    void forgetOldest(int count); // the stack's oldest commands went: so do their clean points
+    void stepMade(qint64 from, ChangeKinds kinds);
+    void moved(const LayoutHistory::Move &move);
+    qint64 place() const { return history_.droppedCount() + history_.undoCount(); }
     void settleModified();
     void tellFileName(); // fileNameChanged, when the file is not the one last told
 
-    Layout *layout_;
+    std::unique_ptr<Layout> layout_;
     LayoutHistory history_;
-    QUndoStack stack_;
-    int stepLimit_ = LayoutHistory::kDefaultStepLimit;
-    bool replaying_ = false; // the stack is being rebuilt: its commands do nothing
+    QString inPlaceKeepingFile_;
+    QString partsName_; // of the change in parts under way; empty when none is
     bool modified_ = false;
     QString toldFileName_;
-    ChangeKinds moved_ = NoChange; // what the undo or redo under way changed
-    LayoutHistory::Region movedCells_;
     LayoutHistory::Region changedCells_;
-    // Where in the stack the layout was as a file holds it: the stack's index and the file.
+    // Where in the history the layout was as a file holds it: the place (counted from the
+    // history's start, dropped steps included) and the file.
     struct CleanPoint {
-        int index;
+        qint64 place;
         QString file;
     };
     std::vector<CleanPoint> cleanPoints_;

@@ -3,39 +3,48 @@
 #include "layout_document.h"
 #include "layouts.h"
 
-#include <QUndoGroup>
+#include <QObject>
+
+#include <array>
 
 namespace padwright {
 
-// The process's two layouts, the documents the layout grid shows, and the attribute undo copy.
-// The grid shows one document at a time: the main layout's, or, while the edit mode lends it
-// the grid, the character table's working copy (the picker keeps showing the table itself, with
-// a selection of its own); the shown document's undo stack is the group's active one.
+// The process's layouts: the main layout's document, the character table the picker shows, and
+// the document of the table's working copy that the edit mode lends the layout grid. The grid
+// shows one document at a time; whoever follows it hears currentDocumentChanged.
 // All-zero at start; they live for the whole run (the program makes one; tests make their own).
-struct LayoutModels {
-    LayoutModels() {
-        undoGroup.addStack(mainDocument.undoStack());
-        undoGroup.addStack(charTableDocument.undoStack());
-        undoGroup.setActiveStack(mainDocument.undoStack());
-    }
-    LayoutModels(const LayoutModels &) = delete;
-    LayoutModels &operator=(const LayoutModels &) = delete;
+class LayoutModels : public QObject {
+    Q_OBJECT
+
+public:
+    LayoutModels();
+
+    LayoutDocument &mainDocument() { return mainDocument_; }
+    const LayoutDocument &mainDocument() const { return mainDocument_; }
+    LayoutDocument &charTableDocument() { return charTableDocument_; }
+    const LayoutDocument &charTableDocument() const { return charTableDocument_; }
+    std::array<LayoutDocument *, 2> documents() { return {&mainDocument_, &charTableDocument_}; }
 
     // The document the layout grid shows.
-    LayoutDocument &document() { return *current; }
-    const LayoutDocument &document() const { return *current; }
-    void showDocument(LayoutDocument &shown) {
-        current = &shown;
-        undoGroup.setActiveStack(shown.undoStack());
-    }
+    LayoutDocument &document() { return *current_; }
+    const LayoutDocument &document() const { return *current_; }
+    bool showsCharTable() const { return current_ == &charTableDocument_; }
+    bool isShown(const LayoutDocument &document) const { return current_ == &document; }
+    void showDocument(LayoutDocument &shown);
 
-    Layout mainLayout;
-    Layout charTable;
-    Layout charTableCopy; // the character table as the edit mode edits it
-    LayoutDocument mainDocument{mainLayout};
-    LayoutDocument charTableDocument{charTableCopy};
-    QUndoGroup undoGroup;
-    LayoutDocument *current = &mainDocument;
+    // The character table as the picker shows it and the settings file keeps it; the edit mode
+    // starts its working copy from it and puts the copy back at its end.
+    Layout &charTable() { return charTable_; }
+    const Layout &charTable() const { return charTable_; }
+
+signals:
+    void currentDocumentChanged(padwright::LayoutDocument *document);
+
+private:
+    Layout charTable_;
+    LayoutDocument mainDocument_;
+    LayoutDocument charTableDocument_;
+    LayoutDocument *current_ = &mainDocument_;
 };
 
 } // namespace padwright

@@ -46,7 +46,7 @@ KeyFilePanel::KeyFilePanel(LayoutModels &models, const Controls &controls,
     onClick(controls_.writeKeyButton, &KeyFilePanel::writeKeyFile);
     // The key panel names the keys; the key files are theirs.
     for (int i = 0; i < kKeyCount; ++i)
-        controls_.keyPanel->model().setCell(i % 3, i / 3, keyNames[static_cast<size_t>(i)]);
+        controls_.keyPanel->writableModel().setCell(i % 3, i / 3, keyNames[static_cast<size_t>(i)]);
 }
 
 void KeyFilePanel::onClick(QPushButton *button, void (KeyFilePanel::*handler)()) {

@@ -164,6 +164,7 @@ void diffAttrs(const CellAttrTable &before, const CellAttrTable &after, AttrRuns
 } // namespace
 
 struct LayoutHistory::Step {
+    QString name;
     TextChanges texts;
     AttrRuns attrs;
     std::optional<GeometryChange> geometry;
@@ -185,7 +186,8 @@ struct LayoutHistory::Step {
     }
 
     std::size_t bytes() const {
-        std::size_t total = sizeof(Step) + texts.bytes() + originBytes;
+        std::size_t total = sizeof(Step) + texts.bytes() + originBytes +
+                            static_cast<std::size_t>(name.size()) * sizeof(QChar);
         for (const auto &runs : attrs)
             total += runs.capacity() * sizeof(FieldRun);
         if (geometry)
@@ -277,9 +279,18 @@ int LayoutHistory::redoCount() const {
     return static_cast<int>(steps_.size()) - applied_;
 }
 
+int LayoutHistory::stepCount() const {
+    return static_cast<int>(steps_.size());
+}
+
+QString LayoutHistory::stepName(int index) const {
+    return index >= 0 && index < stepCount() ? steps_[static_cast<size_t>(index)].name : QString();
+}
+
 void LayoutHistory::reset() {
     steps_.clear();
     applied_ = 0;
+    dropped_ = 0;
     bytes_ = 0;
     takeBaseline();
 }
@@ -288,11 +299,12 @@ void LayoutHistory::rebase() {
     takeBaseline();
 }
 
-bool LayoutHistory::commit() {
+bool LayoutHistory::commit(const QString &name) {
     Step step;
     region_ = {};
     if (!takeStep(step))
         return false;
+    step.name = name;
     region_ = regionOf(step.texts, step.attrs,
                        step.geometry.has_value() || step.propsBefore != step.propsAfter);
     for (auto it = steps_.begin() + applied_; it != steps_.end(); ++it)
@@ -368,6 +380,7 @@ void LayoutHistory::trim() {
         return;
     steps_.erase(steps_.begin(), steps_.begin() + static_cast<std::ptrdiff_t>(drop));
     applied_ -= static_cast<int>(drop);
+    dropped_ += static_cast<qint64>(drop);
     bytes_ -= freed;
 }
 

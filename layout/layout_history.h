@@ -49,9 +49,9 @@ public:
     // replaced by an equal one, e.g. read back from its own text).
     void rebase();
 
-    // What changed since the last commit, reset, rebase, undo or redo becomes one step; false
-    // when nothing did. Steps that were undone cannot be redone after a new step.
-    bool commit();
+    // What changed since the last commit, reset, rebase, undo or redo becomes one step named
+    // name; false when nothing did. Steps that were undone cannot be redone after a new step.
+    bool commit(const QString &name = QString());
     // What changed since the last commit is taken back; no step is made.
     void revert();
 
@@ -86,6 +86,13 @@ public:
 
     int undoCount() const { return applied_; }
     int redoCount() const;
+    // The steps kept, oldest first (done ones, then undone ones), by the names they were made
+    // with.
+    int stepCount() const;
+    QString stepName(int index) const;
+    // How many of the oldest steps went since the last reset (the limit, the budget): a place in
+    // the history counted from the reset is droppedCount() + undoCount().
+    qint64 droppedCount() const { return dropped_; }
 
     // How many steps are kept at most (never below kMinSteps).
     void setStepLimit(int limit);
@@ -113,6 +120,7 @@ private:
     Origin origin_;
     std::vector<Step> steps_; // oldest first
     int applied_ = 0;         // steps_[0, applied_) are done, the rest undone
+    qint64 dropped_ = 0;
     int stepLimit_ = kDefaultStepLimit;
     std::size_t bytes_ = 0;
     Region region_;

@@ -32,7 +32,7 @@ GridWidget *makePalette(QWidget *page, const char *name, const QPoint &at, const
     auto *palette = new GridWidget(page);
     palette->setObjectName(QString::fromLatin1(name));
     palette->setDefaultDrawing(true);
-    GridModel &m = palette->model();
+    GridModel &m = palette->writableModel();
     m.setColCount(5);
     m.setRowCount(2);
     m.setDefaultColWidth(17);
@@ -267,65 +267,52 @@ void CellAttrPanel::setSampleBackColor(Color color) {
     setSwatch(backColorSwatch, color);
 }
 
-template <typename Apply> void CellAttrPanel::setSelection(Apply apply) {
-    // The selection always lies inside the grid, whose counts never pass 100.
-    const GridRect sel = grid_->model().selection();
-    for (int c = sel.left; c <= sel.right; ++c)
-        for (int r = sel.top; r <= sel.bottom; ++r)
-            if (isInAttrTable(c, r))
-                apply(models_.document().layout().attrs[static_cast<size_t>(c)]
-                                                       [static_cast<size_t>(r)]);
-}
-
-void CellAttrPanel::applySampleFontColor() {
-    setSelection([this](CellAttr &a) { a.fontColor = sampleFontColor_; });
-}
-
-void CellAttrPanel::applySampleBackColor() {
-    setSelection([this](CellAttr &a) { a.backColor = sampleBackColor_; });
-}
-
-void CellAttrPanel::applySampleSize() {
-    setSelection([this](CellAttr &a) { a.fontSize = sampleFontSize_; });
-}
-
-void CellAttrPanel::applySampleBold() {
-    setSelection([this](CellAttr &a) { a.bold = sampleBold_; });
-}
-
 namespace {
 
 const QString kCellSetStep = QStringLiteral("セル設定");
 
-// One 設定: 取消 takes it back while it is the last thing done, Ctrl+Z too.
-template <typename F> void setAttrs(LayoutModels &models, F apply) {
-    models.document().edit(kCellSetStep, [&] { apply(); });
-}
-
 } // namespace
 
-void CellAttrPanel::setAllAttrs() {
-    commitSizeBox();
-    setAttrs(models_, [this] {
-        applySampleFontColor();
-        applySampleBackColor();
-        applySampleSize();
-        applySampleBold();
+void CellAttrPanel::applySample(int fields) {
+    // One 設定: 取消 takes it back while it is the last thing done, Ctrl+Z too.
+    // The selection always lies inside the grid, whose counts never pass 100.
+    const GridRect sel = grid_->model().selection();
+    models_.document().edit(kCellSetStep, [&](Layout &layout) {
+        for (int c = sel.left; c <= sel.right; ++c) {
+            for (int r = sel.top; r <= sel.bottom; ++r) {
+                if (!isInAttrTable(c, r))
+                    continue;
+                CellAttr &a = layout.attrs[static_cast<size_t>(c)][static_cast<size_t>(r)];
+                if (fields & FontColorField)
+                    a.fontColor = sampleFontColor_;
+                if (fields & BackColorField)
+                    a.backColor = sampleBackColor_;
+                if (fields & SizeField)
+                    a.fontSize = sampleFontSize_;
+                if (fields & BoldField)
+                    a.bold = sampleBold_;
+            }
+        }
     });
 }
 
+void CellAttrPanel::setAllAttrs() {
+    commitSizeBox();
+    applySample(FontColorField | BackColorField | SizeField | BoldField);
+}
+
 void CellAttrPanel::setFontColor() {
-    setAttrs(models_, [this] { applySampleFontColor(); });
+    applySample(FontColorField);
 }
 void CellAttrPanel::setBackColor() {
-    setAttrs(models_, [this] { applySampleBackColor(); });
+    applySample(BackColorField);
 }
 void CellAttrPanel::setSize() {
     commitSizeBox();
-    setAttrs(models_, [this] { applySampleSize(); });
+    applySample(SizeField);
 }
 void CellAttrPanel::setBold() {
-    setAttrs(models_, [this] { applySampleBold(); });
+    applySample(BoldField);
 }
 
 const CellAttr &CellAttrPanel::currentCellAttr() const {

@@ -35,15 +35,11 @@ public:
 
     void setSampleFontColor(Color color);
     void setSampleBackColor(Color color);
-    void applySampleFontColor();
-    void applySampleBackColor();
-    void applySampleSize();
 
     // While held, the sample's look waits (the window's start-up changes it more than once
     // before its first picture); on release it shows the state then. Held from the start, until
     // the window that shows it releases it.
     void holdSample(bool hold);
-    void applySampleBold();
 
     void setAllAttrs();                   // set all four
     void setFontColor();                  // set the font colour
@@ -94,7 +90,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    template <typename Apply> void setSelection(Apply apply);
+    // What of the sample a 設定 gives the selected cells, as one step.
+    enum SampleField { FontColorField = 0x1, BackColorField = 0x2, SizeField = 0x4, BoldField = 0x8 };
+    void applySample(int fields);
     const CellAttr &currentCellAttr() const;
     void showSample();
     bool runColorDialog(Color &chosen);

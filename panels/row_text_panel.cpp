@@ -42,11 +42,17 @@ RowTextPanel::RowTextPanel(LayoutModels &models, GridWidget *layoutGrid, QWidget
     // The box shows its row as it is, however the row changes, unless the user's own typing is
     // in it: that is what 設定 is for.
     connect(rowTextEdit, &QLineEdit::textEdited, this, [this] { typed_ = true; });
-    observeModel();
-    connect(grid_, &GridWidget::modelChanged, this, [this] {
-        observeModel();
-        refreshShownRow();
-    });
+    for (LayoutDocument *document : models_.documents()) {
+        connect(document, &LayoutDocument::changed, this, [this, document] {
+            const LayoutHistory::Region &cells = document->changedCells();
+            const bool rowTouched = cells.whole || cells.isEmpty() ||
+                                    (shownRow_ >= cells.top && shownRow_ <= cells.bottom);
+            if (models_.isShown(*document) && rowTouched)
+                refreshShownRow();
+        });
+    }
+    connect(&models_, &LayoutModels::currentDocumentChanged, this,
+            &RowTextPanel::refreshShownRow);
 
     connect(setRowTextButton, &QPushButton::clicked, this,
             [this] { guarded([this] { setRowText(); }); });
@@ -54,18 +60,6 @@ RowTextPanel::RowTextPanel(LayoutModels &models, GridWidget *layoutGrid, QWidget
             [this] { guarded([this] { undoRowText(); }); });
     connect(editModeButton, &QPushButton::clicked, this,
             [this] { guarded([this] { toggleEditMode(); }); });
-}
-
-void RowTextPanel::observeModel() {
-    if (observed_)
-        disconnect(observed_, nullptr, this, nullptr);
-    observed_ = &grid_->model();
-    connect(observed_, &GridModel::cellChanged, this, [this](int, int row) {
-        if (row == shownRow_)
-            refreshShownRow();
-    });
-    connect(observed_, &GridModel::cellsChanged, this, &RowTextPanel::refreshShownRow);
-    connect(observed_, &GridModel::geometryChanged, this, &RowTextPanel::refreshShownRow);
 }
 
 void RowTextPanel::showRow(int row) {
@@ -84,8 +78,8 @@ void RowTextPanel::refreshShownRow() {
 }
 
 void RowTextPanel::setRowText() {
-    models_.document().edit(QStringLiteral("行の設定"), [this] {
-        GridModel &grid = models_.document().layout().grid;
+    models_.document().edit(QStringLiteral("行の設定"), [this](Layout &layout) {
+        GridModel &grid = layout.grid;
         const int n = boxValue(rowNumberEdit);
         // Rows beyond the count keep their texts hidden, as the grid does, and show when it
         // grows.
@@ -102,8 +96,8 @@ void RowTextPanel::setRowText() {
 void RowTextPanel::undoRowText() {
     if (rowUndoText.isEmpty())
         return;
-    models_.document().edit(QStringLiteral("行の取消"), [this] {
-        models_.document().layout().grid.setRowText(rowUndoIndex, rowUndoText);
+    models_.document().edit(QStringLiteral("行の取消"), [this](Layout &layout) {
+        layout.grid.setRowText(rowUndoIndex, rowUndoText);
     });
     rowUndoText.clear();
     undoRowTextButton->setEnabled(false);

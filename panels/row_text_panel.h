@@ -3,7 +3,6 @@
 #include "layout_models.h"
 
 #include <QObject>
-#include <QPointer>
 
 class QLineEdit;
 class QPushButton;
@@ -46,9 +45,7 @@ public:
 
 private:
     void refreshShownRow();
-    void observeModel(); // the model the grid shows
 
-    QPointer<GridModel> observed_;
     LayoutModels &models_;
     GridWidget *grid_;
     int shownRow_ = -1;  // the row the text box follows; none before it is first filled

@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QUndoStack>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -146,24 +145,20 @@ TableCommands::TableCommands(LayoutModels &models, GridWidget *grid, const DragS
     connect(menu, &QMenu::aboutToShow, this, &TableCommands::updateEnabled);
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
             &TableCommands::updateEnabled);
-    for (LayoutDocument *document : {&models_.mainDocument, &models_.charTableDocument})
+    // What can apply follows the shown document: its changes, its selection, its history, and
+    // which document is shown.
+    for (LayoutDocument *document : models_.documents()) {
         connect(document, &LayoutDocument::changed, this, &TableCommands::updateEnabled);
-    connect(grid_, &GridWidget::modelChanged, this, &TableCommands::observeGrid);
+        connect(document, &LayoutDocument::selectionChanged, this, &TableCommands::updateEnabled);
+        connect(document, &LayoutDocument::historyChanged, this, &TableCommands::updateEnabled);
+    }
+    connect(&models_, &LayoutModels::currentDocumentChanged, this, &TableCommands::updateEnabled);
     grid_->installEventFilter(this);
     grid_->viewport()->installEventFilter(this);
-    observeGrid();
-}
-
-void TableCommands::observeGrid() {
-    // The grid shows another layout in the character table's edit mode.
-    for (GridModel *model : {&models_.mainLayout.grid, &models_.charTableCopy.grid})
-        disconnect(model, nullptr, this, nullptr);
-    connect(&grid_->model(), &GridModel::selectionChanged, this, &TableCommands::updateEnabled);
-    connect(&grid_->model(), &GridModel::geometryChanged, this, &TableCommands::updateEnabled);
     updateEnabled();
 }
 
-Layout &TableCommands::layout() {
+const Layout &TableCommands::layout() const {
     return models_.document().layout();
 }
 
@@ -238,20 +233,18 @@ void TableCommands::updateEnabled() {
                               ? QString()
                               : QStringLiteral("やり直す操作がありません"));
     // The entries name the step they take back or bring back, as the history names it.
-    const QUndoStack *history = models_.document().undoStack();
+    const LayoutDocument &history = models_.document();
     const auto named = [](const QString &entry, const QString &step) {
         return step.isEmpty() ? entry : entry + QStringLiteral(": ") + step;
     };
-    undoAction->setText(withKeys(named(QStringLiteral("元に戻す"),
-                                       history->canUndo() ? history->undoText() : QString()),
+    undoAction->setText(withKeys(named(QStringLiteral("元に戻す"), history.undoText()),
                                  QKeySequence::Undo));
-    redoAction->setText(withKeys(named(QStringLiteral("やり直し"),
-                                       history->canRedo() ? history->redoText() : QString()),
+    redoAction->setText(withKeys(named(QStringLiteral("やり直し"), history.redoText()),
                                  QKeySequence(Qt::CTRL | Qt::Key_Y)));
 }
 
 void TableCommands::editTable(const QString &name, const std::function<void(Layout &)> &change) {
-    models_.document().edit(name, [&] { change(layout()); });
+    models_.document().edit(name, change);
     updateEnabled();
     emit tableEdited();
 }
@@ -386,20 +379,20 @@ void TableCommands::deleteBySelection() {
 }
 
 void TableCommands::selectAll() {
-    GridModel &grid = grid_->model();
-    grid.setSelection(0, 0, grid.colCount() - 1, grid.rowCount() - 1);
+    const GridModel &grid = grid_->model();
+    grid_->select(0, 0, grid.colCount() - 1, grid.rowCount() - 1);
 }
 
 void TableCommands::selectWholeRows() {
-    GridModel &grid = grid_->model();
+    const GridModel &grid = grid_->model();
     const GridModel::Selection c = grid.selectionCorners();
-    grid.setSelection(grid.colCount() - 1, c.anchorRow, 0, c.row);
+    grid_->select(grid.colCount() - 1, c.anchorRow, 0, c.row);
 }
 
 void TableCommands::selectWholeColumns() {
-    GridModel &grid = grid_->model();
+    const GridModel &grid = grid_->model();
     const GridModel::Selection c = grid.selectionCorners();
-    grid.setSelection(c.anchorCol, grid.rowCount() - 1, c.col, 0);
+    grid_->select(c.anchorCol, grid.rowCount() - 1, c.col, 0);
 }
 
 void TableCommands::openMenu(QPoint globalPosition) {

@@ -87,9 +87,8 @@ private:
     void setReason(QAction *action, const QString &reason);
     GridRect selection() const;
     bool wholeColumnsSelected() const;
-    Layout &layout();
+    const Layout &layout() const;
     void editTable(const QString &name, const std::function<void(Layout &)> &change);
-    void observeGrid();
 
     LayoutModels &models_;
     GridWidget *grid_;

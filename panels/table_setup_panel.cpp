@@ -88,8 +88,7 @@ void TableSetupPanel::makeTable() {
     const int height = boxValue(rowHeightEdit);
     const int size = boxValue(tableFontSizeEdit);
     const bool bold = tableBoldButton->text() == u"強調する";
-    models_.document().edit(QStringLiteral("表設定"), [&] {
-        Layout &main = models_.document().layout();
+    models_.document().edit(QStringLiteral("表設定"), [&](Layout &main) {
         GridModel &grid = main.grid;
         grid.setColCount(colCount);
         main.props.colCount = grid.colCount();
@@ -117,8 +116,8 @@ void TableSetupPanel::makeTable() {
 
 void TableSetupPanel::setSelectedColWidths() {
     const int width = unitsToPixels(boxValue(selectedColWidthEdit));
-    models_.document().edit(QStringLiteral("列幅の設定"), [&] {
-        GridModel &grid = models_.document().layout().grid;
+    models_.document().edit(QStringLiteral("列幅の設定"), [&](Layout &layout) {
+        GridModel &grid = layout.grid;
         const GridRect sel = grid.selection();
         for (int c = sel.left; c <= sel.right; ++c)
             grid.setColWidth(c, width);
@@ -127,8 +126,8 @@ void TableSetupPanel::setSelectedColWidths() {
 
 void TableSetupPanel::setSelectedRowHeights() {
     const int height = unitsToPixels(boxValue(selectedRowHeightEdit));
-    models_.document().edit(QStringLiteral("行高の設定"), [&] {
-        GridModel &grid = models_.document().layout().grid;
+    models_.document().edit(QStringLiteral("行高の設定"), [&](Layout &layout) {
+        GridModel &grid = layout.grid;
         const GridRect sel = grid.selection();
         for (int r = sel.top; r <= sel.bottom; ++r)
             grid.setRowHeight(r, height);

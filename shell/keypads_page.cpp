@@ -45,7 +45,7 @@ void KeypadsPage::followDataFolder(bool redraw) {
 }
 
 void KeypadsPage::selectKey(int index) {
-    keyPanel_->model().setCurrentCell(index % 3, index / 3);
+    keyPanel_->select(index % 3, index / 3, index % 3, index / 3);
     keyPanel_->viewport()->update();
 }
 

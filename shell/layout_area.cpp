@@ -31,7 +31,9 @@ LayoutArea::LayoutArea(LayoutModels &models, QWidget *parent) : QWidget(parent),
 
     auto *client = new ScrollClient;
     client->setObjectName(QStringLiteral("layoutScrollClient"));
-    layoutGrid = new GridWidget(&models.mainLayout.grid, client);
+    LayoutDocument &shownDocument = models.document();
+    layoutGrid = new GridWidget(&shownDocument.layout().grid, selectionKeeper(shownDocument),
+                                client);
     layoutGrid->setObjectName(QStringLiteral("layoutGrid"));
     layoutGrid->setFont(layoutGridFont());
     layoutGrid->setRangeSelect(true);
@@ -60,13 +62,21 @@ LayoutArea::LayoutArea(LayoutModels &models, QWidget *parent) : QWidget(parent),
                                     shown.height() / 2 + 1);
     });
 
-    for (LayoutDocument *document : {&models.mainDocument, &models.charTableDocument}) {
+    for (LayoutDocument *document : models.documents()) {
         onSignal(document, &LayoutDocument::changed, this,
                  [this, document](LayoutDocument::ChangeKinds kinds) {
-                     if (document == &models_.document())
+                     if (models_.isShown(*document))
                          showChange(kinds);
                  });
     }
+    // The grid shows the document shown: the main layout, or the character table's copy.
+    onSignal(&models, &LayoutModels::currentDocumentChanged, this, [this](LayoutDocument *shown) {
+        layoutGrid->setModel(&shown->layout().grid, selectionKeeper(*shown));
+    });
+}
+
+GridWidget::SelectionSetter LayoutArea::selectionKeeper(LayoutDocument &document) {
+    return [&document](const GridModel::Selection &selection) { document.select(selection); };
 }
 
 void LayoutArea::showChange(LayoutDocument::ChangeKinds kinds) {

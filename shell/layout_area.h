@@ -2,6 +2,7 @@
 
 #include "cell_attr.h"
 #include "cell_text_cache.h"
+#include "grid_widget.h"
 #include "layout_document.h"
 #include "problem_markers.h"
 
@@ -12,8 +13,7 @@ class QScrollArea;
 namespace padwright {
 
 class BackgroundScale;
-class GridWidget;
-struct LayoutModels;
+class LayoutModels;
 
 // The left of the main window: the layout grid, showing the document the models name as shown
 // (with its problem markers), over the background scale in a scroll area. It repaints the cells
@@ -41,6 +41,8 @@ public:
 
 private:
     void showChange(LayoutDocument::ChangeKinds kinds);
+    // A selection made in the grid is the document's.
+    static GridWidget::SelectionSetter selectionKeeper(LayoutDocument &document);
 
     LayoutModels &models_;
     ProblemMarkers markers_;

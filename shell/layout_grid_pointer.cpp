@@ -61,9 +61,8 @@ void LayoutGridPointer::move(QPoint at) {
     if (drag_.mode == 0)
         return;
     // A whole drag, press to release, is one step: its moves are its parts.
-    LayoutDocument &document = models_.document();
-    document.changeInParts(QStringLiteral("サイズの変更"), [&] {
-        dragStep(document.layout().grid, drag_, at.x(), at.y());
+    models_.document().changeInParts(QStringLiteral("サイズの変更"), [&](Layout &layout) {
+        dragStep(layout.grid, drag_, at.x(), at.y());
     });
 }
 

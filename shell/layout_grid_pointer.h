@@ -10,7 +10,7 @@
 namespace padwright {
 
 class GridWidget;
-struct LayoutModels;
+class LayoutModels;
 class ProblemMarkers;
 class RowTextPanel;
 class StatusBar;

@@ -152,7 +152,7 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
 
     guarded([this] {
         keyFilePanel->setDataFolder(paths_.defaultDataFolder);
-        resetCellAttrs(models_.mainLayout.attrs);
+        models_.mainDocument().edit(QString(), [](Layout &layout) { resetCellAttrs(layout.attrs); });
         refreshKeyFileMarks(dataFolder(), keyFilePanel->virtualStore());
     });
 }
@@ -163,12 +163,10 @@ void MainWindow::wireDocuments() {
     // What the cell editor kept is one step of the document the grid shows.
     onSignal(layoutGrid, &GridWidget::cellTextEntered, this,
              [this](int col, int row, const QString &text) {
-                 LayoutDocument &document = models_.document();
-                 document.edit(QStringLiteral("文字の入力"),
-                               [&] { document.layout().grid.setCell(col, row, text); });
+                 models_.document().setCellText(col, row, text);
              });
-    for (LayoutDocument *document : {&models_.mainDocument, &models_.charTableDocument}) {
-        const auto shown = [this, document] { return document == &models_.document(); };
+    for (LayoutDocument *document : models_.documents()) {
+        const auto shown = [this, document] { return models_.isShown(*document); };
         onSignal(document, &LayoutDocument::movedInHistory, this,
                  [this, shown](LayoutDocument::ChangeKinds kinds) {
                      if (shown())
@@ -213,7 +211,7 @@ void MainWindow::setCharPicker(CharPickerWindow *picker) {
 }
 
 void MainWindow::makeCharTableEdit() {
-    charTableEdit = new CharTableEditMode(models_, settingsContent, layoutGrid, this);
+    charTableEdit = new CharTableEditMode(models_, settingsContent, this);
     onSignal(charTableEdit, &CharTableEditMode::modeChanged, this, [this](bool editing) {
         layoutArea->setScrollBoxColor(editing ? kMoneyGreen : kButtonFace);
         refreshLayoutView();
@@ -246,7 +244,7 @@ void MainWindow::showEvent(QShowEvent *event) {
     guarded([this] { cellAttrPanel->holdSample(false); });
     // What start-up left, read in full or not, is where unsaved changes and the history start.
     guarded([this] {
-        models_.mainDocument.startAfresh();
+        models_.mainDocument().startAfresh();
         updateTitle();
     });
     // Once the window's first picture is out: work a crashed editor left is offered back, this

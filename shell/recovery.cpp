@@ -132,16 +132,16 @@ RecoveryKeeper::RecoveryKeeper(LayoutModels &models, const KeyFilePanel &keyFile
     QFile::setPermissions(lock_->fileName(), QFile::ReadOwner | QFile::WriteOwner);
     recoveryFile_ = sessionFile(folder_, id, kSuffix);
     inPlaceFile_ = sessionFile(folder_, id, kInPlaceSuffix);
-    models_.mainDocument.setInPlaceKeepingFile(inPlaceFile_);
-    connect(&models_.mainDocument, &LayoutDocument::changed, this, &RecoveryKeeper::schedule);
-    connect(&models_.mainDocument, &LayoutDocument::modifiedChanged, this,
+    models_.mainDocument().setInPlaceKeepingFile(inPlaceFile_);
+    connect(&models_.mainDocument(), &LayoutDocument::changed, this, &RecoveryKeeper::schedule);
+    connect(&models_.mainDocument(), &LayoutDocument::modifiedChanged, this,
             &RecoveryKeeper::schedule);
     // The character table is written only at closing: what differs from the table this session
     // read is unwritten, the edit mode's working copy included.
     std::vector<CellTextAt> unwritable;
     charTableAsRead_ =
-        layoutTextOf(LayoutSnapshot(models_.charTable), true, unwritable).value_or(QString());
-    connect(&models_.charTableDocument, &LayoutDocument::changed, this, &RecoveryKeeper::schedule);
+        layoutTextOf(LayoutSnapshot(models_.charTable()), true, unwritable).value_or(QString());
+    connect(&models_.charTableDocument(), &LayoutDocument::changed, this, &RecoveryKeeper::schedule);
 }
 
 RecoveryKeeper::~RecoveryKeeper() {
@@ -151,7 +151,7 @@ RecoveryKeeper::~RecoveryKeeper() {
     if (!recoveryFile_.isEmpty())
         QFile::remove(recoveryFile_);
     if (!inPlaceFile_.isEmpty()) {
-        models_.mainDocument.setInPlaceKeepingFile(QString());
+        models_.mainDocument().setInPlaceKeepingFile(QString());
         QFile::remove(inPlaceFile_);
     }
     if (lock_)
@@ -174,11 +174,11 @@ void RecoveryKeeper::keepNow() {
     // Only copies are taken here (the texts are shared); the texts are written, compared and
     // the disk waited for on the thread.
     std::optional<LayoutSnapshot> layout;
-    if (models_.mainDocument.isModified())
-        layout.emplace(models_.mainLayout);
-    const bool editingTable = &models_.document() == &models_.charTableDocument;
-    LayoutSnapshot table(editingTable ? models_.charTableCopy : models_.charTable);
-    const RecoveredWork work{models_.mainDocument.fileName(), keyFiles_.dataFolder(),
+    if (models_.mainDocument().isModified())
+        layout.emplace(models_.mainDocument().layout());
+    LayoutSnapshot table(models_.showsCharTable() ? models_.charTableDocument().layout()
+                                                  : models_.charTable());
+    const RecoveredWork work{models_.mainDocument().fileName(), keyFiles_.dataFolder(),
                              QDateTime::currentDateTime(), QString(), QString(), {}, {}};
     disk_.start([this, path = recoveryFile_, layout = std::move(layout), table = std::move(table),
                  asRead = charTableAsRead_, work] {
@@ -377,15 +377,15 @@ void RecoveryKeeper::offerLeftWork(QWidget *window) {
                             table->grid.setCell(cell.col, cell.row, cell.text);
                 }
                 if (!work->layoutText.isEmpty())
-                    models_.mainDocument.restore(work->keyFile, work->layoutText,
+                    models_.mainDocument().restore(work->keyFile, work->layoutText,
                                                  QStringLiteral("復元"), work->layoutCells);
             } catch (const Error &error) {
                 keepAside(path, error.message());
                 return;
             }
             if (!work->charTableText.isEmpty()) {
-                copyLayout(*table, models_.charTable);
-                makeCellTextsSingleLine(models_.charTable.grid);
+                copyLayout(*table, models_.charTable());
+                makeCellTextsSingleLine(models_.charTable().grid);
             }
             // Kept as this session's until the work is written or thrown away.
             disk_.waitForDone();

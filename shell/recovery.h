@@ -19,7 +19,7 @@ class QWidget;
 namespace padwright {
 
 class KeyFilePanel;
-struct LayoutModels;
+class LayoutModels;
 
 // Keeps the main layout's unwritten changes, and the character table's (which only closing
 // writes, to the settings file), in a recovery file of this session's while there are any, so

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 
 #include <memory>
+#include <optional>
 
 namespace padwright {
 
@@ -86,28 +87,39 @@ void SettingsSession::restore(QWidget *window) {
         store_.read(file, [this](const SettingsData &data) { apply(data); });
     } else {
         keyFiles_.setDataFolder(paths_.defaultDataFolder);
-        Layout &table = models_.charTable;
+        Layout &table = models_.charTable();
         readLayout(table.grid, table.props, table.attrs, defaultLayoutLines());
     }
-    makeCellTextsSingleLine(models_.charTable.grid);
+    makeCellTextsSingleLine(models_.charTable().grid);
     auto startedTable = std::make_unique<Layout>();
-    copyLayout(models_.charTable, *startedTable);
+    copyLayout(models_.charTable(), *startedTable);
     started_ = Fields{keyFiles_.dataFolder(), customColors,
                       memoWithoutBreaks(memoText_.split(u'\n')), std::move(startedTable)};
 
     // The layout the editor starts with: the start-up key file, else the built-in one.
-    Layout &main = models_.mainLayout;
-    resetCellAttrs(main.attrs);
-    if (QFileInfo::exists(paths_.startupKeyFile))
-        readLayout(main.grid, main.props, main.attrs, QStringView(loadText(paths_.startupKeyFile)));
-    else
-        readLayout(main.grid, main.props, main.attrs, defaultLayoutLines());
+    // A bad line stops the read where it is, and what was read stays (the history starts where
+    // the window first shows).
+    std::optional<Error> stopped;
+    models_.mainDocument().edit(QString(), [&](Layout &main) {
+        resetCellAttrs(main.attrs);
+        try {
+            if (QFileInfo::exists(paths_.startupKeyFile))
+                readLayout(main.grid, main.props, main.attrs,
+                           QStringView(loadText(paths_.startupKeyFile)));
+            else
+                readLayout(main.grid, main.props, main.attrs, defaultLayoutLines());
+        } catch (const Error &error) {
+            stopped = error;
+        }
+    });
+    if (stopped)
+        throw *stopped;
 }
 
 QStringList SettingsSession::charTableLines() {
     // What the file cannot hold (half a character) is not to stop it from being written.
-    makeCellTextsWritable(models_.charTable.grid);
-    return tableLinesOrBuiltIn(models_.charTable);
+    makeCellTextsWritable(models_.charTable().grid);
+    return tableLinesOrBuiltIn(models_.charTable());
 }
 
 void SettingsSession::apply(const SettingsData &data) {
@@ -122,7 +134,7 @@ void SettingsSession::apply(const SettingsData &data) {
         emit memoRead(memoText_);
     }
     if (data.complete) {
-        Layout &table = models_.charTable;
+        Layout &table = models_.charTable();
         readLayout(table.grid, table.props, table.attrs, QStringView(data.charTable));
         // The table's texts become keys' texts, which are one line each.
         makeCellTextsSingleLine(table.grid);

@@ -22,7 +22,7 @@ ToolPanel::ToolPanel(QWidget *parent) : QWidget(parent) {
     keyPanel->setObjectName(QStringLiteral("keyPanel"));
     keyPanel->setFont(fontOfHeight(QStringLiteral("Tahoma"), 20));
     keyPanel->move(17, 13);
-    GridModel &keys = keyPanel->model();
+    GridModel &keys = keyPanel->writableModel();
     keys.setColCount(3);
     keys.setRowCount(4);
     keys.setDefaultColWidth(48);

@@ -126,7 +126,7 @@ private slots:
         view.layout->attrs[0][0].fontSize = 0;  // the table's size
         view.layout->attrs[1][0].fontSize = 20; // its own, equal for now
         view.layout->attrs[2][0].fontSize = 40;
-        view.widget->model().setCurrentCell(2, 0);
+        view.widget->writableModel().setCurrentCell(2, 0);
         QImage image = view.image();
         const int tableSize = inkIn(image, view.cell(0, 0)).box.height();
         QCOMPARE(inkIn(image, view.cell(1, 0)).box.height(), tableSize);
@@ -141,9 +141,9 @@ private slots:
 
     void tableBoldMakesEveryCellBold() {
         LayoutView plain(hTable());
-        plain.widget->model().setCurrentCell(2, 0);
+        plain.widget->writableModel().setCurrentCell(2, 0);
         LayoutView bold(hTable("縦,1,780,20,ボールド"));
-        bold.widget->model().setCurrentCell(2, 0);
+        bold.widget->writableModel().setCurrentCell(2, 0);
         bold.layout->attrs[0][0].bold = false; // the cell's own flag does not matter
         const int plainInk = inkIn(plain.image(), plain.cell(0, 0)).count;
         const int boldInk = inkIn(bold.image(), bold.cell(0, 0)).count;
@@ -174,7 +174,7 @@ private slots:
             QTRY_VERIFY(view.widget->hasFocus());
         }
         // Columns 1-2 of rows 3-4 (0-based), the bottom row's cells grey.
-        view.widget->model().setSelection(2, 4, 1, 3);
+        view.widget->writableModel().setSelection(2, 4, 1, 3);
         const QImage image = view.image();
         const QRgb frame = rgb(kSelectionFrameColor);
         for (int c = 1; c <= 2; ++c) {
@@ -204,7 +204,7 @@ private slots:
     void emptyCellIsFilledAndFramed() {
         LayoutView view(defaultLayoutLines());
         view.layout->attrs[0][4].backColor = 0x00FF80;
-        view.widget->model().setCurrentCell(0, 4); // the empty bottom-left cell
+        view.widget->writableModel().setCurrentCell(0, 4); // the empty bottom-left cell
         const QImage image = view.image();
         const QRect rect = view.cell(0, 4);
         QCOMPARE(inkIn(image, rect.adjusted(3, 3, -3, -3)).count, 0);
@@ -215,7 +215,7 @@ private slots:
     void systemColourCodesArePaintedInTheDesktopColour() {
         LayoutView view(defaultLayoutLines());
         view.layout->attrs[0][0].backColor = kButtonFace;
-        view.widget->model().setCurrentCell(3, 0);
+        view.widget->writableModel().setCurrentCell(3, 0);
         QCOMPARE(view.image().pixel(view.cell(0, 0).topLeft() + QPoint(1, 1)),
                  QApplication::palette().color(QPalette::Button).rgb());
     }
@@ -257,7 +257,7 @@ private slots:
 
     void textIsCentredAndClipped() {
         LayoutView view({"縦,1,390,20", "横,2,390,20", "WWWWWWWWWW,I"});
-        view.widget->model().setCurrentCell(1, 0);
+        view.widget->writableModel().setCurrentCell(1, 0);
         const QImage image = view.image();
         const QRect wide = view.cell(0, 0);
         // A text wider than the cell is cut on both sides and spills into nothing.
@@ -336,7 +336,7 @@ private slots:
         LayoutView cached(defaultLayoutLines(), &texts);
         LayoutView plain(defaultLayoutLines());
         for (LayoutView *view : {&cached, &plain})
-            view->widget->model().setSelection(1, 1, 2, 2);
+            view->widget->writableModel().setSelection(1, 1, 2, 2);
         const QImage expected = plain.rendered();
         QCOMPARE(cached.rendered(), expected);
         QVERIFY(texts.pictureCount() > 10);
@@ -391,13 +391,13 @@ private slots:
     void keyPanelShowsMarks() {
         GridWidget panel;
         panel.setObjectName("keyPanel");
-        panel.model().setColCount(3);
-        panel.model().setRowCount(4);
-        panel.model().setDefaultColWidth(48);
-        panel.model().setDefaultRowHeight(37);
+        panel.writableModel().setColCount(3);
+        panel.writableModel().setRowCount(4);
+        panel.writableModel().setDefaultColWidth(48);
+        panel.writableModel().setDefaultRowHeight(37);
         panel.fitToCells();
         for (int i = 0; i < kKeyCount; ++i)
-            panel.model().setCell(i % 3, i / 3, keyNames[static_cast<size_t>(i)]);
+            panel.writableModel().setCell(i % 3, i / 3, keyNames[static_cast<size_t>(i)]);
         KeyFileMarks marks{};
         panel.setDrawCellHandler(
             [&](QPainter &canvas, int col, int row, QRect rect, CellState state) {
@@ -414,7 +414,7 @@ private slots:
         QVERIFY(inkIn(image, num).count > 0); // the label
 
         // The selected key: a 2-pixel frame over the fill.
-        panel.model().setCurrentCell(1, 3);
+        panel.writableModel().setCurrentCell(1, 3);
         image = panel.viewport()->grab().toImage();
         QCOMPARE(image.pixel(num.left(), num.center().y()), rgb(kSelectionFrameColor));
         QCOMPARE(image.pixel(num.left() - 1, num.center().y()), rgb(kSelectionFrameColor));
@@ -425,10 +425,10 @@ private slots:
         GridWidget palette;
         palette.setObjectName("fontColorPalette");
         palette.setDefaultDrawing(true);
-        palette.model().setColCount(5);
-        palette.model().setRowCount(2);
-        palette.model().setDefaultColWidth(17);
-        palette.model().setDefaultRowHeight(18);
+        palette.writableModel().setColCount(5);
+        palette.writableModel().setRowCount(2);
+        palette.writableModel().setDefaultColWidth(17);
+        palette.writableModel().setDefaultRowHeight(18);
         palette.fitToCells();
         const KeyFileMarks marks{};
         palette.setDrawCellHandler(
@@ -457,7 +457,7 @@ private slots:
         QFETCH(QList<int>, heights);
         QFETCH(QSize, size);
         GridWidget widget;
-        GridModel &grid = widget.model();
+        GridModel &grid = widget.writableModel();
         grid.setColCount(int(widths.size()));
         grid.setRowCount(int(heights.size()));
         for (int c = 0; c < widths.size(); ++c)

@@ -212,7 +212,7 @@ private slots:
         QTemporaryDir dir;
         Editor editor(dir.path());
         GridWidget *grid = startOnTestScreen(editor);
-        GridModel &model = editor.models->mainLayout.grid;
+        const GridModel &model = editor.models->mainDocument().layout().grid;
         QCOMPARE(grid->size(), QSize(251, 313)); // fitted at start
         const QPoint edge(colEdgePos(model, 3) - 2, 100);
         QVERIFY(movePointer(grid->viewport(), edge));
@@ -229,7 +229,7 @@ private slots:
         QTemporaryDir dir;
         Editor editor(dir.path());
         GridWidget *grid = startOnTestScreen(editor);
-        GridModel &model = editor.models->mainLayout.grid;
+        const GridModel &model = editor.models->mainDocument().layout().grid;
         QCOMPARE(grid->width(), 251);
         const QPoint border(colEdgePos(model, 0) - 2, 20); // column 0's border, first row
         QVERIFY(movePointer(grid->viewport(), border));
@@ -254,14 +254,14 @@ private slots:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualCellRect(1, 1).center());
         QCOMPARE(grid->size(), QSize(251, 313));
-        QCOMPARE(editor.models->mainLayout.grid.colWidths(), std::vector<int>(4, 61));
+        QCOMPARE(editor.models->mainDocument().layout().grid.colWidths(), std::vector<int>(4, 61));
     }
 
     void otherButtonsDragToo() {
         QTemporaryDir dir;
         Editor editor(dir.path());
         GridWidget *grid = startOnTestScreen(editor);
-        GridModel &model = editor.models->mainLayout.grid;
+        const GridModel &model = editor.models->mainDocument().layout().grid;
         const QPoint bottom(100, rowEdgePos(model, 4) - 2);
         QVERIFY(movePointer(grid->viewport(), bottom));
         QCOMPARE(grid->pointerShape(), Qt::SizeVerCursor);
@@ -290,8 +290,8 @@ private slots:
         QTemporaryDir dir;
         Editor editor(dir.path());
         GridWidget *grid = startOnTestScreen(editor);
-        GridModel &model = editor.models->mainLayout.grid;
-        const int steps = editor.models->mainDocument.undoCount();
+        const GridModel &model = editor.models->mainDocument().layout().grid;
+        const int steps = editor.models->mainDocument().undoCount();
         const QPoint bottom(100, rowEdgePos(model, 4) - 2);
         QVERIFY(movePointer(grid->viewport(), grid->visualCellRect(1, 1).center()));
         QVERIFY(movePointer(grid->viewport(), bottom)); // a move that is one: the shape follows
@@ -311,7 +311,7 @@ private slots:
             QTRY_VERIFY(!grid->hasFocus());
         }
         QCOMPARE(dragMode(editor), 0);
-        QCOMPARE(editor.models->mainDocument.undoCount(), steps + 1);
+        QCOMPARE(editor.models->mainDocument().undoCount(), steps + 1);
         QCOMPARE(grid->size(), gridExtent(model));
         // Plain moves afterwards change nothing.
         const std::vector<int> heights = model.rowHeights();

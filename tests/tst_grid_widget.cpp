@@ -19,7 +19,7 @@ struct ShownGrid {
     GridWidget *grid = new GridWidget(&window);
 
     ShownGrid() {
-        GridModel &m = grid->model();
+        GridModel &m = grid->writableModel();
         m.setColCount(4);
         m.setRowCount(3);
         m.setDefaultColWidth(40);
@@ -149,7 +149,7 @@ private slots:
         QFETCH(bool, clicks);
         ShownGrid g;
         g.grid->setFocus();
-        g.grid->model().setCurrentCell(1, 1);
+        g.grid->writableModel().setCurrentCell(1, 1);
         QSignalSpy clicked(g.grid, &GridWidget::clicked);
         QTest::keyClick(g.grid, Qt::Key(key));
         QCOMPARE(g.grid->model().col(), col);
@@ -187,7 +187,7 @@ private slots:
         ShownGrid g;
         g.grid->setRangeSelect(true);
         g.grid->setFocus();
-        g.grid->model().setCurrentCell(1, 1);
+        g.grid->writableModel().setCurrentCell(1, 1);
         const QHash<QString, Qt::Key> names = {
             {"r", Qt::Key_Right},     {"l", Qt::Key_Left},        {"u", Qt::Key_Up},
             {"d", Qt::Key_Down},      {"home", Qt::Key_Home},     {"end", Qt::Key_End},
@@ -211,7 +211,7 @@ private slots:
     void keyTowardAnEdgeDoesNotClick() {
         ShownGrid g;
         g.grid->setFocus();
-        g.grid->model().setCurrentCell(0, 0);
+        g.grid->writableModel().setCurrentCell(0, 0);
         QSignalSpy clicked(g.grid, &GridWidget::clicked);
         QTest::keyClick(g.grid, Qt::Key_Left);
         QTest::keyClick(g.grid, Qt::Key_Up);
@@ -255,7 +255,7 @@ private slots:
     void fittingGivesTheCellsOuterSize() {
         ShownGrid g;
         QCOMPARE(g.grid->size(), QSize(3 + 4 * 41, 3 + 3 * 21));
-        g.grid->model().setColWidth(0, 140);
+        g.grid->writableModel().setColWidth(0, 140);
         QCOMPARE(g.grid->size(), QSize(3 + 4 * 41, 3 + 3 * 21));
         g.grid->fitToCells();
         QCOMPARE(g.grid->size(), QSize(3 + 4 * 41 + 100, 3 + 3 * 21));

@@ -54,7 +54,7 @@ struct Session {
         QDir().mkpath(folder);
         editor.start();
     }
-    Layout &main() { return editor.models->mainLayout; }
+    const Layout &main() { return editor.models->mainDocument().layout(); }
     KeyFilePanel &panel() { return *editor.mainWindow->keyFilePanel; }
     GridWidget *keys() { return editor.find<GridWidget>("keyPanel"); }
     void selectKey(int index) {

@@ -73,7 +73,7 @@ struct Session {
     }
     QStringList written() {
         QStringList lines;
-        const Layout &main = editor.models->mainLayout;
+        const Layout &main = editor.models->mainDocument().layout();
         writeLayout(main.grid, main.props, main.attrs, lines);
         return lines;
     }
@@ -241,7 +241,7 @@ private slots:
 
         answerQuestion("ok");
         s.doubleClickThumbnail(10);
-        QCOMPARE(s.editor.models->mainLayout.grid.rowText(0),
+        QCOMPARE(s.editor.models->mainDocument().layout().grid.rowText(0),
                  QStringLiteral("ABCDEFGHIJKLMNOP,ok"));
     }
 

@@ -1,5 +1,5 @@
-// The layout document on its own: every change one named command, an action stopped by an error
-// changes nothing, modified told by the stack (with files read and written), and the stack kept
+// The layout document on its own: every change one named step, an action stopped by an error
+// changes nothing, modified told by the history (with files read and written), and the history kept
 // within the history's budget.
 #include "error.h"
 #include "layout_document.h"
@@ -19,18 +19,19 @@ namespace {
 
 struct Fixture {
     Fixture() {
-        resetCellAttrs(layout->attrs);
-        readLayout(layout->grid, layout->props, layout->attrs, defaultLayoutLines());
-        document = std::make_unique<LayoutDocument>(*layout);
+        const auto start = std::make_unique<Layout>();
+        resetCellAttrs(start->attrs);
+        readLayout(start->grid, start->props, start->attrs, defaultLayoutLines());
+        document->startFrom(*start);
     }
+    const Layout &layout() const { return document->layout(); }
     void setCell(int col, int row, const QString &text) {
-        QVERIFY(
-            document->edit(QStringLiteral("cell"), [&] { layout->grid.setCell(col, row, text); }));
+        QVERIFY(document->edit(QStringLiteral("cell"),
+                               [&](Layout &l) { l.grid.setCell(col, row, text); }));
     }
-    QString cell(int col, int row) const { return layout->grid.cell(col, row); }
+    QString cell(int col, int row) const { return layout().grid.cell(col, row); }
 
-    std::unique_ptr<Layout> layout = std::make_unique<Layout>();
-    std::unique_ptr<LayoutDocument> document;
+    std::unique_ptr<LayoutDocument> document = std::make_unique<LayoutDocument>();
 };
 
 } // namespace
@@ -68,8 +69,8 @@ private slots:
             } else if (action == u"redo") {
                 f.document->redo();
             } else {
-                QVERIFY(f.document->edit(action.mid(4), [&] {
-                    f.layout->grid.setCell(0, 0, QString::number(++n));
+                QVERIFY(f.document->edit(action.mid(4), [&](Layout &l) {
+                    l.grid.setCell(0, 0, QString::number(++n));
                 }));
             }
         }
@@ -89,42 +90,50 @@ private slots:
         Fixture f;
         for (const char *part : {"a", "ab", "abc"})
             f.document->changeInParts(QStringLiteral("サイズの変更"),
-                                      [&] { f.layout->grid.setCell(0, 0, part); });
+                                      [&](Layout &l) { l.grid.setCell(0, 0, part); });
         QCOMPARE(f.document->undoCount(), 0);
         QVERIFY(f.document->endChangeInParts());
         QCOMPARE(f.document->undoCount(), 1);
-        QCOMPARE(f.document->undoStack()->text(0), QStringLiteral("サイズの変更"));
+        QCOMPARE(f.document->stepName(0), QStringLiteral("サイズの変更"));
         QVERIFY(!f.document->endChangeInParts()); // ended: nothing more
         f.document->undo();
         QCOMPARE(f.cell(0, 0), QStringLiteral("7"));
 
         f.document->changeInParts(QStringLiteral("サイズの変更"),
-                                  [&] { f.layout->grid.setCell(1, 0, QStringLiteral("x")); });
+                                  [&](Layout &l) { l.grid.setCell(1, 0, QStringLiteral("x")); });
         f.document->undo(); // mid-way: the parts so far are the step it takes back
         QCOMPARE(f.cell(1, 0), QStringLiteral("8"));
         QCOMPARE(f.document->redoCount(), 1);
-        QCOMPARE(f.document->undoStack()->text(0), QStringLiteral("サイズの変更"));
+        QCOMPARE(f.document->stepName(0), QStringLiteral("サイズの変更"));
         QVERIFY(!f.document->endChangeInParts());
     }
 
-    void anEditIsOneNamedCommand() {
+    void anEditIsOneNamedStep() {
         Fixture f;
         QSignalSpy changed(f.document.get(), &LayoutDocument::changed);
-        QVERIFY(f.document->edit(QStringLiteral("表設定"), [&] {
-            f.layout->grid.setCell(0, 0, QStringLiteral("a"));
-            f.layout->attrs[1][1].bold = true;
-            f.layout->props.fontSize = 30;
+        QVERIFY(f.document->edit(QStringLiteral("表設定"), [&](Layout &l) {
+            l.grid.setCell(0, 0, QStringLiteral("a"));
+            l.attrs[1][1].bold = true;
+            l.props.fontSize = 30;
         }));
         QCOMPARE(f.document->undoCount(), 1);
-        QCOMPARE(f.document->undoStack()->text(0), QStringLiteral("表設定"));
+        QCOMPARE(f.document->stepName(0), QStringLiteral("表設定"));
+        QCOMPARE(f.document->undoText(), QStringLiteral("表設定"));
+        QCOMPARE(f.document->redoText(), QString());
         QCOMPARE(changed.size(), 1);
         const auto kinds = changed[0][0].value<LayoutDocument::ChangeKinds>();
         QVERIFY(kinds & LayoutDocument::ContentChanged);
         QVERIFY(kinds & LayoutDocument::TableChanged);
-        // Nothing changed: no command, nothing to tell.
-        QVERIFY(!f.document->edit(QStringLiteral("none"), [] {}));
+        // Nothing changed: no step, nothing to tell.
+        QVERIFY(!f.document->edit(QStringLiteral("none"), [](Layout &) {}));
         QCOMPARE(f.document->undoCount(), 1);
         QCOMPARE(changed.size(), 1);
+        // Undone, it is the step a redo brings back, and the history says so.
+        QSignalSpy history(f.document.get(), &LayoutDocument::historyChanged);
+        f.document->undo();
+        QCOMPARE(history.size(), 1);
+        QCOMPARE(f.document->undoText(), QString());
+        QCOMPARE(f.document->redoText(), QStringLiteral("表設定"));
     }
 
     // An action stopped by an error leaves the layout as it was and the history too: the next
@@ -134,15 +143,15 @@ private slots:
         f.setCell(0, 0, QStringLiteral("first"));
         f.setCell(0, 0, QStringLiteral("second"));
         f.document->undo();
-        const QStringList before = writtenLines(*f.layout);
-        QVERIFY_THROWS_EXCEPTION(Error, f.document->edit(QStringLiteral("half"), [&] {
-            f.layout->grid.setCell(1, 1, QStringLiteral("half"));
-            f.layout->grid.setColCount(9);
-            f.layout->attrs[2][2].backColor = 0x00FF00;
-            f.layout->props.colCount = 9;
+        const QStringList before = writtenLines(f.layout());
+        QVERIFY_THROWS_EXCEPTION(Error, f.document->edit(QStringLiteral("half"), [&](Layout &l) {
+            l.grid.setCell(1, 1, QStringLiteral("half"));
+            l.grid.setColCount(9);
+            l.attrs[2][2].backColor = 0x00FF00;
+            l.props.colCount = 9;
             throw Error(QStringLiteral("bad box"));
         }));
-        QCOMPARE(writtenLines(*f.layout), before);
+        QCOMPARE(writtenLines(f.layout()), before);
         QCOMPARE(f.document->undoCount(), 1);
         QCOMPARE(f.document->redoCount(), 1);
         f.document->redo();
@@ -153,7 +162,7 @@ private slots:
     }
 
     // Whoever is told of an undo or redo finds the document already where it moved to.
-    void movesAreToldOnceTheStackStands() {
+    void movesAreToldOnceTheHistoryStands() {
         Fixture f;
         f.setCell(0, 0, QStringLiteral("x"));
         QList<std::pair<int, bool>> seen;
@@ -165,9 +174,9 @@ private slots:
         QCOMPARE(seen, (QList<std::pair<int, bool>>{{0, false}, {1, true}}));
     }
 
-    // Modified is the stack's business, with files: clean where a read or write of the file the
+    // Modified is the history's business, with files: clean where a read or write of the file the
     // layout now names left it.
-    void modifiedFollowsTheStackAndTheFile() {
+    void modifiedFollowsTheHistoryAndTheFile() {
         Fixture f;
         QTemporaryDir dir;
         const QString one = dir.filePath(QStringLiteral("keyStr1.txt"));
@@ -231,7 +240,7 @@ private slots:
     void aBadReadChangesNothing() {
         Fixture f;
         f.setCell(0, 0, QStringLiteral("kept"));
-        const QStringList before = writtenLines(*f.layout);
+        const QStringList before = writtenLines(f.layout());
         QStringList lines = defaultLayoutLines();
         lines[1] = QStringLiteral("\u884c,x");
         try {
@@ -243,14 +252,14 @@ private slots:
                 QStringLiteral("keyStr2.txt の %1 行目を読めません。\n").arg(error.line());
             QVERIFY2(error.message().startsWith(where), qPrintable(error.message()));
         }
-        QCOMPARE(writtenLines(*f.layout), before);
+        QCOMPARE(writtenLines(f.layout()), before);
         QCOMPARE(f.document->undoCount(), 1);
         QCOMPARE(f.document->fileName(), QString());
     }
 
-    // The stack lets its oldest commands go as the history lets their steps go: what is left
+    // The history lets its oldest steps go past its limit, clean points with them: what is left
     // undoes in order, down to the oldest kept, and no further.
-    void theStackKeepsWithinTheHistorysLimit() {
+    void theHistoryKeepsWithinItsLimit() {
         Fixture f;
         f.document->setStepLimit(LayoutHistory::kMinSteps);
         const int made = LayoutHistory::kMinSteps + 30;
@@ -260,7 +269,7 @@ private slots:
                 f.document->setClean(); // as a write would, where the oldest kept step starts
         }
         QCOMPARE(f.document->undoCount(), LayoutHistory::kMinSteps);
-        QCOMPARE(f.document->undoStack()->count(), LayoutHistory::kMinSteps);
+        QCOMPARE(f.document->stepCount(), LayoutHistory::kMinSteps);
         while (f.document->canUndo())
             f.document->undo();
         QCOMPARE(f.cell(0, 0), QString::number(made - LayoutHistory::kMinSteps));

@@ -44,9 +44,19 @@ struct Session {
         }
         editor.start();
     }
-    Layout &main() { return editor.models->mainLayout; }
-    GridModel &grid() { return main().grid; }
-    CellAttrTable &attrs() { return main().attrs; }
+    const Layout &main() { return editor.models->mainDocument().layout(); }
+    const GridModel &grid() { return main().grid; }
+    const CellAttrTable &attrs() { return main().attrs; }
+    // As a user selects: through the layout grid.
+    void select(int anchorCol, int anchorRow, int col, int row) {
+        editor.find<GridWidget>("layoutGrid")->select(anchorCol, anchorRow, col, row);
+    }
+    // A cell's attributes changed as one step of the layout, as the editor's own actions do.
+    void changeAttr(int col, int row, const std::function<void(CellAttr &)> &change) {
+        editor.change([&](Layout &layout) {
+            change(layout.attrs[static_cast<size_t>(col)][static_cast<size_t>(row)]);
+        });
+    }
     QPushButton *button(const char *name) { return editor.find<QPushButton>(name); }
     QLineEdit *edit(const char *name) { return editor.find<QLineEdit>(name); }
     void click(const char *name) { QTest::mouseClick(button(name), Qt::LeftButton); }
@@ -77,7 +87,7 @@ private slots:
         const auto before = std::make_unique<CellAttrTable>(s.attrs());
         clickCell(s.editor.find<GridWidget>("fontColorPalette"), 1, 1); // palette entry 6
         QCOMPARE(s.attrPanel().sampleFontColor(), PaletteColors[6]);
-        s.grid().setSelection(2, 2, 0, 1); // columns 0-2 of rows 1-2
+        s.select(2, 2, 0, 1); // columns 0-2 of rows 1-2
         s.click("setFontColorButton");
 
         auto expected = std::make_unique<CellAttrTable>(*before);
@@ -97,7 +107,7 @@ private slots:
     void undoAfterRowTextRestoresNothingOlder() {
         Session s;
         clickCell(s.editor.find<GridWidget>("backColorPalette"), 0, 1); // background entry 5
-        s.grid().setCurrentCell(0, 0);
+        s.select(0, 0, 0, 0);
         s.click("setBackColorButton");
         s.type("rowNumberEdit", "2");
         s.type("rowTextEdit", "a,b");
@@ -119,15 +129,15 @@ private slots:
 
     void copyOperations() {
         Session s;
-        s.attrs()[1][2] = CellAttr{0x0000FF, 0x00FF80, 0, false};
-        s.grid().setCurrentCell(1, 2);
+        s.changeAttr(1, 2, [](CellAttr &a) { a = CellAttr{0x0000FF, 0x00FF80, 0, false}; });
+        s.select(1, 2, 1, 2);
         s.click("copySizeButton");
         QCOMPARE(s.edit("sampleSizeEdit")->text(),
                  QStringLiteral("20")); // size 0: the table's size
 
         s.click("sampleBoldButton");
         QCOMPARE(s.button("sampleBoldButton")->text(), QStringLiteral("強調する"));
-        s.attrs()[1][2].fontSize = 33;
+        s.changeAttr(1, 2, [](CellAttr &a) { a.fontSize = 33; });
         s.click("copyAllButton");
         QCOMPARE(s.attrPanel().sampleFontColor(), 0x0000FF);
         QCOMPARE(s.attrPanel().sampleBackColor(), 0x00FF80);
@@ -156,7 +166,7 @@ private slots:
         QCOMPARE(s.button("sampleBoldButton")->text(), QStringLiteral("強調する"));
         QVERIFY(!s.attrPanel().sampleBold());
         // A plain sample clears the cells' emphasis.
-        s.attrs()[0][0].bold = true;
+        s.changeAttr(0, 0, [](CellAttr &a) { a.bold = true; });
         s.click("setBoldButton");
         QCOMPARE(s.attrs()[0][0].bold, false);
     }
@@ -341,7 +351,7 @@ private slots:
         QFETCH(QString, number);
         QFETCH(QString, message);
         Session s;
-        s.attrs()[0][0].fontSize = 50; // after the start-up snapshot
+        s.changeAttr(0, 0, [](CellAttr &a) { a.fontSize = 50; }); // after the start-up snapshot
         s.type("rowNumberEdit", number);
         s.type("rowTextEdit", "a,b");
         ErrorBoxes boxes;
@@ -502,7 +512,7 @@ private slots:
 
     void selectedWidthsAndHeights() {
         Session s;
-        s.grid().setSelection(1, 0, 2, 1);
+        s.select(1, 0, 2, 1);
         s.type("selectedColWidthEdit", "260");
         s.click("setSelectedColWidthButton");
         QCOMPARE(s.grid().colWidths(), (std::vector<int>{61, 20, 20, 61}));

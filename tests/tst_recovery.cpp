@@ -169,8 +169,8 @@ private slots:
         s.start();
         QTRY_VERIFY(!asked.isEmpty());
         QVERIFY2(asked.contains(QStringLiteral("keyStr3.txtと文字表")), qPrintable(asked));
-        QCOMPARE(s.editor.models->mainLayout.grid.cell(0, 0), QStringLiteral("復元した"));
-        QCOMPARE(s.editor.models->charTable.grid.cell(0, 0), QStringLiteral("戻った表"));
+        QCOMPARE(s.editor.models->mainDocument().layout().grid.cell(0, 0), QStringLiteral("復元した"));
+        QCOMPARE(s.editor.models->charTable().grid.cell(0, 0), QStringLiteral("戻った表"));
         QVERIFY(s.kept());
         s.editor.stop(); // closing writes the table to the settings file
         const QStringList settings = loadTextFile(s.editor.paths().settingsFile);
@@ -221,7 +221,7 @@ private slots:
         QVERIFY2(asked.contains(QDir::toNativeSeparators(keyFile)), qPrintable(asked));
         // The date as Japanese writes it, under any locale (the test's is C).
         QVERIFY2(asked.endsWith(QStringLiteral("、2026/12/17 20:41)")), qPrintable(asked));
-        const Layout &main = s.editor.models->mainLayout;
+        const Layout &main = s.editor.models->mainDocument().layout();
         QVERIFY(!QFile::exists(s.state() + "session-dead.recovery"));
         QVERIFY(QFile::exists(s.state() + "session-alive.recovery"));
         if (answer == "破棄") {
@@ -233,8 +233,8 @@ private slots:
         QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr3.txt* — ") + kPlainTitle);
         QVERIFY(s.kept()); // now this session's, until written or thrown away
         // One step: undone, the start-up layout again.
-        QCOMPARE(s.editor.models->mainDocument.undoCount(), 1);
-        s.editor.models->mainDocument.undo();
+        QCOMPARE(s.editor.models->mainDocument().undoCount(), 1);
+        s.editor.models->mainDocument().undo();
         QCOMPARE(main.grid.cell(0, 0), QStringLiteral("7"));
     }
 
@@ -258,7 +258,7 @@ private slots:
                 l.grid.setCell(1, 0, QStringLiteral("later"));
                 l.grid.setCell(0, 1, controls);
             });
-            s.editor.models->charTable.grid.setCell(0, 0, QStringLiteral("表も") + QChar(0xDC00));
+            s.editor.models->charTable().grid.setCell(0, 0, QStringLiteral("表も") + QChar(0xDC00));
             s.keeper().keepNow();
             s.keeper().waitForDisk();
             QFile file(s.keeper().recoveryFile());
@@ -283,12 +283,12 @@ private slots:
         writeFile(next.state() + "session-dead.recovery", bytes);
         whenModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Return); });
         next.start();
-        const GridModel &grid = next.editor.models->mainLayout.grid;
+        const GridModel &grid = next.editor.models->mainDocument().layout().grid;
         QTRY_COMPARE(grid.cell(1, 0), QStringLiteral("later"));
         QCOMPARE(grid.cell(0, 0), lone);
         QCOMPARE(grid.cell(2, 0), twoLines);
         QCOMPARE(grid.cell(0, 1), controls);
-        QCOMPARE(next.editor.models->charTable.grid.cell(0, 0),
+        QCOMPARE(next.editor.models->charTable().grid.cell(0, 0),
                  QStringLiteral("表も") + QChar(0xDC00));
     }
 
@@ -405,7 +405,7 @@ private slots:
         QFile file(key);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("mine\r\n"));
-        QCOMPARE(s.editor.models->mainLayout.grid.cell(0, 0), QStringLiteral("7"));
+        QCOMPARE(s.editor.models->mainDocument().layout().grid.cell(0, 0), QStringLiteral("7"));
         s.editor.stop();
 
         // A state folder of another user's is neither used nor changed.
@@ -454,9 +454,9 @@ private slots:
             QTest::keyClick(modal, Qt::Key_Return);
         });
         s.start();
-        QTRY_COMPARE(s.editor.models->mainLayout.grid.cell(0, 0), QStringLiteral("planted"));
+        QTRY_COMPARE(s.editor.models->mainDocument().layout().grid.cell(0, 0), QStringLiteral("planted"));
         QVERIFY2(asked.contains(QStringLiteral("新しい表")), qPrintable(asked));
-        QCOMPARE(s.editor.models->mainDocument.fileName(), QString());
+        QCOMPARE(s.editor.models->mainDocument().fileName(), QString());
     }
 
     // An unfinished write's kept copy goes back only over a regular file of the user's: never
@@ -515,7 +515,7 @@ private slots:
         QTRY_VERIFY(s.editor.mainWindow->recovery);
         QTest::qWait(200);
         QVERIFY(!QApplication::activeModalWidget()); // no second question
-        const QString first = s.editor.models->mainLayout.grid.cell(0, 0);
+        const QString first = s.editor.models->mainDocument().layout().grid.cell(0, 0);
         QVERIFY(first == u"一つ目" || first == u"二つ目");
         const QString other = first == u"一つ目" ? "session-two.recovery" : "session-one.recovery";
         QVERIFY(QFile::exists(s.state() + other));
@@ -555,7 +555,7 @@ private slots:
         writeFile(s.state() + "session-dead.recovery", leftWork(other + "keyStr3.txt", "戻った"));
         whenModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Return); });
         s.start();
-        QTRY_COMPARE(s.editor.models->mainLayout.grid.cell(0, 0), QStringLiteral("戻った"));
+        QTRY_COMPARE(s.editor.models->mainDocument().layout().grid.cell(0, 0), QStringLiteral("戻った"));
         QCOMPARE(s.editor.mainWindow->keyFilePanel->dataFolder(), other);
         QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr3.txt* — ") + kPlainTitle);
         QVERIFY(!keyFileExists[0]);
@@ -588,7 +588,7 @@ private slots:
 
         // The first changes the memo, the second the character table and the data folder.
         first.find<QPlainTextEdit>("memo")->setPlainText(QStringLiteral("first's memo"));
-        second.models->charTable.grid.setCell(0, 0, QStringLiteral("second's"));
+        second.models->charTable().grid.setCell(0, 0, QStringLiteral("second's"));
         const QString folder = dir.path() + "/other/";
         second.mainWindow->keyFilePanel->setDataFolder(folder);
         first.stop();
@@ -705,7 +705,7 @@ private slots:
         QCOMPARE(boxes.boxes.size(), 0);
         QVERIFY(QFile::exists(s.state() + "session-other.recovery"));
         QVERIFY(!QFile::exists(dead + ".bad"));
-        QCOMPARE(s.editor.models->mainLayout.grid.cell(0, 0), QStringLiteral("7"));
+        QCOMPARE(s.editor.models->mainDocument().layout().grid.cell(0, 0), QStringLiteral("7"));
     }
 
     void aBadFileIsKeptAside() {
@@ -719,7 +719,7 @@ private slots:
                  qPrintable(boxes.boxes[0].text));
         QVERIFY(QFile::exists(s.state() + "session-dead.recovery.bad"));
         QVERIFY(!QFile::exists(s.state() + "session-dead.recovery"));
-        QCOMPARE(s.editor.models->mainLayout.grid.cell(0, 0), QStringLiteral("7"));
+        QCOMPARE(s.editor.models->mainDocument().layout().grid.cell(0, 0), QStringLiteral("7"));
     }
 };
 

@@ -44,7 +44,7 @@ struct Session {
     }
     GridWidget *grid() { return editor.find<GridWidget>("layoutGrid"); }
     TableCommands &commands() { return *editor.mainWindow->tableCommands; }
-    Layout &shown() { return editor.models->document().layout(); }
+    const Layout &shown() { return editor.models->document().layout(); }
     QStringList lines() { return writtenLines(shown()); }
     void clickCell(int col, int row, Qt::KeyboardModifiers modifiers = {}) {
         QTest::mouseClick(grid()->viewport(), Qt::LeftButton, modifiers,
@@ -368,15 +368,15 @@ private slots:
     void theCharacterTableInItsEditMode() {
         Session s;
         s.editor.find<QPushButton>("startCharTableEditButton")->click();
-        const int mainSteps = s.editor.models->mainDocument.undoCount();
+        const int mainSteps = s.editor.models->mainDocument().undoCount();
         const int rows = s.shown().grid.rowCount();
         s.clickCell(0, 0);
         s.commands().insertRowsAboveAction->trigger();
         QCOMPARE(s.shown().grid.rowCount(), rows + 1);
-        QCOMPARE(s.editor.models->charTableDocument.undoCount(), 1);
-        QCOMPARE(s.editor.models->mainDocument.undoCount(), mainSteps);
+        QCOMPARE(s.editor.models->charTableDocument().undoCount(), 1);
+        QCOMPARE(s.editor.models->mainDocument().undoCount(), mainSteps);
         s.editor.find<QPushButton>("endCharTableEditButton")->click();
-        QCOMPARE(s.editor.models->charTable.grid.rowCount(), rows + 1);
+        QCOMPARE(s.editor.models->charTable().grid.rowCount(), rows + 1);
     }
 
     void contextMenu() {

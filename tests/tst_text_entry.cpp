@@ -34,7 +34,7 @@ struct Session {
         if (start)
             editor.start();
     }
-    GridModel &grid() { return editor.models->mainLayout.grid; }
+    const GridModel &grid() { return editor.models->mainDocument().layout().grid; }
     GridWidget *gridWidget() { return editor.find<GridWidget>("layoutGrid"); }
     QLineEdit *rowBox() { return editor.find<QLineEdit>("rowTextEdit"); }
     void click(const char *name) {
@@ -117,7 +117,7 @@ private slots:
         s.pasteIntoCell(1, 2);
         QCOMPARE(s.grid().cell(1, 2), QStringLiteral("会計 税 7 8 "));
         QStringList lines;
-        const Layout &main = s.editor.models->mainLayout;
+        const Layout &main = s.editor.models->mainDocument().layout();
         writeLayout(main.grid, main.props, main.attrs, lines);
         auto back = std::make_unique<Layout>();
         readLayout(back->grid, back->props, back->attrs, lines);
@@ -206,7 +206,7 @@ private slots:
                      composeSettingsLines(s.editor.paths().defaultDataFolder, {}, {}, table),
                      TextEncoding::Utf8);
         s.editor.start();
-        const GridModel &chars = s.editor.models->charTable.grid;
+        const GridModel &chars = s.editor.models->charTable().grid;
         QCOMPARE(chars.rowCells(0), (QStringList{"a b", "c d"}));
     }
 

@@ -244,10 +244,10 @@ private slots:
         s.redo();
         QCOMPARE(s.text(), texts[3]);
         // The grid and the boxes show what the step brought back.
-        QCOMPARE(s.grid()->size(), gridExtent(s.editor.models->mainLayout.grid));
+        QCOMPARE(s.grid()->size(), gridExtent(s.editor.models->mainDocument().layout().grid));
         s.undo();
-        QCOMPARE(s.editor.models->mainLayout.grid.colCount(), 4);
-        QCOMPARE(s.grid()->size(), gridExtent(s.editor.models->mainLayout.grid));
+        QCOMPARE(s.editor.models->mainDocument().layout().grid.colCount(), 4);
+        QCOMPARE(s.grid()->size(), gridExtent(s.editor.models->mainDocument().layout().grid));
     }
 
     // Each of these is one step: one Ctrl+Z gives back the text before it, one Ctrl+Y the one
@@ -260,7 +260,7 @@ private slots:
         auto *rowText = s.editor.find<QLineEdit>("rowTextEdit");
         auto *rowNumber = s.editor.find<QLineEdit>("rowNumberEdit");
         auto *grid = s.grid();
-        GridModel &model = s.editor.models->mainLayout.grid;
+        const GridModel &model = s.editor.models->mainDocument().layout().grid;
         const QStringList start = s.text();
         const std::vector<std::pair<const char *, std::function<void()>>> changes = {
             {"a read of a key file", [&] { s.click("readKeyButton"); }},
@@ -375,7 +375,7 @@ private slots:
             rowText->setText(QString::number(i));
             s.click("setRowTextButton");
         }
-        QCOMPARE(s.editor.models->mainLayout.grid.cell(0, 0), QStringLiteral("119"));
+        QCOMPARE(s.editor.models->mainDocument().layout().grid.cell(0, 0), QStringLiteral("119"));
         s.grid()->setFocus();
         for (int i = 0; i < 120; ++i)
             s.undo();
@@ -427,7 +427,7 @@ private slots:
         s.redo();
         s.editor.find<QTabWidget>("toolPages")->setCurrentIndex(2);
         s.click("endCharTableEditButton");
-        QCOMPARE(s.editor.models->charTable.grid.cell(0, 0), QStringLiteral("T"));
+        QCOMPARE(s.editor.models->charTable().grid.cell(0, 0), QStringLiteral("T"));
         QCOMPARE(s.text(), coloured);
         s.grid()->setFocus();
         s.undo();

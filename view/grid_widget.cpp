@@ -19,13 +19,30 @@
 
 namespace padwright {
 
-GridWidget::GridWidget(QWidget *parent) : QAbstractScrollArea(parent), model_(new GridModel(this)) {
-    init();
+GridWidget::GridWidget(QWidget *parent) : GridWidget(new GridModel, parent) {
+    writable_->setParent(this);
 }
 
 GridWidget::GridWidget(GridModel *model, QWidget *parent)
-    : QAbstractScrollArea(parent), model_(model) {
+    : QAbstractScrollArea(parent), model_(model), writable_(model) {
+    select_ = [model](const GridModel::Selection &s) {
+        model->setSelection(s.anchorCol, s.anchorRow, s.col, s.row);
+    };
     init();
+}
+
+GridWidget::GridWidget(const GridModel *model, SelectionSetter select, QWidget *parent)
+    : QAbstractScrollArea(parent), model_(model), select_(std::move(select)) {
+    init();
+}
+
+GridModel &GridWidget::writableModel() {
+    Q_ASSERT(writable_);
+    return *writable_;
+}
+
+void GridWidget::select(int anchorCol, int anchorRow, int col, int row) {
+    select_({anchorCol, anchorRow, col, row});
 }
 
 void GridWidget::init() {
@@ -53,12 +70,14 @@ void GridWidget::observeModel() {
     });
 }
 
-void GridWidget::setModel(GridModel *model) {
+void GridWidget::setModel(const GridModel *model, SelectionSetter select) {
     if (model == model_)
         return;
     closeEditor(true);
     disconnect(model_, nullptr, this, nullptr);
     model_ = model;
+    writable_ = nullptr;
+    select_ = std::move(select);
     observeModel();
     updateScrollRanges();
     viewport()->update();
@@ -174,15 +193,15 @@ void GridWidget::pressCell(GridCoord cell, Qt::KeyboardModifiers modifiers) {
             openEditor();
         } else if (!current) {
             closeEditor(true);
-            model_->setCurrentCell(cell.col, cell.row);
+            select(cell.col, cell.row, cell.col, cell.row);
         }
         selecting_ = false;
         return;
     }
     if (rangeSelect_ && (modifiers & Qt::ShiftModifier))
-        model_->extendSelectionTo(cell.col, cell.row);
+        select(cell.col, cell.row, model_->col(), model_->row());
     else
-        model_->setCurrentCell(cell.col, cell.row);
+        select(cell.col, cell.row, cell.col, cell.row);
     selecting_ = rangeSelect_;
 }
 
@@ -212,7 +231,7 @@ void GridWidget::mouseMoveEvent(QMouseEvent *event) {
     if (selecting_ && (event->buttons() & Qt::LeftButton)) {
         const GridCoord cell = mouseCoord(point);
         if (cell.col >= 0 && cell.row >= 0)
-            model_->extendSelectionTo(cell.col, cell.row);
+            select(cell.col, cell.row, model_->col(), model_->row());
     }
     emit mouseMoved(event->buttons(), event->modifiers(), toClient(point));
 }
@@ -257,13 +276,13 @@ void GridWidget::moveCurrentTo(int col, int row, Qt::KeyboardModifiers modifiers
     row = std::clamp(row, 0, model_->rowCount() - 1);
     if (stretches(modifiers)) {
         // Shift stretches the selection's far corner; the current cell stays.
-        model_->extendSelectionTo(col, row);
+        select(col, row, model_->col(), model_->row());
         scrollToCell(col, row);
         return;
     }
     // A key toward an edge that does not move the current cell is no click, but it shows it.
     const bool moved = col != model_->col() || row != model_->row();
-    model_->setCurrentCell(col, row);
+    select(col, row, col, row);
     scrollToCell(col, row);
     if (moved)
         emit clicked();
@@ -294,7 +313,7 @@ void GridWidget::setEditing(bool on) {
     // Typing on a cell goes through the input method, as in any text box.
     setAttribute(Qt::WA_InputMethodEnabled, on);
     if (on) // one cell at a time while editing
-        model_->setCurrentCell(model_->col(), model_->row());
+        select(model_->col(), model_->row(), model_->col(), model_->row());
 }
 
 bool GridWidget::isEditorOpen() const {

@@ -6,6 +6,8 @@
 
 #include <QAbstractScrollArea>
 
+#include <functional>
+
 class QLineEdit;
 
 namespace padwright {
@@ -18,16 +20,26 @@ class GridWidget : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
+    // Where a selection made in the grid goes: the owner of a model the grid only reads keeps
+    // it (a document keeps its layout's).
+    using SelectionSetter = std::function<void(const GridModel::Selection &)>;
+
     // A grid over its own model.
     explicit GridWidget(QWidget *parent = nullptr);
-    // A grid over a model that lives elsewhere (the process-wide layouts).
+    // A grid over a model that lives elsewhere and that the grid may change.
     explicit GridWidget(GridModel *model, QWidget *parent = nullptr);
+    // A grid over a model that lives elsewhere and that it only reads.
+    GridWidget(const GridModel *model, SelectionSetter select, QWidget *parent = nullptr);
 
-    GridModel &model() { return *model_; }
     const GridModel &model() const { return *model_; }
-    // Shows another model (which lives elsewhere); an open editor is closed first, its text kept.
-    // The control keeps its size until it is fitted.
-    void setModel(GridModel *model);
+    // The model a grid over its own (or a changeable) model shows; none for a model it only
+    // reads.
+    GridModel &writableModel();
+    // Shows another model (which lives elsewhere and which it only reads); an open editor is
+    // closed first, its text kept. The control keeps its size until it is fitted.
+    void setModel(const GridModel *model, SelectionSetter select);
+    // The selection goes where the model's owner keeps it (the model clamps it to the cells).
+    void select(int anchorCol, int anchorRow, int col, int row);
     // The control takes the outer size of its cells, the whole table showing.
     void fitToCells();
 
@@ -123,7 +135,9 @@ private:
     // A press whose release will not come here (focus or window lost) ends as a release.
     void abandonPress();
 
-    GridModel *model_ = nullptr;
+    const GridModel *model_ = nullptr;
+    GridModel *writable_ = nullptr; // the same model, when the grid may change it
+    SelectionSetter select_;
     DrawCellHandler drawCell_;
     bool defaultDrawing_ = false;
     bool rangeSelect_ = false;

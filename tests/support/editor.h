@@ -49,8 +49,7 @@ public:
 
     // Changes the layout the grid shows as one step, as the editor's own actions do.
     bool change(const std::function<void(Layout &)> &what) {
-        LayoutDocument &document = models->document();
-        return document.edit(QStringLiteral("test"), [&] { what(document.layout()); });
+        return models->document().edit(QStringLiteral("test"), what);
     }
 
     // The main window's title as the desktop shows it (the star in place of its mark).
