@@ -37,6 +37,8 @@ struct Reference {
     std::vector<LayoutContent> states;
     // The origin each step changed (before, after), for the steps that changed it.
     std::vector<std::optional<std::pair<Origin, Origin>>> originSteps;
+    // The name each step was made with (none for the start).
+    std::vector<QString> names{QString()};
     std::size_t current = 0;
     Origin origin;
     std::vector<std::pair<std::size_t, QString>> cleanPoints{{0, QString()}};
@@ -54,7 +56,7 @@ struct Reference {
     }
     // A change to `after` with the origin `to`: a step when the layout differs; a new origin
     // alone (a read of an equal layout) is no step, as a write is none.
-    bool step(const LayoutContent &after, const Origin &to) {
+    bool step(const LayoutContent &after, const Origin &to, const QString &name) {
         if (after == states[current]) {
             origin = to;
             return false;
@@ -62,6 +64,8 @@ struct Reference {
         states.erase(states.begin() + static_cast<std::ptrdiff_t>(current) + 1, states.end());
         originSteps.erase(originSteps.begin() + static_cast<std::ptrdiff_t>(current) + 1,
                           originSteps.end());
+        names.erase(names.begin() + static_cast<std::ptrdiff_t>(current) + 1, names.end());
+        names.push_back(name);
         std::erase_if(cleanPoints, [&](const auto &point) { return point.first > current; });
         states.push_back(after);
         originSteps.push_back(to == origin ? std::nullopt
@@ -75,6 +79,7 @@ struct Reference {
         while (static_cast<int>(states.size()) - 1 > limit && current > 0) {
             states.erase(states.begin());
             originSteps.erase(originSteps.begin());
+            names.erase(names.begin());
             --current;
             for (auto &point : cleanPoints)
                 --point.first; // a point at 0 wraps and is dropped below
@@ -154,11 +159,15 @@ void change(Layout &layout, ByteReader &in) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    auto layout = std::make_unique<Layout>();
-    readLayout(layout->grid, layout->props, layout->attrs,
-               QStringList{QStringLiteral("縦,2,520,9"), QStringLiteral("横,2,520,9"),
-                           QStringLiteral("a,b"), QStringLiteral("c,d")});
-    LayoutDocument document(*layout);
+    LayoutDocument document;
+    {
+        const auto start = std::make_unique<Layout>();
+        readLayout(start->grid, start->props, start->attrs,
+                   QStringList{QStringLiteral("縦,2,520,9"), QStringLiteral("横,2,520,9"),
+                               QStringLiteral("a,b"), QStringLiteral("c,d")});
+        document.startFrom(*start);
+    }
+    const Layout *layout = &document.layout();
     Reference reference(*layout);
     const QString files[2] = {folder() + QStringLiteral("keyStr1.txt"),
                               folder() + QStringLiteral("keyStr2.txt")};
@@ -170,6 +179,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                    static_cast<int>(reference.states.size() - reference.current - 1));
         FUZZ_CHECK(document.fileName() == reference.origin.file);
         FUZZ_CHECK(document.isModified() == reference.modified());
+        // What the menu names: the step an undo takes back, the one a redo brings.
+        FUZZ_CHECK(document.undoText() ==
+                   (reference.current > 0 ? reference.names[reference.current] : QString()));
+        FUZZ_CHECK(document.redoText() == (reference.current + 1 < reference.names.size()
+                                               ? reference.names[reference.current + 1]
+                                               : QString()));
     };
 
     ByteReader in(data, size);
@@ -187,8 +202,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             copyLayout(*layout, expected);
             ByteReader again = in;
             change(expected, again);
-            const bool stepped = document.edit(QStringLiteral("変更"), [&] { change(*layout, in); });
-            FUZZ_CHECK(stepped == reference.step(LayoutContent(expected), reference.origin));
+            const bool stepped =
+                document.edit(QStringLiteral("変更"), [&](Layout &l) { change(l, in); });
+            FUZZ_CHECK(stepped == reference.step(LayoutContent(expected), reference.origin,
+                                                       QStringLiteral("変更")));
             break;
         }
         case 2:
@@ -209,7 +226,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const QString text = layoutText(source);
             const LayoutContent expected(*readLayoutCopy(*layout, text)); // what the text says
             document.read(file, text);
-            reference.step(expected, {QFileInfo(file).absoluteFilePath(), true});
+            reference.step(expected, {QFileInfo(file).absoluteFilePath(), true},
+                           QStringLiteral("読み込み"));
             reference.clean();
             break;
         }
@@ -230,7 +248,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 std::fprintf(stderr, "%s\n", qPrintable(text));
             const LayoutContent expected(*readLayoutCopy(*layout, text));
             document.restore(file, text, QStringLiteral("復元"));
-            reference.step(expected, {file, !file.isEmpty()});
+            reference.step(expected, {file, !file.isEmpty()}, QStringLiteral("復元"));
             break;
         }
         default: { // a new step limit (never below the history's least)

@@ -126,8 +126,13 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
              [this](int size) { cellAttrPanel->sampleSizeEdit->setText(integerText(size)); });
     onSignal(tableSetupPanel, &TableSetupPanel::boldToggled, this,
              [this](QPushButton *button) { cellAttrPanel->toggleBold(button); });
-    pointer_ = new LayoutGridPointer(layoutGrid, models_, layoutArea->markers(), statusBar,
-                                     rowTextPanel, this);
+    pointer_ = new LayoutGridPointer(layoutGrid, models_, layoutArea->markers(), this);
+    onSignal(pointer_, &LayoutGridPointer::overCell, this, [this](int col, int row) {
+        rowTextPanel->showRow(row);
+        statusBar->setPanelText(1, QStringLiteral("%1列%2行").arg(col + 1).arg(row + 1));
+    });
+    connect(pointer_, &LayoutGridPointer::longHintChanged, this,
+            [this](const QString &text) { statusBar->setPanelText(2, text); });
     onSignal(keyFilePanel, &KeyFilePanel::statusMessage, this,
              [this](const QString &text) { pointer_->showHint(text); });
     hoverHelp_ = new HoverHelp(this);

@@ -4,7 +4,7 @@
 
 #include "test_support.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QTemporaryDir>

@@ -12,18 +12,16 @@ namespace padwright {
 class GridWidget;
 class LayoutModels;
 class ProblemMarkers;
-class RowTextPanel;
-class StatusBar;
 
-// The pointer over the layout grid: the cell it is over in the status bar (or what was found
-// there while problem markers are on), the row box following its row, the resize shapes at the
-// cells' edges, and a drag of an edge from press to release as one step.
+// The pointer over the layout grid: it tells the cell it is over (for the status bar, the row
+// box following its row) and what was found there while problem markers are on, shows the
+// resize shapes at the cells' edges, and makes a drag of an edge from press to release one step.
 class LayoutGridPointer : public QObject {
     Q_OBJECT
 
 public:
     LayoutGridPointer(GridWidget *grid, LayoutModels &models, const ProblemMarkers &markers,
-                      StatusBar *statusBar, RowTextPanel *rowTextPanel, QObject *parent);
+                      QObject *parent);
 
     // The drag in progress (mode 0: none) and the sizes saved at its press.
     const DragState &drag() const { return drag_; }
@@ -31,6 +29,12 @@ public:
     // A hint for the status bar's long panel: over a marked cell the finding stays, even when
     // the grid's hint arrives after it.
     void showHint(const QString &hint);
+
+signals:
+    // The pointer is over this cell.
+    void overCell(int col, int row);
+    // What the status bar's long panel is to say (already made one line).
+    void longHintChanged(const QString &text);
 
 private:
     void track();
@@ -41,8 +45,6 @@ private:
     GridWidget *grid_;
     LayoutModels &models_;
     const ProblemMarkers &markers_;
-    StatusBar *statusBar_;
-    RowTextPanel *rowTextPanel_;
     DragState drag_;
     bool showingFinding_ = false; // the status bar tells a finding instead of the grid's hint
 };

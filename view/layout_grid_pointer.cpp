@@ -6,8 +6,6 @@
 #include "hints.h"
 #include "layout_models.h"
 #include "problem_markers.h"
-#include "row_text_panel.h"
-#include "status_bar.h"
 
 #include <QCursor>
 
@@ -16,10 +14,8 @@
 namespace padwright {
 
 LayoutGridPointer::LayoutGridPointer(GridWidget *grid, LayoutModels &models,
-                                     const ProblemMarkers &markers, StatusBar *statusBar,
-                                     RowTextPanel *rowTextPanel, QObject *parent)
-    : QObject(parent), grid_(grid), models_(models), markers_(markers), statusBar_(statusBar),
-      rowTextPanel_(rowTextPanel) {
+                                     const ProblemMarkers &markers, QObject *parent)
+    : QObject(parent), grid_(grid), models_(models), markers_(markers) {
     setObjectName(QStringLiteral("layoutGridPointer"));
     connect(
         grid_, &GridWidget::mousePressed, this,
@@ -39,14 +35,13 @@ void LayoutGridPointer::track() {
     const GridCoord cell = hitTest(grid, at);
     if (cell.col < 0 || cell.row < 0)
         return;
-    rowTextPanel_->showRow(cell.row);
-    statusBar_->setPanelText(1, QStringLiteral("%1列%2行").arg(cell.col + 1).arg(cell.row + 1));
+    emit overCell(cell.col, cell.row);
     // Over a marked cell the status bar says what was found there.
     if (markers_.isMarked(cell.col, cell.row)) {
-        statusBar_->setPanelText(2, markers_.findingsAt(cell.col, cell.row));
+        emit longHintChanged(markers_.findingsAt(cell.col, cell.row));
         showingFinding_ = true;
     } else if (std::exchange(showingFinding_, false)) {
-        statusBar_->setPanelText(2, longHint(hintOf(grid_)));
+        emit longHintChanged(longHint(hintOf(grid_)));
     }
     grid_->setPointerShape(pointerShapeAt(grid, at.x(), at.y(), cell.col, cell.row));
 }
@@ -78,7 +73,7 @@ void LayoutGridPointer::showHint(const QString &hint) {
     if (showingFinding_ && hint == hintOf(grid_))
         return;
     showingFinding_ = false;
-    statusBar_->setPanelText(2, longHint(hint));
+    emit longHintChanged(longHint(hint));
 }
 
 } // namespace padwright
