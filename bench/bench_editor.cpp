@@ -45,9 +45,11 @@ struct EditorWithLargeLayout : BenchEditorWindow {
 void BM_MemoKeyPress_100x100Layout(benchmark::State &state) {
     EditorWithLargeLayout editor;
     MainWindow *window = editor.window.get();
-    window->toolPages->setCurrentWidget(window->toolPages->widget(3)); // Help
-    QPlainTextEdit *memo = window->helpContent->memo;
-    window->helpContent->helpPages->setCurrentIndex(1);
+    auto *pages = window->findChild<QTabWidget *>(QStringLiteral("toolPages"));
+    pages->setCurrentWidget(pages->widget(3)); // Help
+    auto *help = window->findChild<HelpPage *>();
+    QPlainTextEdit *memo = help->memo;
+    help->helpPages->setCurrentIndex(1);
     memo->setFocus();
     QApplication::processEvents();
     for (auto _ : state) {
@@ -64,9 +66,9 @@ void BM_MemoKeyPress_100x100Layout(benchmark::State &state) {
 // writing thread); the text and the disk are the thread's, waited for outside the timing.
 void BM_Recovery_MainThreadShare(benchmark::State &state) {
     EditorWithLargeLayout editor;
-    while (!editor.window->recovery)
+    while (!editor.window->findChild<RecoveryKeeper *>())
         QApplication::processEvents();
-    RecoveryKeeper &keeper = *editor.window->recovery;
+    RecoveryKeeper &keeper = *editor.window->findChild<RecoveryKeeper *>();
     for (auto _ : state) {
         keeper.keepNow();
         state.PauseTiming();
@@ -100,8 +102,8 @@ void BM_PasteHtml(benchmark::State &state) {
     auto *data = new QMimeData;
     data->setHtml(html);
     QApplication::clipboard()->setMimeData(data);
-    TableCommands *commands = editor.window->tableCommands;
-    editor.window->layoutGrid->select(0, 0, 0, 0);
+    auto *commands = editor.window->findChild<TableCommands *>();
+    editor.window->findChild<GridWidget *>(QStringLiteral("layoutGrid"))->select(0, 0, 0, 0);
     QApplication::processEvents();
     for (auto _ : state) {
         commands->paste();

@@ -82,8 +82,12 @@ struct EditorWindow : BenchEditorWindow {
         if (const QString shot = qEnvironmentVariable("PW_BENCH_SCREENSHOT"); !shot.isEmpty())
             window->grab().save(shot);
     }
-    GridWidget *grid() const { return window->layoutGrid; }
-    QScrollArea *scroll() const { return window->layoutScroll; }
+    GridWidget *grid() const {
+        return window->findChild<GridWidget *>(QStringLiteral("layoutGrid"));
+    }
+    QScrollArea *scroll() const {
+        return window->findChild<QScrollArea *>(QStringLiteral("layoutScroll"));
+    }
     static Color toColor(const QColor &c) { return c.red() | c.green() << 8 | c.blue() << 16; }
 };
 
@@ -297,7 +301,7 @@ void BM_Window_Paste100x100(benchmark::State &state) {
     editor.grid()->select(0, 0, 0, 0);
     settle();
     for (auto _ : state) {
-        editor.window->tableCommands->paste();
+        editor.window->findChild<TableCommands *>()->paste();
         settle();
     }
 }

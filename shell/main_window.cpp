@@ -79,86 +79,84 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
     column->addLayout(row, 1);
-    layoutArea = new LayoutArea(models_, central);
-    layoutScroll = layoutArea->layoutScroll;
-    layoutGrid = layoutArea->layoutGrid;
-    backgroundScale = layoutArea->backgroundScale;
-    toolPanel = new ToolPanel(central);
-    row->addWidget(layoutArea, 1);
-    row->addWidget(toolPanel, 0);
-    statusBar = new StatusBar(central);
-    statusBar->setObjectName(QStringLiteral("statusBar"));
-    statusBar->setFixedHeight(kStatusBarHeight);
-    column->addWidget(statusBar, 0);
-    toolPages = toolPanel->toolPages;
-    keypadsPage = toolPanel->keypadsPage;
+    layoutArea_ = new LayoutArea(models_, central);
+    layoutGrid_ = layoutArea_->layoutGrid;
+    toolPanel_ = new ToolPanel(central);
+    row->addWidget(layoutArea_, 1);
+    row->addWidget(toolPanel_, 0);
+    statusBar_ = new StatusBar(central);
+    statusBar_->setObjectName(QStringLiteral("statusBar"));
+    statusBar_->setFixedHeight(kStatusBarHeight);
+    column->addWidget(statusBar_, 0);
+    toolPages_ = toolPanel_->toolPages;
+    keypadsPage_ = toolPanel_->keypadsPage;
     resize(875, 626);
 
-    keyFilePanel = new KeyFilePanel(
+    keyFilePanel_ = new KeyFilePanel(
         models_,
-        {layoutGrid, toolPanel->keyPanel, toolPanel->readKeyButton, toolPanel->writeKeyButton},
+        {layoutGrid_, toolPanel_->keyPanel, toolPanel_->readKeyButton, toolPanel_->writeKeyButton},
         paths_.defaultDataFolder, this);
-    onSignal(keyFilePanel, &KeyFilePanel::layoutRead, this,
-             [this] { tableSetupPanel->showTableProps(); });
-    keypads = new KeypadsPage(keypadsPage, *keyFilePanel, toolPanel->keyPanel, *layoutArea, this);
-    onSignal(keyFilePanel, &KeyFilePanel::keyFilesChanged, this, [this] {
+    onSignal(keyFilePanel_, &KeyFilePanel::layoutRead, this,
+             [this] { tableSetupPanel_->showTableProps(); });
+    keypads_ = new KeypadsPage(keypadsPage_, *keyFilePanel_, toolPanel_->keyPanel, *layoutArea_, this);
+    onSignal(keyFilePanel_, &KeyFilePanel::keyFilesChanged, this, [this] {
         updateTitle();                             // the data folder may be another
-        toolPanel->keyPanel->viewport()->update(); // its marks
-        keypads->followDataFolder(true);
+        toolPanel_->keyPanel->viewport()->update(); // its marks
+        keypads_->followDataFolder(true);
     });
-    settings_ = new SettingsSession(paths_, models_, *keyFilePanel, this);
+    settings_ = new SettingsSession(paths_, models_, *keyFilePanel_, this);
     onSignal(settings_, &SettingsSession::dataFolderRead, this, [this] {
-        keypads->followDataFolder(false);
-        refreshKeyFileMarks(dataFolder(), keyFilePanel->virtualStore());
+        keypads_->followDataFolder(false);
+        refreshKeyFileMarks(dataFolder(), keyFilePanel_->virtualStore());
         updateTitle();
-        toolPanel->keyPanel->viewport()->update();
+        toolPanel_->keyPanel->viewport()->update();
     });
     onSignal(settings_, &SettingsSession::memoRead, this, [this](const QString &text) {
-        if (helpContent)
-            helpContent->memo->setPlainText(text);
+        if (helpContent_)
+            helpContent_->memo->setPlainText(text);
     });
-    cellAttrPanel =
-        new CellAttrPanel(models_, layoutGrid, toolPanel->cellPage, settings_->customColors, this);
-    rowTextPanel =
-        new RowTextPanel(models_, layoutGrid, toolPanel->cellPage, toolPanel->editModeButton, this);
-    tableSetupPanel = new TableSetupPanel(models_, layoutGrid, toolPages, this);
-    onSignal(tableSetupPanel, &TableSetupPanel::tableFontSizeShown, this,
-             [this](int size) { cellAttrPanel->sampleSizeEdit->setText(integerText(size)); });
-    onSignal(tableSetupPanel, &TableSetupPanel::boldToggled, this,
-             [this](QPushButton *button) { cellAttrPanel->toggleBold(button); });
-    pointer_ = new LayoutGridPointer(layoutGrid, models_, layoutArea->markers(), this);
+    cellAttrPanel_ =
+        new CellAttrPanel(models_, layoutGrid_, toolPanel_->cellPage, settings_->customColors, this);
+    rowTextPanel_ =
+        new RowTextPanel(models_, layoutGrid_, toolPanel_->cellPage, toolPanel_->editModeButton, this);
+    tableSetupPanel_ = new TableSetupPanel(models_, layoutGrid_, toolPages_, this);
+    onSignal(tableSetupPanel_, &TableSetupPanel::tableFontSizeShown, this,
+             [this](int size) { cellAttrPanel_->sampleSizeEdit->setText(integerText(size)); });
+    onSignal(tableSetupPanel_, &TableSetupPanel::boldToggled, this,
+             [this](QPushButton *button) { cellAttrPanel_->toggleBold(button); });
+    pointer_ = new LayoutGridPointer(layoutGrid_, models_, layoutArea_->markers(), this);
     onSignal(pointer_, &LayoutGridPointer::overCell, this, [this](int col, int row) {
-        rowTextPanel->showRow(row);
-        statusBar->setPanelText(1, QStringLiteral("%1列%2行").arg(col + 1).arg(row + 1));
+        rowTextPanel_->showRow(row);
+        statusBar_->setPanelText(1, QStringLiteral("%1列%2行").arg(col + 1).arg(row + 1));
     });
     connect(pointer_, &LayoutGridPointer::longHintChanged, this,
-            [this](const QString &text) { statusBar->setPanelText(2, text); });
-    onSignal(keyFilePanel, &KeyFilePanel::statusMessage, this,
+            [this](const QString &text) { statusBar_->setPanelText(2, text); });
+    onSignal(keyFilePanel_, &KeyFilePanel::statusMessage, this,
              [this](const QString &text) { pointer_->showHint(text); });
     hoverHelp_ = new HoverHelp(this);
     connect(hoverHelp_, &HoverHelp::hintChanged, pointer_, &LayoutGridPointer::showHint);
-    tableCommands = new TableCommands(models_, layoutGrid, pointer_->drag(), this);
-    connect(tableCommands, &TableCommands::hintChanged, pointer_, &LayoutGridPointer::showHint);
-    onSignal(tableCommands, &TableCommands::undoRequested, this, [this] { undo(); });
-    onSignal(tableCommands, &TableCommands::redoRequested, this, [this] { redo(); });
-    onSignal(tableCommands, &TableCommands::tableEdited, this,
+    tableCommands_ = new TableCommands(models_, layoutGrid_, pointer_->drag(), this);
+    connect(tableCommands_, &TableCommands::hintChanged, pointer_, &LayoutGridPointer::showHint);
+    onSignal(tableCommands_, &TableCommands::undoRequested, this, [this] { undo(); });
+    onSignal(tableCommands_, &TableCommands::redoRequested, this, [this] { redo(); });
+    onSignal(tableCommands_, &TableCommands::tableEdited, this,
              [this] { followStep(LayoutDocument::TableChanged); });
 
     // Pages behind the first are built when they first come to the front: the first picture
     // does not wait for them.
-    onSignal(toolPages, &QTabWidget::currentChanged, this,
-             [this](int index) { buildPage(toolPages->widget(index)); });
-    onSignal(toolPanel->closeButton, &QPushButton::clicked, this, [this] { close(); });
-    auto *keys = new WindowKeys(this, toolPages);
-    onSignal(keys, &WindowKeys::saveRequested, this, [this] { keyFilePanel->saveKeyFile(); });
+    onSignal(toolPages_, &QTabWidget::currentChanged, this,
+             [this](int index) { buildPage(toolPages_->widget(index)); });
+    onSignal(toolPanel_->closeButton, &QPushButton::clicked, this, [this] { close(); });
+    auto *keys = new WindowKeys(this, toolPages_);
+    onSignal(keys, &WindowKeys::saveRequested, this, [this] { keyFilePanel_->saveKeyFile(); });
     onSignal(keys, &WindowKeys::undoRequested, this, [this] { undo(); });
     onSignal(keys, &WindowKeys::redoRequested, this, [this] { redo(); });
     wireDocuments();
 
     guarded([this] {
-        keyFilePanel->setDataFolder(paths_.defaultDataFolder);
+        keyFilePanel_->setDataFolder(paths_.defaultDataFolder);
         models_.mainDocument().edit(QString(), [](Layout &layout) { resetCellAttrs(layout.attrs); });
-        refreshKeyFileMarks(dataFolder(), keyFilePanel->virtualStore());
+        refreshKeyFileMarks(dataFolder(), keyFilePanel_->virtualStore());
     });
 }
 
@@ -166,7 +164,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::wireDocuments() {
     // What the cell editor kept is one step of the document the grid shows.
-    onSignal(layoutGrid, &GridWidget::cellTextEntered, this,
+    onSignal(layoutGrid_, &GridWidget::cellTextEntered, this,
              [this](int col, int row, const QString &text) {
                  models_.document().setCellText(col, row, text);
              });
@@ -190,35 +188,35 @@ void MainWindow::buildPage(QWidget *page) {
     if (!page || builtPages_.contains(page))
         return;
     builtPages_.insert(page);
-    if (page == toolPanel->tablePage) {
+    if (page == toolPanel_->tablePage) {
         auto *content = new QWidget;
-        tableSetupPanel->buildTablePage(content);
+        tableSetupPanel_->buildTablePage(content);
         fillPage(page, content);
-    } else if (page == toolPanel->settingsPage) {
-        settingsContent = new SettingsPage(*tableSetupPanel, *keyFilePanel, nullptr);
+    } else if (page == toolPanel_->settingsPage) {
+        settingsContent_ = new SettingsPage(*tableSetupPanel_, *keyFilePanel_, nullptr);
         if (picker_)
             makeCharTableEdit();
-        fillPage(page, settingsContent);
-    } else if (page == toolPanel->helpPage) {
-        helpContent =
+        fillPage(page, settingsContent_);
+    } else if (page == toolPanel_->helpPage) {
+        helpContent_ =
             fillPage(page, new HelpPage(paths_.defaultDataFolder, settings_->memoText(), nullptr));
-    } else if (page == keypadsPage) {
-        keypads->build();
+    } else if (page == keypadsPage_) {
+        keypads_->build();
     }
 }
 
 void MainWindow::setCharPicker(CharPickerWindow *picker) {
     picker_ = picker;
     // The mode's controls live on the "設定" page, made when the page is.
-    if (settingsContent)
+    if (settingsContent_)
         makeCharTableEdit();
-    onSignal(layoutGrid, &GridWidget::doubleClicked, this, [this] { picker_->exec(); });
+    onSignal(layoutGrid_, &GridWidget::doubleClicked, this, [this] { picker_->exec(); });
 }
 
 void MainWindow::makeCharTableEdit() {
-    charTableEdit = new CharTableEditMode(models_, settingsContent, this);
-    onSignal(charTableEdit, &CharTableEditMode::modeChanged, this, [this](bool editing) {
-        layoutArea->setScrollBoxColor(editing ? kMoneyGreen : kButtonFace);
+    charTableEdit_ = new CharTableEditMode(models_, settingsContent_, this);
+    onSignal(charTableEdit_, &CharTableEditMode::modeChanged, this, [this](bool editing) {
+        layoutArea_->setScrollBoxColor(editing ? kMoneyGreen : kButtonFace);
         refreshLayoutView();
         picker_->charGrid->viewport()->update();
         if (!editing)
@@ -227,7 +225,7 @@ void MainWindow::makeCharTableEdit() {
 }
 
 QString MainWindow::dataFolder() const {
-    return keyFilePanel->dataFolder();
+    return keyFilePanel_->dataFolder();
 }
 
 void MainWindow::showEvent(QShowEvent *event) {
@@ -241,12 +239,12 @@ void MainWindow::showEvent(QShowEvent *event) {
     }
     guarded([this] {
         settings_->restore(this);
-        tableSetupPanel->showTableProps();
+        tableSetupPanel_->showTableProps();
     });
     // The grid shows whole from the start, as after a read, whatever start-up got through.
-    guarded([this] { layoutArea->showWholeLayout(); });
+    guarded([this] { layoutArea_->showWholeLayout(); });
     // The sample as start-up left it.
-    guarded([this] { cellAttrPanel->holdSample(false); });
+    guarded([this] { cellAttrPanel_->holdSample(false); });
     // What start-up left, read in full or not, is where unsaved changes and the history start.
     guarded([this] {
         models_.mainDocument().startAfresh();
@@ -258,20 +256,20 @@ void MainWindow::showEvent(QShowEvent *event) {
 }
 
 void MainWindow::startRecovery() {
-    recovery = new RecoveryKeeper(models_, *keyFilePanel, paths_.recoveryFolder, this);
-    settings_->setInPlaceKeepingFile(recovery->inPlaceFile());
-    onSignal(recovery, &RecoveryKeeper::restored, this, [this](const QString &folder) {
+    recovery_ = new RecoveryKeeper(models_, *keyFilePanel_, paths_.recoveryFolder, this);
+    settings_->setInPlaceKeepingFile(recovery_->inPlaceFile());
+    onSignal(recovery_, &RecoveryKeeper::restored, this, [this](const QString &folder) {
         // The data folder the work was done in, its keys' marks and the title all follow.
         if (!folder.isEmpty() && folder != dataFolder())
-            keyFilePanel->setDataFolder(folder);
-        refreshKeyFileMarks(dataFolder(), keyFilePanel->virtualStore());
-        emit keyFilePanel->keyFilesChanged();
+            keyFilePanel_->setDataFolder(folder);
+        refreshKeyFileMarks(dataFolder(), keyFilePanel_->virtualStore());
+        emit keyFilePanel_->keyFilesChanged();
         refreshLayoutView();
         followStep(LayoutDocument::TableChanged);
     });
-    onSignal(recovery, &RecoveryKeeper::note, this,
+    onSignal(recovery_, &RecoveryKeeper::note, this,
              [this](const QString &text) { pointer_->showHint(text); });
-    recovery->offerLeftWork(this);
+    recovery_->offerLeftWork(this);
 }
 
 QStringList &MainWindow::customColors() {
@@ -279,14 +277,14 @@ QStringList &MainWindow::customColors() {
 }
 
 void MainWindow::refreshLayoutView() {
-    tableSetupPanel->showTableProps();
-    layoutArea->showWholeLayout();
+    tableSetupPanel_->showTableProps();
+    layoutArea_->showWholeLayout();
     updateTitle();
 }
 
 void MainWindow::writeSettingsFile() {
     settings_->write(
-        memoLinesToWrite(helpContent ? helpContent->memo : nullptr, settings_->memoText()));
+        memoLinesToWrite(helpContent_ ? helpContent_->memo : nullptr, settings_->memoText()));
 }
 
 void MainWindow::updateTitle() {
@@ -308,9 +306,9 @@ void MainWindow::updateTitle() {
 }
 
 void MainWindow::followStep(LayoutDocument::ChangeKinds kinds) {
-    rowTextPanel->forgetRowUndo();
+    rowTextPanel_->forgetRowUndo();
     if (kinds & LayoutDocument::TableChanged)
-        tableSetupPanel->showPropsInBoxes();
+        tableSetupPanel_->showPropsInBoxes();
 }
 
 void MainWindow::undo() {

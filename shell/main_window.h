@@ -11,12 +11,10 @@
 #include <optional>
 #include <vector>
 
-class QScrollArea;
 class QTabWidget;
 
 namespace padwright {
 
-class BackgroundScale;
 class CellAttrPanel;
 class CharPickerWindow;
 class CharTableEditMode;
@@ -70,29 +68,6 @@ public:
     // The colour dialog's custom colours, as stored.
     QStringList &customColors();
 
-    ToolPanel *toolPanel;             // the tool panel on the right
-    LayoutArea *layoutArea;           // the layout grid over its scale, on the left
-    QScrollArea *layoutScroll;        // scroll area around the layout grid
-    BackgroundScale *backgroundScale; // the scale behind the grid
-    GridWidget *layoutGrid;           // the layout grid
-    StatusBar *statusBar;             // three panels along the bottom
-    QTabWidget *toolPages;            // the tool panel's pages
-    QWidget *keypadsPage;             // "一覧"
-
-    KeypadsPage *keypads; // "一覧", its overview made when the page first comes to the front
-    // The other pages behind the first: none until the page first comes to the front.
-    SettingsPage *settingsContent = nullptr;
-    HelpPage *helpContent = nullptr;
-
-    CellAttrPanel *cellAttrPanel;
-    RowTextPanel *rowTextPanel;
-    TableSetupPanel *tableSetupPanel;
-    KeyFilePanel *keyFilePanel;
-    TableCommands *tableCommands; // the layout grid's clipboard, rows and columns, its menu
-    CharTableEditMode *charTableEdit = nullptr; // "編集開始" / "編集終了"
-    RecoveryKeeper *recovery = nullptr; // unwritten work kept for a crash (once the window shows)
-
-
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -103,6 +78,27 @@ private:
     void makeCharTableEdit();
     void updateTitle();
     void followStep(LayoutDocument::ChangeKinds kinds);
+
+    // The window's parts; tests and other windows find what they need by object name.
+    ToolPanel *toolPanel_;             // the tool panel on the right
+    LayoutArea *layoutArea_;           // the layout grid over its scale, on the left
+    GridWidget *layoutGrid_;           // the layout grid
+    StatusBar *statusBar_;             // three panels along the bottom
+    QTabWidget *toolPages_;            // the tool panel's pages
+    QWidget *keypadsPage_;             // "一覧"
+
+    KeypadsPage *keypads_; // "一覧", its overview made when the page first comes to the front
+    // The other pages behind the first: none until the page first comes to the front.
+    SettingsPage *settingsContent_ = nullptr;
+    HelpPage *helpContent_ = nullptr;
+
+    CellAttrPanel *cellAttrPanel_;
+    RowTextPanel *rowTextPanel_;
+    TableSetupPanel *tableSetupPanel_;
+    KeyFilePanel *keyFilePanel_;
+    TableCommands *tableCommands_; // the layout grid's clipboard, rows and columns, its menu
+    CharTableEditMode *charTableEdit_ = nullptr; // "編集開始" / "編集終了"
+    RecoveryKeeper *recovery_ = nullptr; // unwritten work kept for a crash (once the window shows)
 
     LayoutModels &models_;
     ShellPaths paths_;

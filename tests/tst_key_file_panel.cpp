@@ -55,7 +55,7 @@ struct Session {
         editor.start();
     }
     const Layout &main() { return editor.models->mainDocument().layout(); }
-    KeyFilePanel &panel() { return *editor.mainWindow->keyFilePanel; }
+    KeyFilePanel &panel() { return *editor.part<KeyFilePanel>(); }
     GridWidget *keys() { return editor.find<GridWidget>("keyPanel"); }
     void selectKey(int index) {
         QTest::mouseClick(keys()->viewport(), Qt::LeftButton, {},
@@ -805,7 +805,7 @@ private slots:
         QFETCH(QString, opensAt);
         Session s;
         QVERIFY(QDir().mkpath(s.dir.path() + "/.wine/drive_c/Program Files"));
-        s.editor.mainWindow->keyFilePanel->setDataFolder(s.dir.path() + dataFolder);
+        s.editor.part<KeyFilePanel>()->setDataFolder(s.dir.path() + dataFolder);
         QString shown;
         bool hiddenListed = false;
         whenModal([&](QWidget *modal) {

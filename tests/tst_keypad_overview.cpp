@@ -51,13 +51,13 @@ struct Session {
         editor.mainWindow->move(0, 0); // real pointer positions for hovering
     }
     KeypadOverview &overview() {
-        if (!editor.mainWindow->keypads->overview())
+        if (!editor.part<KeypadsPage>()->overview())
             editor.visitPages();
-        return *editor.mainWindow->keypads->overview();
+        return *editor.part<KeypadsPage>()->overview();
     }
     KeypadThumbnail *thumbnail(int index) { return overview().thumbnails[size_t(index)]; }
     void showOverview() {
-        editor.find<QTabWidget>("toolPages")->setCurrentWidget(editor.mainWindow->keypadsPage);
+        editor.find<QTabWidget>("toolPages")->setCurrentWidget(editor.find<QWidget>("keypadsPage"));
         QVERIFY(overview().isVisible());
         settle();
     }
@@ -110,10 +110,10 @@ private slots:
         for (int i = 1; i <= 9; ++i)
             saveTextFile(keyFileName(s.folder, i - 1), i % 2 ? kCleanKeypad : kFaultyKeypad);
         auto *pages = s.editor.find<QTabWidget>("toolPages");
-        pages->setCurrentWidget(s.editor.mainWindow->keypadsPage);
-        KeypadOverview *overview = s.editor.mainWindow->keypads->overview();
+        pages->setCurrentWidget(s.editor.find<QWidget>("keypadsPage"));
+        KeypadOverview *overview = s.editor.part<KeypadsPage>()->overview();
         QVERIFY(overview && overview->isLoading());
-        pages->setCurrentWidget(s.editor.mainWindow->toolPanel->settingsPage);
+        pages->setCurrentWidget(s.editor.find<QWidget>("設定"));
         QVERIFY(s.editor.find<QWidget>("dataFolderEdit")->isVisible());
         QTRY_VERIFY(!overview->isLoading());
         QCOMPARE(overview->thumbnails[1]->picture().findings, 2);
@@ -172,7 +172,7 @@ private slots:
             dialog->setDirectory(other);
             QMetaObject::invokeMethod(dialog, "accept");
         });
-        s.editor.mainWindow->keyFilePanel->chooseDataFolder();
+        s.editor.part<KeyFilePanel>()->chooseDataFolder();
         s.settle();
         QVERIFY(s.thumbnail(4)->picture().present);
         QVERIFY(!s.thumbnail(0)->picture().present);
@@ -249,8 +249,8 @@ private slots:
         Session s;
         s.showOverview();
         s.doubleClickThumbnail(10); // nothing changed yet: read without a question
-        MainWindow &window = *s.editor.mainWindow;
-        QVERIFY(!window.layoutArea->markers().isOn());
+        const LayoutArea &area = *s.editor.find<LayoutArea>("layoutArea");
+        QVERIFY(!area.markers().isOn());
         auto *box = s.editor.find<QCheckBox>("markProblemCellsBox");
         QCOMPARE(box->text(), QStringLiteral("問題のあるセルに印を付ける"));
         QVERIFY(!box->isChecked());
@@ -263,8 +263,8 @@ private slots:
         };
         QVERIFY(!markerAt(0, 0));
         box->click();
-        QVERIFY(window.layoutArea->markers().isOn());
-        QCOMPARE(window.layoutArea->markers().findings().size(), size_t(2));
+        QVERIFY(area.markers().isOn());
+        QCOMPARE(area.markers().findings().size(), size_t(2));
         QVERIFY(markerAt(0, 0));
         QVERIFY(markerAt(1, 0));
 
@@ -277,7 +277,7 @@ private slots:
         s.editor.change([](Layout &l) { l.attrs[1][0].fontColor = 0x000000; });
         QTest::mouseClick(s.grid()->viewport(), Qt::LeftButton, {},
                           s.grid()->visualCellRect(1, 0).center());
-        QTRY_COMPARE(window.layoutArea->markers().findings().size(), size_t(1));
+        QTRY_COMPARE(area.markers().findings().size(), size_t(1));
         QTRY_VERIFY(!markerAt(1, 0));
         QVERIFY(markerAt(0, 0));
 

@@ -61,7 +61,7 @@ struct Session {
     QLineEdit *edit(const char *name) { return editor.find<QLineEdit>(name); }
     void click(const char *name) { QTest::mouseClick(button(name), Qt::LeftButton); }
     void type(const char *name, const QString &text) { edit(name)->setText(text); }
-    CellAttrPanel &attrPanel() { return *editor.mainWindow->cellAttrPanel; }
+    CellAttrPanel &attrPanel() { return *editor.part<CellAttrPanel>(); }
     QStringList written() {
         QStringList lines;
         writeLayout(main().grid, main().props, main().attrs, lines);
@@ -540,7 +540,7 @@ private slots:
         // Shown again with the size the box already holds: the sample is not touched.
         s.editor.find<QTabWidget>("toolPages")->setCurrentIndex(2);
         QSignalSpy sizeBox(s.edit("sampleSizeEdit"), &QLineEdit::textChanged);
-        s.editor.mainWindow->tableSetupPanel->showTableProps();
+        s.editor.part<TableSetupPanel>()->showTableProps();
         QCOMPARE(sizeBox.count(), 0);
         QCOMPARE(s.editor.find<QTabWidget>("toolPages")->currentIndex(), 0);
     }

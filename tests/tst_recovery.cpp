@@ -43,10 +43,10 @@ struct Session {
     void start() {
         QDir().mkpath(editor.paths().defaultDataFolder);
         editor.start();
-        QTRY_VERIFY(editor.mainWindow->recovery);
-        editor.mainWindow->recovery->setDelay(20);
+        QTRY_VERIFY(editor.part<RecoveryKeeper>());
+        editor.part<RecoveryKeeper>()->setDelay(20);
     }
-    RecoveryKeeper &keeper() { return *editor.mainWindow->recovery; }
+    RecoveryKeeper &keeper() { return *editor.part<RecoveryKeeper>(); }
     // The session's recovery file once what was scheduled reached the disk.
     bool kept() {
         QTest::qWait(60);
@@ -303,7 +303,7 @@ private slots:
         whenModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Return); });
         s.start();
         QTRY_VERIFY(!QFile::exists(s.state() + "session-dead.recovery"));
-        QCOMPARE(s.editor.mainWindow->keyFilePanel->dataFolder(),
+        QCOMPARE(s.editor.part<KeyFilePanel>()->dataFolder(),
                  s.editor.paths().defaultDataFolder);
         ErrorBoxes boxes;
         s.editor.models->document().setClean();
@@ -373,8 +373,8 @@ private slots:
         QDir().mkpath(QFileInfo(state).path());
         QVERIFY(QFile::link(shared, state));
         s.editor.start();
-        QTRY_VERIFY(s.editor.mainWindow->recovery);
-        QVERIFY(s.editor.mainWindow->recovery->recoveryFile().isEmpty());
+        QTRY_VERIFY(s.editor.part<RecoveryKeeper>());
+        QVERIFY(s.editor.part<RecoveryKeeper>()->recoveryFile().isEmpty());
         struct stat info {};
         QVERIFY(::stat(QFile::encodeName(shared).constData(), &info) == 0);
         QCOMPARE(info.st_mode & 07777, 01777u);
@@ -414,8 +414,8 @@ private slots:
         QVERIFY(::chown(QFile::encodeName(other.state()).constData(), 65534, 65534) == 0);
         QVERIFY(::chmod(QFile::encodeName(other.state()).constData(), 0755) == 0);
         other.editor.start();
-        QTRY_VERIFY(other.editor.mainWindow->recovery);
-        QVERIFY(other.editor.mainWindow->recovery->recoveryFile().isEmpty());
+        QTRY_VERIFY(other.editor.part<RecoveryKeeper>());
+        QVERIFY(other.editor.part<RecoveryKeeper>()->recoveryFile().isEmpty());
         struct stat info {};
         QVERIFY(::stat(QFile::encodeName(other.state()).constData(), &info) == 0);
         QCOMPARE(info.st_mode & 07777, 0755u);
@@ -512,7 +512,7 @@ private slots:
         writeFile(s.state() + "session-two.recovery", leftWork(QString(), "二つ目"));
         whenModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Return); });
         s.start();
-        QTRY_VERIFY(s.editor.mainWindow->recovery);
+        QTRY_VERIFY(s.editor.part<RecoveryKeeper>());
         QTest::qWait(200);
         QVERIFY(!QApplication::activeModalWidget()); // no second question
         const QString first = s.editor.models->mainDocument().layout().grid.cell(0, 0);
@@ -535,7 +535,7 @@ private slots:
         QLockFile alive(s.state() + "session-alive.lock");
         QVERIFY(alive.tryLock(0));
         s.start();
-        QTRY_VERIFY(s.editor.mainWindow->recovery);
+        QTRY_VERIFY(s.editor.part<RecoveryKeeper>());
         QVERIFY(!QFile::exists(s.state() + "session-dead.recovery.tmp"));
         QVERIFY(!QFile::exists(s.state() + "session-dead.inplace.tmp"));
         QVERIFY(QFile::exists(s.state() + "session-alive.recovery.tmp"));
@@ -556,7 +556,7 @@ private slots:
         whenModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Return); });
         s.start();
         QTRY_COMPARE(s.editor.models->mainDocument().layout().grid.cell(0, 0), QStringLiteral("戻った"));
-        QCOMPARE(s.editor.mainWindow->keyFilePanel->dataFolder(), other);
+        QCOMPARE(s.editor.part<KeyFilePanel>()->dataFolder(), other);
         QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr3.txt* — ") + kPlainTitle);
         QVERIFY(!keyFileExists[0]);
         QVERIFY(keyFileExists[2]);
@@ -572,12 +572,12 @@ private slots:
         QDir().mkpath(first.paths().defaultDataFolder);
         for (Editor *editor : {&first, &second}) {
             editor->start();
-            QTRY_VERIFY(editor->mainWindow->recovery);
-            editor->mainWindow->recovery->setDelay(20);
+            QTRY_VERIFY(editor->part<RecoveryKeeper>());
+            editor->part<RecoveryKeeper>()->setDelay(20);
             editor->change([](Layout &l) { l.grid.setCell(0, 0, QStringLiteral("mine")); });
         }
-        RecoveryKeeper &one = *first.mainWindow->recovery;
-        RecoveryKeeper &two = *second.mainWindow->recovery;
+        RecoveryKeeper &one = *first.part<RecoveryKeeper>();
+        RecoveryKeeper &two = *second.part<RecoveryKeeper>();
         QTest::qWait(60);
         one.waitForDisk();
         two.waitForDisk();
@@ -590,7 +590,7 @@ private slots:
         first.find<QPlainTextEdit>("memo")->setPlainText(QStringLiteral("first's memo"));
         second.models->charTable().grid.setCell(0, 0, QStringLiteral("second's"));
         const QString folder = dir.path() + "/other/";
-        second.mainWindow->keyFilePanel->setDataFolder(folder);
+        second.part<KeyFilePanel>()->setDataFolder(folder);
         first.stop();
         QVERIFY(!QFile::exists(firstFile));
         QVERIFY(QFile::exists(secondFile)); // the other's, while it runs
@@ -698,7 +698,7 @@ private slots:
                     button->click();
         });
         s.start();
-        QTRY_VERIFY(s.editor.mainWindow->recovery);
+        QTRY_VERIFY(s.editor.part<RecoveryKeeper>());
         QTRY_COMPARE(other, 0);
         QTest::qWait(100);
         QVERIFY(!QApplication::activeModalWidget()); // no question about the taken file

@@ -129,7 +129,7 @@ private slots:
             first.models->charTable().grid.setCell(0, 0, "七");
             QVERIFY(QDir().mkpath(dir.path() + "/elsewhere"));
             QFile(dir.path() + "/elsewhere/keyNum.txt").open(QIODevice::WriteOnly);
-            first.mainWindow->keyFilePanel->setDataFolder(dir.path() + "/elsewhere/");
+            first.part<KeyFilePanel>()->setDataFolder(dir.path() + "/elsewhere/");
         }
         Editor second(dir.path());
         second.start();

@@ -43,7 +43,7 @@ struct Session {
         QApplication::clipboard()->clear();
     }
     GridWidget *grid() { return editor.find<GridWidget>("layoutGrid"); }
-    TableCommands &commands() { return *editor.mainWindow->tableCommands; }
+    TableCommands &commands() { return *editor.part<TableCommands>(); }
     const Layout &shown() { return editor.models->document().layout(); }
     QStringList lines() { return writtenLines(shown()); }
     void clickCell(int col, int row, Qt::KeyboardModifiers modifiers = {}) {
@@ -505,7 +505,7 @@ private slots:
 
     void ctrlPageKeysSwitchTheToolPages() {
         Session s;
-        QTabWidget *pages = s.editor.mainWindow->toolPages;
+        QTabWidget *pages = s.editor.find<QTabWidget>("toolPages");
         QCOMPARE(pages->currentIndex(), 0);
         s.press(Qt::Key_PageDown, Qt::ControlModifier);
         QCOMPARE(pages->currentIndex(), 1);

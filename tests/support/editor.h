@@ -8,6 +8,7 @@
 #include "layout_models.h"
 #include "main_window.h"
 
+#include <QTabWidget>
 #include <QTest>
 #include <QWindow>
 
@@ -52,6 +53,10 @@ public:
         return models->document().edit(QStringLiteral("test"), what);
     }
 
+    // One of the window's parts that are no widgets (its panels, its keeper of recovery files),
+    // by its class; none before the window makes it.
+    template <typename T> T *part() const { return mainWindow->findChild<T *>(); }
+
     // The main window's title as the desktop shows it (the star in place of its mark).
     QString shownTitle() const { return mainWindow->windowHandle()->title(); }
 
@@ -70,7 +75,7 @@ public:
     // Brings every page of the tool panel to the front once, as a user looking around would,
     // and the one in front before back.
     void visitPages() const {
-        auto *pages = mainWindow->toolPages;
+        auto *pages = mainWindow->findChild<QTabWidget *>(QStringLiteral("toolPages"));
         const int current = pages->currentIndex();
         for (int i = 0; i < pages->count(); ++i)
             pages->setCurrentIndex(i);
