@@ -130,7 +130,6 @@ void BM_Document_OneCellColourAndRepaint(benchmark::State &state) {
     ShownDocument shown(*colouredLayout());
     LayoutDocument &document = shown.document;
     GridWidget &widget = shown.widget;
-    const Layout *layout = &document.layout();
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
     int step = 0;
     for (auto _ : state) {
@@ -191,7 +190,6 @@ void BM_History_UndoRedoWholeTableColour(benchmark::State &state) {
     ShownDocument shown(*colouredLayout());
     LayoutDocument &document = shown.document;
     GridWidget &widget = shown.widget;
-    const Layout *layout = &document.layout();
     showChanges(document, widget);
     document.edit(QStringLiteral("セル設定"), [&](Layout &l) {
         for (int c = 0; c < kCells; ++c)
@@ -210,7 +208,6 @@ void BM_History_UndoRedoWholeLayoutRead(benchmark::State &state) {
     ShownDocument shown(*colouredLayout());
     LayoutDocument &document = shown.document;
     GridWidget &widget = shown.widget;
-    const Layout *layout = &document.layout();
     showChanges(document, widget);
     const auto other = colouredLayout();
     for (int c = 0; c < kCells; ++c) {

@@ -59,6 +59,9 @@ void LayoutDocument::changeInParts(const QString &name,
         endChangeInParts();
     partsName_ = name;
     part(*layout_);
+    changedCells_ = {};
+    changedCells_.whole = true;
+    emit changed(ContentChanged | PartChanged);
 }
 
 bool LayoutDocument::endChangeInParts() {

@@ -32,6 +32,9 @@ public:
         NoChange = 0,
         ContentChanged = 0x1, // texts, attributes, sizes: the cells repaint
         TableChanged = 0x2,   // the table's properties: the boxes showing them refresh
+        // One part of a change made in parts (a drag's move): the sizes may be others, and the
+        // grid shows them as they go; the step, and its changed, come at the change's end.
+        PartChanged = 0x4,
     };
     Q_DECLARE_FLAGS(ChangeKinds, ChangeKind)
 
@@ -113,7 +116,7 @@ public:
     const LayoutHistory::Region &changedCells() const { return changedCells_; }
 
 signals:
-    // After an edit, an undo or a redo changed the layout.
+    // After an edit, an undo, a redo or a part of a change in parts changed the layout.
     void changed(padwright::LayoutDocument::ChangeKinds kinds);
     // After an undo or a redo (also signalled as changed).
     void movedInHistory(padwright::LayoutDocument::ChangeKinds kinds);

@@ -43,7 +43,10 @@ RowTextPanel::RowTextPanel(LayoutModels &models, GridWidget *layoutGrid, QWidget
     // in it: that is what 設定 is for.
     connect(rowTextEdit, &QLineEdit::textEdited, this, [this] { typed_ = true; });
     for (LayoutDocument *document : models_.documents()) {
-        connect(document, &LayoutDocument::changed, this, [this, document] {
+        connect(document, &LayoutDocument::changed, this,
+                [this, document](LayoutDocument::ChangeKinds kinds) {
+            if (kinds & LayoutDocument::PartChanged) // sizes only: the row's text stays
+                return;
             const LayoutHistory::Region &cells = document->changedCells();
             const bool rowTouched = cells.whole || cells.isEmpty() ||
                                     (shownRow_ >= cells.top && shownRow_ <= cells.bottom);

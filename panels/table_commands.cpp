@@ -148,7 +148,10 @@ TableCommands::TableCommands(LayoutModels &models, GridWidget *grid, const DragS
     // What can apply follows the shown document: its changes, its selection, its history, and
     // which document is shown.
     for (LayoutDocument *document : models_.documents()) {
-        connect(document, &LayoutDocument::changed, this, &TableCommands::updateEnabled);
+        connect(document, &LayoutDocument::changed, this, [this](LayoutDocument::ChangeKinds kinds) {
+            if (!(kinds & LayoutDocument::PartChanged)) // a drag's moves: its end tells
+                updateEnabled();
+        });
         connect(document, &LayoutDocument::selectionChanged, this, &TableCommands::updateEnabled);
         connect(document, &LayoutDocument::historyChanged, this, &TableCommands::updateEnabled);
     }

@@ -45,6 +45,11 @@ void GridWidget::select(int anchorCol, int anchorRow, int col, int row) {
     select_({anchorCol, anchorRow, col, row});
 }
 
+void GridWidget::refresh() {
+    updateScrollRanges();
+    viewport()->update();
+}
+
 void GridWidget::init() {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
@@ -59,15 +64,14 @@ void GridWidget::init() {
 }
 
 void GridWidget::observeModel() {
+    if (!writable_)
+        return;
     const auto repaint = [this] { viewport()->update(); };
     connect(model_, &GridModel::cellChanged, this,
             [this](int col, int row) { viewport()->update(visualCellRect(col, row)); });
     connect(model_, &GridModel::cellsChanged, this, repaint);
     connect(model_, &GridModel::selectionChanged, this, repaint);
-    connect(model_, &GridModel::geometryChanged, this, [this] {
-        updateScrollRanges();
-        viewport()->update();
-    });
+    connect(model_, &GridModel::geometryChanged, this, &GridWidget::refresh);
 }
 
 void GridWidget::setModel(const GridModel *model, SelectionSetter select) {
@@ -79,9 +83,7 @@ void GridWidget::setModel(const GridModel *model, SelectionSetter select) {
     writable_ = nullptr;
     select_ = std::move(select);
     observeModel();
-    updateScrollRanges();
-    viewport()->update();
-    emit modelChanged();
+    refresh();
 }
 
 void GridWidget::fitToCells() {

@@ -28,7 +28,8 @@ public:
     explicit GridWidget(QWidget *parent = nullptr);
     // A grid over a model that lives elsewhere and that the grid may change.
     explicit GridWidget(GridModel *model, QWidget *parent = nullptr);
-    // A grid over a model that lives elsewhere and that it only reads.
+    // A grid over a model that lives elsewhere and that it only reads (a document's layout):
+    // whoever owns the model tells the grid when to repaint (refresh, or an update of cells).
     GridWidget(const GridModel *model, SelectionSetter select, QWidget *parent = nullptr);
 
     const GridModel &model() const { return *model_; }
@@ -40,6 +41,9 @@ public:
     void setModel(const GridModel *model, SelectionSetter select);
     // The selection goes where the model's owner keeps it (the model clamps it to the cells).
     void select(int anchorCol, int anchorRow, int col, int row);
+    // A grid hears a model it may change; one it only reads is its owner's to follow, who tells
+    // the grid: the model changed (its sizes too, maybe), everything repaints.
+    void refresh();
     // The control takes the outer size of its cells, the whole table showing.
     void fitToCells();
 
@@ -86,8 +90,6 @@ signals:
     // scrollToCell asked for this cell rectangle (viewport pixels) to be shown, for whatever
     // scrolls the grid from outside.
     void cellToShow(QRect viewportRect);
-    // setModel showed another model.
-    void modelChanged();
     // After the grid's own handling; positions in unscrolled client pixels.
     void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
     void mouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint position);

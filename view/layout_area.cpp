@@ -62,16 +62,22 @@ LayoutArea::LayoutArea(LayoutModels &models, QWidget *parent) : QWidget(parent),
                                     shown.height() / 2 + 1);
     });
 
+    // The grid only reads the document it shows: what the grid shows follows the document.
     for (LayoutDocument *document : models.documents()) {
         onSignal(document, &LayoutDocument::changed, this,
                  [this, document](LayoutDocument::ChangeKinds kinds) {
                      if (models_.isShown(*document))
                          showChange(kinds);
                  });
+        onSignal(document, &LayoutDocument::selectionChanged, this, [this, document] {
+            if (models_.isShown(*document))
+                showSelection();
+        });
     }
     // The grid shows the document shown: the main layout, or the character table's copy.
     onSignal(&models, &LayoutModels::currentDocumentChanged, this, [this](LayoutDocument *shown) {
         layoutGrid->setModel(&shown->layout().grid, selectionKeeper(*shown));
+        shownSelection_ = layoutGrid->model().selectionCorners();
     });
 }
 
@@ -79,9 +85,25 @@ GridWidget::SelectionSetter LayoutArea::selectionKeeper(LayoutDocument &document
     return [&document](const GridModel::Selection &selection) { document.select(selection); };
 }
 
+void LayoutArea::showSelection() {
+    shownSelection_ = layoutGrid->model().selectionCorners();
+    layoutGrid->viewport()->update();
+}
+
 void LayoutArea::showChange(LayoutDocument::ChangeKinds kinds) {
+    // A drag's moves: the sizes as they go, the grid fitted at the drag's end.
+    if (kinds & LayoutDocument::PartChanged) {
+        layoutGrid->refresh();
+        return;
+    }
     if (!(kinds & LayoutDocument::ContentChanged))
         return;
+    // A change that moved the selection (an undo brings back the one its step had) repaints
+    // the old and the new highlight: the whole grid.
+    if (layoutGrid->model().selectionCorners() != shownSelection_) {
+        shownSelection_ = layoutGrid->model().selectionCorners();
+        layoutGrid->viewport()->update();
+    }
     // Only the cells the change touched, when it names them and they are shown.
     const LayoutHistory::Region &cells = models_.document().changedCells();
     const GridModel &grid = layoutGrid->model();
@@ -99,7 +121,8 @@ void LayoutArea::showChange(LayoutDocument::ChangeKinds kinds) {
 void LayoutArea::showWholeLayout() {
     layoutGrid->fitToCells();
     markers_.refresh(models_.document().layout(), layoutGrid->font());
-    layoutGrid->viewport()->update();
+    shownSelection_ = layoutGrid->model().selectionCorners();
+    layoutGrid->refresh();
 }
 
 void LayoutArea::setProblemMarkers(bool on) {

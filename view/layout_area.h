@@ -41,12 +41,14 @@ public:
 
 private:
     void showChange(LayoutDocument::ChangeKinds kinds);
+    void showSelection();
     // A selection made in the grid is the document's.
     static GridWidget::SelectionSetter selectionKeeper(LayoutDocument &document);
 
     LayoutModels &models_;
     ProblemMarkers markers_;
     CellTextCache textCache_;
+    GridModel::Selection shownSelection_; // the selection as the grid last painted it
 };
 
 } // namespace padwright
