@@ -11,6 +11,8 @@
 #include "support/editor.h"
 #include "support/layout_lines.h"
 #include "support/modal.h"
+#include "support/on_screen.h"
+#include "support/pointer.h"
 #include "system_colors.h"
 #include "table_commands.h"
 
@@ -299,6 +301,46 @@ private slots:
         // The 表設定 boxes show the counts.
         QCOMPARE(s.editor.find<QLineEdit>("rowCountEdit")->text(),
                  QString::number(grid.rowCount()));
+    }
+
+    // The grid reads the document it shows and repaints as the document tells: what the screen
+    // shows after each change is what a fresh paint shows, the selection's highlight included.
+    void theScreenShowsEachChange_data() {
+        QTest::addColumn<std::function<void(Session &)>>("prepare");
+        QTest::addColumn<std::function<void(Session &)>>("act");
+        using C = std::function<void(Session &)>;
+        const C nothing = [](Session &) {};
+        QTest::newRow("a click") << nothing << C([](Session &s) { s.clickCell(2, 1); });
+        QTest::newRow("Shift+click") << nothing << C([](Session &s) { s.select(1, 1, 2, 2); });
+        QTest::newRow("Ctrl+A") << nothing
+                                << C([](Session &s) { s.press(Qt::Key_A, Qt::ControlModifier); });
+        QTest::newRow("an undo") << C([](Session &s) {
+            s.select(1, 1, 2, 2);
+            s.commands().insertRowsAboveAction->trigger();
+            s.clickCell(0, 6);
+        }) << C([](Session &s) { s.press(Qt::Key_Z, Qt::ControlModifier); });
+        QTest::newRow("a drag's move, before the release") << nothing << C([](Session &s) {
+            GridWidget *grid = s.grid();
+            const QPoint edge(colEdgePos(grid->model(), 3) - 2, 100);
+            QVERIFY(movePointer(grid->viewport(), edge));
+            QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, edge);
+            QVERIFY(movePointer(grid->viewport(), edge - QPoint(60, 0)));
+        });
+    }
+    void theScreenShowsEachChange() {
+        QFETCH(std::function<void(Session &)>, prepare);
+        QFETCH(std::function<void(Session &)>, act);
+        Session s;
+        s.editor.mainWindow->move(0, 0);
+        s.grid()->setFocus();
+        prepare(s);
+        const QImage before = onScreen(s.grid());
+        QCOMPARE(before, paintedAfresh(s.grid()));
+        act(s);
+        const QImage after = onScreen(s.grid());
+        QVERIFY(after != before);
+        QCOMPARE(after, paintedAfresh(s.grid()));
+        QTest::mouseRelease(s.grid()->viewport(), Qt::LeftButton);
     }
 
     // The row's height moves with its row; the new row has the table's height.
