@@ -133,7 +133,12 @@ RecoveryKeeper::RecoveryKeeper(LayoutModels &models, const KeyFilePanel &keyFile
     recoveryFile_ = sessionFile(folder_, id, kSuffix);
     inPlaceFile_ = sessionFile(folder_, id, kInPlaceSuffix);
     models_.mainDocument().setInPlaceKeepingFile(inPlaceFile_);
-    connect(&models_.mainDocument(), &LayoutDocument::changed, this, &RecoveryKeeper::schedule);
+    // A drag's moves are kept with the step its release makes, not one copy a delay mid-drag.
+    const auto keepChange = [this](LayoutDocument::ChangeKinds kinds) {
+        if (!(kinds & LayoutDocument::PartChanged))
+            schedule();
+    };
+    connect(&models_.mainDocument(), &LayoutDocument::changed, this, keepChange);
     connect(&models_.mainDocument(), &LayoutDocument::modifiedChanged, this,
             &RecoveryKeeper::schedule);
     // The character table is written only at closing: what differs from the table this session
@@ -141,7 +146,7 @@ RecoveryKeeper::RecoveryKeeper(LayoutModels &models, const KeyFilePanel &keyFile
     std::vector<CellTextAt> unwritable;
     charTableAsRead_ =
         layoutTextOf(LayoutSnapshot(models_.charTable()), true, unwritable).value_or(QString());
-    connect(&models_.charTableDocument(), &LayoutDocument::changed, this, &RecoveryKeeper::schedule);
+    connect(&models_.charTableDocument(), &LayoutDocument::changed, this, keepChange);
 }
 
 RecoveryKeeper::~RecoveryKeeper() {

@@ -49,11 +49,14 @@ void LayoutGridPointer::track() {
 void LayoutGridPointer::press(QPoint at) {
     // Any button starts a drag where a resize shape shows.
     startDrag(drag_, grid_->model(), grid_->size(), grid_->pointerShape(), at.x(), at.y());
+    dragAt_ = at;
 }
 
 void LayoutGridPointer::move(QPoint at) {
     track();
-    if (drag_.mode == 0)
+    // The sizes follow from the press and the pointer's place alone: a move to where the pointer
+    // already was (the system's echo of a warp) changes nothing.
+    if (drag_.mode == 0 || std::exchange(dragAt_, at) == at)
         return;
     // A whole drag, press to release, is one step: its moves are its parts.
     models_.document().changeInParts(QStringLiteral("サイズの変更"), [&](Layout &layout) {

@@ -3,6 +3,7 @@
 #include "drag_resize.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
 #include <functional>
@@ -46,6 +47,7 @@ private:
     LayoutModels &models_;
     const ProblemMarkers &markers_;
     DragState drag_;
+    QPoint dragAt_; // where the drag's last part put the pointer
     bool showingFinding_ = false; // the status bar tells a finding instead of the grid's hint
 };
 
