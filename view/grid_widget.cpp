@@ -37,7 +37,8 @@ GridWidget::GridWidget(const GridModel *model, SelectionSetter select, QWidget *
 }
 
 GridModel &GridWidget::writableModel() {
-    Q_ASSERT(writable_);
+    if (!writable_) // a document's layout changes through the document only
+        qFatal("GridWidget::writableModel: the grid only reads its model");
     return *writable_;
 }
 
