@@ -17,8 +17,7 @@
 
 namespace padwright {
 
-CharTableEditMode::CharTableEditMode(LayoutModels &models, QWidget *settingsPage,
-                                     QObject *parent)
+CharTableEditMode::CharTableEditMode(LayoutModels &models, QWidget *settingsPage, QObject *parent)
     : QObject(parent), models_(models) {
     auto *frame = new QFrame(settingsPage);
     frame->setObjectName(QStringLiteral("charTableFrame"));

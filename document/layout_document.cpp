@@ -53,8 +53,7 @@ bool LayoutDocument::setCellText(int col, int row, const QString &text) {
                 [&](Layout &layout) { layout.grid.setCell(col, row, text); });
 }
 
-void LayoutDocument::changeInParts(const QString &name,
-                                   const std::function<void(Layout &)> &part) {
+void LayoutDocument::changeInParts(const QString &name, const std::function<void(Layout &)> &part) {
     if (partsName_ != name)
         endChangeInParts();
     partsName_ = name;
@@ -137,9 +136,8 @@ bool LayoutDocument::takeBackLatest(const QString &name) {
 bool LayoutDocument::isModified() const {
     const QString file = fileName();
     const qint64 at = place();
-    return std::none_of(cleanPoints_.begin(), cleanPoints_.end(), [&](const CleanPoint &p) {
-        return p.place == at && p.file == file;
-    });
+    return std::none_of(cleanPoints_.begin(), cleanPoints_.end(),
+                        [&](const CleanPoint &p) { return p.place == at && p.file == file; });
 }
 
 void LayoutDocument::setClean() {

@@ -205,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const bool stepped =
                 document.edit(QStringLiteral("変更"), [&](Layout &l) { change(l, in); });
             FUZZ_CHECK(stepped == reference.step(LayoutContent(expected), reference.origin,
-                                                       QStringLiteral("変更")));
+                                                 QStringLiteral("変更")));
             break;
         }
         case 2:

@@ -91,7 +91,12 @@ protected:
 
 private:
     // What of the sample a 設定 gives the selected cells, as one step.
-    enum SampleField { FontColorField = 0x1, BackColorField = 0x2, SizeField = 0x4, BoldField = 0x8 };
+    enum SampleField {
+        FontColorField = 0x1,
+        BackColorField = 0x2,
+        SizeField = 0x4,
+        BoldField = 0x8
+    };
     void applySample(int fields);
     const CellAttr &currentCellAttr() const;
     void showSample();

@@ -45,17 +45,16 @@ RowTextPanel::RowTextPanel(LayoutModels &models, GridWidget *layoutGrid, QWidget
     for (LayoutDocument *document : models_.documents()) {
         connect(document, &LayoutDocument::changed, this,
                 [this, document](LayoutDocument::ChangeKinds kinds) {
-            if (kinds & LayoutDocument::PartChanged) // sizes only: the row's text stays
-                return;
-            const LayoutHistory::Region &cells = document->changedCells();
-            const bool rowTouched = cells.whole || cells.isEmpty() ||
-                                    (shownRow_ >= cells.top && shownRow_ <= cells.bottom);
-            if (models_.isShown(*document) && rowTouched)
-                refreshShownRow();
-        });
+                    if (kinds & LayoutDocument::PartChanged) // sizes only: the row's text stays
+                        return;
+                    const LayoutHistory::Region &cells = document->changedCells();
+                    const bool rowTouched = cells.whole || cells.isEmpty() ||
+                                            (shownRow_ >= cells.top && shownRow_ <= cells.bottom);
+                    if (models_.isShown(*document) && rowTouched)
+                        refreshShownRow();
+                });
     }
-    connect(&models_, &LayoutModels::currentDocumentChanged, this,
-            &RowTextPanel::refreshShownRow);
+    connect(&models_, &LayoutModels::currentDocumentChanged, this, &RowTextPanel::refreshShownRow);
 
     connect(setRowTextButton, &QPushButton::clicked, this,
             [this] { guarded([this] { setRowText(); }); });

@@ -148,10 +148,11 @@ TableCommands::TableCommands(LayoutModels &models, GridWidget *grid, const DragS
     // What can apply follows the shown document: its changes, its selection, its history, and
     // which document is shown.
     for (LayoutDocument *document : models_.documents()) {
-        connect(document, &LayoutDocument::changed, this, [this](LayoutDocument::ChangeKinds kinds) {
-            if (!(kinds & LayoutDocument::PartChanged)) // a drag's moves: its end tells
-                updateEnabled();
-        });
+        connect(document, &LayoutDocument::changed, this,
+                [this](LayoutDocument::ChangeKinds kinds) {
+                    if (!(kinds & LayoutDocument::PartChanged)) // a drag's moves: its end tells
+                        updateEnabled();
+                });
         connect(document, &LayoutDocument::selectionChanged, this, &TableCommands::updateEnabled);
         connect(document, &LayoutDocument::historyChanged, this, &TableCommands::updateEnabled);
     }
@@ -240,8 +241,8 @@ void TableCommands::updateEnabled() {
     const auto named = [](const QString &entry, const QString &step) {
         return step.isEmpty() ? entry : entry + QStringLiteral(": ") + step;
     };
-    undoAction->setText(withKeys(named(QStringLiteral("元に戻す"), history.undoText()),
-                                 QKeySequence::Undo));
+    undoAction->setText(
+        withKeys(named(QStringLiteral("元に戻す"), history.undoText()), QKeySequence::Undo));
     redoAction->setText(withKeys(named(QStringLiteral("やり直し"), history.redoText()),
                                  QKeySequence(Qt::CTRL | Qt::Key_Y)));
 }

@@ -98,7 +98,8 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
         paths_.defaultDataFolder, this);
     onSignal(keyFilePanel_, &KeyFilePanel::layoutRead, this,
              [this] { tableSetupPanel_->showTableProps(); });
-    keypads_ = new KeypadsPage(keypadsPage_, *keyFilePanel_, toolPanel_->keyPanel, *layoutArea_, this);
+    keypads_ =
+        new KeypadsPage(keypadsPage_, *keyFilePanel_, toolPanel_->keyPanel, *layoutArea_, this);
     onSignal(keyFilePanel_, &KeyFilePanel::keyFilesChanged, this, [this] {
         updateTitle();                             // the data folder may be another
         toolPanel_->keyPanel->viewport()->update(); // its marks
@@ -115,10 +116,10 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
         if (helpContent_)
             helpContent_->memo->setPlainText(text);
     });
-    cellAttrPanel_ =
-        new CellAttrPanel(models_, layoutGrid_, toolPanel_->cellPage, settings_->customColors, this);
-    rowTextPanel_ =
-        new RowTextPanel(models_, layoutGrid_, toolPanel_->cellPage, toolPanel_->editModeButton, this);
+    cellAttrPanel_ = new CellAttrPanel(models_, layoutGrid_, toolPanel_->cellPage,
+                                       settings_->customColors, this);
+    rowTextPanel_ = new RowTextPanel(models_, layoutGrid_, toolPanel_->cellPage,
+                                     toolPanel_->editModeButton, this);
     tableSetupPanel_ = new TableSetupPanel(models_, layoutGrid_, toolPages_, this);
     onSignal(tableSetupPanel_, &TableSetupPanel::tableFontSizeShown, this,
              [this](int size) { cellAttrPanel_->sampleSizeEdit->setText(integerText(size)); });
@@ -155,7 +156,8 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
 
     guarded([this] {
         keyFilePanel_->setDataFolder(paths_.defaultDataFolder);
-        models_.mainDocument().edit(QString(), [](Layout &layout) { resetCellAttrs(layout.attrs); });
+        models_.mainDocument().edit(QString(),
+                                    [](Layout &layout) { resetCellAttrs(layout.attrs); });
         refreshKeyFileMarks(dataFolder(), keyFilePanel_->virtualStore());
     });
 }

@@ -80,12 +80,12 @@ private:
     void followStep(LayoutDocument::ChangeKinds kinds);
 
     // The window's parts; tests and other windows find what they need by object name.
-    ToolPanel *toolPanel_;             // the tool panel on the right
-    LayoutArea *layoutArea_;           // the layout grid over its scale, on the left
-    GridWidget *layoutGrid_;           // the layout grid
-    StatusBar *statusBar_;             // three panels along the bottom
-    QTabWidget *toolPages_;            // the tool panel's pages
-    QWidget *keypadsPage_;             // "一覧"
+    ToolPanel *toolPanel_;   // the tool panel on the right
+    LayoutArea *layoutArea_; // the layout grid over its scale, on the left
+    GridWidget *layoutGrid_; // the layout grid
+    StatusBar *statusBar_;   // three panels along the bottom
+    QTabWidget *toolPages_;  // the tool panel's pages
+    QWidget *keypadsPage_;   // "一覧"
 
     KeypadsPage *keypads_; // "一覧", its overview made when the page first comes to the front
     // The other pages behind the first: none until the page first comes to the front.

@@ -69,9 +69,8 @@ private slots:
             } else if (action == u"redo") {
                 f.document->redo();
             } else {
-                QVERIFY(f.document->edit(action.mid(4), [&](Layout &l) {
-                    l.grid.setCell(0, 0, QString::number(++n));
-                }));
+                QVERIFY(f.document->edit(
+                    action.mid(4), [&](Layout &l) { l.grid.setCell(0, 0, QString::number(++n)); }));
             }
         }
         const QString before = f.cell(0, 0);

@@ -169,7 +169,8 @@ private slots:
         s.start();
         QTRY_VERIFY(!asked.isEmpty());
         QVERIFY2(asked.contains(QStringLiteral("keyStr3.txtと文字表")), qPrintable(asked));
-        QCOMPARE(s.editor.models->mainDocument().layout().grid.cell(0, 0), QStringLiteral("復元した"));
+        QCOMPARE(s.editor.models->mainDocument().layout().grid.cell(0, 0),
+                 QStringLiteral("復元した"));
         QCOMPARE(s.editor.models->charTable().grid.cell(0, 0), QStringLiteral("戻った表"));
         QVERIFY(s.kept());
         s.editor.stop(); // closing writes the table to the settings file
@@ -303,8 +304,7 @@ private slots:
         whenModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Return); });
         s.start();
         QTRY_VERIFY(!QFile::exists(s.state() + "session-dead.recovery"));
-        QCOMPARE(s.editor.part<KeyFilePanel>()->dataFolder(),
-                 s.editor.paths().defaultDataFolder);
+        QCOMPARE(s.editor.part<KeyFilePanel>()->dataFolder(), s.editor.paths().defaultDataFolder);
         ErrorBoxes boxes;
         s.editor.models->document().setClean();
         s.editor.stop();
@@ -454,7 +454,8 @@ private slots:
             QTest::keyClick(modal, Qt::Key_Return);
         });
         s.start();
-        QTRY_COMPARE(s.editor.models->mainDocument().layout().grid.cell(0, 0), QStringLiteral("planted"));
+        QTRY_COMPARE(s.editor.models->mainDocument().layout().grid.cell(0, 0),
+                     QStringLiteral("planted"));
         QVERIFY2(asked.contains(QStringLiteral("新しい表")), qPrintable(asked));
         QCOMPARE(s.editor.models->mainDocument().fileName(), QString());
     }
@@ -555,7 +556,8 @@ private slots:
         writeFile(s.state() + "session-dead.recovery", leftWork(other + "keyStr3.txt", "戻った"));
         whenModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Return); });
         s.start();
-        QTRY_COMPARE(s.editor.models->mainDocument().layout().grid.cell(0, 0), QStringLiteral("戻った"));
+        QTRY_COMPARE(s.editor.models->mainDocument().layout().grid.cell(0, 0),
+                     QStringLiteral("戻った"));
         QCOMPARE(s.editor.part<KeyFilePanel>()->dataFolder(), other);
         QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr3.txt* — ") + kPlainTitle);
         QVERIFY(!keyFileExists[0]);

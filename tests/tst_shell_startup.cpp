@@ -89,8 +89,8 @@ private slots:
         QCOMPARE(editor.charPicker->windowTitle(), QStringLiteral("文字選択"));
 
         // Both layouts are the default keypad.
-        for (const Layout *layout :
-             {&editor.models->mainDocument().layout(), &std::as_const(*editor.models).charTable()}) {
+        for (const Layout *layout : {&editor.models->mainDocument().layout(),
+                                     &std::as_const(*editor.models).charTable()}) {
             QCOMPARE(layout->props, (TableProps{5, 4, 800, 800, 20, false}));
             QCOMPARE(keypadTexts(layout->grid), kKeypadRows);
             QCOMPARE(layout->attrs[1][4].backColor, 0xDDDDDD);
@@ -179,7 +179,8 @@ private slots:
         QVERIFY(QDir().mkpath(dir.path() + "/Orbisant"));
         saveTextFile(editor.paths().startupKeyFile, {"縦,1,260,9", "横,2,520,9", "a,b"});
         editor.start();
-        QCOMPARE(editor.models->mainDocument().layout().props, (TableProps{1, 2, 260, 520, 9, false}));
+        QCOMPARE(editor.models->mainDocument().layout().props,
+                 (TableProps{1, 2, 260, 520, 9, false}));
         QCOMPARE(editor.models->mainDocument().layout().grid.rowText(0), QStringLiteral("a,b"));
         QCOMPARE(editor.models->charTable().props.rowCount, 5);
         // Shown whole from the start: two columns of 40 and a row of 20 pixels, with their lines.
@@ -239,7 +240,8 @@ private slots:
         QCOMPARE(editor.models->charTable().attrs[0][0], CellAttr{});
         QCOMPARE(editor.models->mainDocument().layout().props, TableProps{});
         QCOMPARE(editor.models->mainDocument().layout().grid.cell(0, 0), QString());
-        QCOMPARE(editor.models->mainDocument().layout().attrs[0][0], (CellAttr{0, 0xFFFFFF, 18, false}));
+        QCOMPARE(editor.models->mainDocument().layout().attrs[0][0],
+                 (CellAttr{0, 0xFFFFFF, 18, false}));
         // The empty design grid (5 x 5 cells of 64 x 24) is fitted all the same.
         QCOMPARE(editor.find<GridWidget>("layoutGrid")->size(), QSize(328, 128));
 
