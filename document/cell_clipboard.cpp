@@ -24,10 +24,7 @@ constexpr qsizetype kMaxOwnFormBytes = 2 * kMaxHtmlChars;
 // Rows of fields into a block: at most kMaxLines of each, short rows filled with empty cells.
 CellBlock blockOfRows(std::vector<std::vector<QString>> rows) {
     CellBlock block;
-    block.rows = static_cast<int>(rows.size());
-    for (const auto &row : rows)
-        block.cols = std::max(block.cols, static_cast<int>(row.size()));
-    if (block.isEmpty())
+    if (!block.takeCountsOf(rows))
         return {};
     block.texts.reserve(static_cast<std::size_t>(block.rows * block.cols));
     for (auto &row : rows) {

@@ -540,10 +540,7 @@ CellBlock cellsFromHtml(QStringView html) {
     closeCell();
 
     CellBlock block;
-    block.rows = static_cast<int>(rows.size());
-    for (const auto &row : rows)
-        block.cols = std::max(block.cols, static_cast<int>(row.size()));
-    if (block.isEmpty())
+    if (!block.takeCountsOf(rows))
         return {};
     const auto cells = static_cast<std::size_t>(block.rows * block.cols);
     block.texts.resize(cells);

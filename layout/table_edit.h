@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 
+#include <algorithm>
 #include <vector>
 
 namespace padwright {
@@ -33,6 +34,15 @@ struct CellBlock {
     std::vector<Known> known; // empty: every attribute known
 
     bool isEmpty() const { return cols <= 0 || rows <= 0; }
+    // The counts of a block read as rows of cells: as many rows, the widest row's columns
+    // (shorter rows are filled with empty cells). False when that holds no cell.
+    template <typename Rows> bool takeCountsOf(const Rows &readRows) {
+        rows = static_cast<int>(readRows.size());
+        cols = 0;
+        for (const auto &row : readRows)
+            cols = std::max(cols, static_cast<int>(row.size()));
+        return !isEmpty();
+    }
     const QString &text(int col, int row) const { return texts[index(col, row)]; }
     std::size_t index(int col, int row) const {
         return static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) +
