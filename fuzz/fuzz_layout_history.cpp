@@ -4,6 +4,7 @@
 #include "layout_content.h"
 #include "layout_history.h"
 #include "layouts.h"
+#include "table_edit.h"
 
 #include <memory>
 #include <vector>
@@ -11,7 +12,6 @@
 namespace {
 
 using namespace padwright;
-
 
 constexpr int kMaxCommits = 40;
 
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     ByteReader in(data, size);
     while (!in.done() && commits < kMaxCommits) {
         GridModel &grid = layout->grid;
-        switch (in.next() % 11) {
+        switch (in.next() % 14) {
         case 0: { // a text, inside the counts or beyond them
             const int col = in.next() % 12;
             const int row = in.next() % 12;
@@ -77,6 +77,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             for (auto &column : layout->attrs)
                 for (CellAttr &attr : column)
                     attr.backColor = value;
+            break;
+        }
+        case 11: { // a few texts as one change, equal ones among them
+            std::vector<GridModel::CellText> cells;
+            for (int n = in.next() % 4; n > 0; --n) {
+                QString text;
+                for (int k = in.next() % 3; k > 0; --k)
+                    text += QChar(u'a' + in.next() % 3);
+                cells.push_back({GridModel::cellKey(in.next() % 12, in.next() % 12), text});
+            }
+            grid.setCellTexts(cells);
+            break;
+        }
+        case 12: { // a row from its comma text
+            const int row = in.next() % 12;
+            const QString fields[] = {QString(), QStringLiteral("a"), QStringLiteral("a,,b"),
+                                      QStringLiteral(",c")};
+            grid.setRowText(row, fields[in.next() % 4]);
+            break;
+        }
+        case 13: { // every text moved at once
+            const Axis axis = in.next() % 2 ? Axis::Rows : Axis::Columns;
+            const int lines = axis == Axis::Rows ? grid.rowCount() : grid.colCount();
+            if (lines < 20)
+                insertLines(*layout, axis, in.next() % (lines + 1), 1);
             break;
         }
         case 3:

@@ -79,19 +79,15 @@ void GridModel::setCell(int col, int row, const QString &text) {
     if (col < 0 || row < 0)
         throw gridIndexError();
     const quint64 key = cellKey(col, row);
-    if (text.isEmpty()) {
-        if (texts_.remove(key))
-            emit cellChanged(col, row);
+    // Looked up before writing: an equal text leaves the map shared with a history's copy.
+    const auto it = texts_.constFind(key);
+    if (text.isEmpty() ? it == texts_.cend() : it != texts_.cend() && *it == text)
         return;
-    }
-    auto it = texts_.find(key);
-    if (it == texts_.end()) {
+    touch(key);
+    if (text.isEmpty())
+        texts_.remove(key);
+    else
         texts_.insert(key, text);
-    } else {
-        if (*it == text)
-            return;
-        *it = text;
-    }
     emit cellChanged(col, row);
 }
 
@@ -114,8 +110,10 @@ void GridModel::setRowText(int row, QStringView commaText) {
         throw listIndexError(row);
     CommaFields fields;
     fields.split(commaText);
-    for (int c = 0; c < colCount(); ++c)
+    for (int c = 0; c < colCount(); ++c) {
+        touch(cellKey(c, row));
         texts_.remove(cellKey(c, row));
+    }
     const qsizetype placed = std::min<qsizetype>(fields.size(), colCount());
     for (qsizetype c = 0; c < placed; ++c) {
         // An empty field still takes its cell, as a single space.
@@ -164,6 +162,7 @@ void GridModel::assign(const GridModel &other) {
     if (&other == this)
         return;
     texts_ = other.texts_;
+    touchAll();
     setGeometry(other.geometry());
     currentCol_ = other.currentCol_;
     currentRow_ = other.currentRow_;
@@ -174,20 +173,44 @@ void GridModel::assign(const GridModel &other) {
 }
 
 void GridModel::setCellTexts(const std::vector<CellText> &cells) {
-    if (cells.empty())
-        return;
+    bool changed = false;
     for (const CellText &cell : cells) {
+        // Only what differs is written: a paste of what is there already copies no map.
+        const auto it = texts_.constFind(cell.key);
+        if (cell.text.isEmpty() ? it == texts_.cend() : it != texts_.cend() && *it == cell.text)
+            continue;
+        touch(cell.key);
         if (cell.text.isEmpty())
             texts_.remove(cell.key);
         else
             texts_.insert(cell.key, cell.text);
+        changed = true;
     }
-    emit cellsChanged();
+    if (changed)
+        emit cellsChanged();
 }
 
 void GridModel::setTexts(TextMap texts) {
     texts_ = std::move(texts);
+    touchAll();
     emit cellsChanged();
+}
+
+void GridModel::touch(quint64 key) {
+    if (touched_.all)
+        return;
+    // Beyond this many keys comparing the whole map costs less than keeping them.
+    if (touched_.keys.size() >=
+        std::max<std::size_t>(1024, 2 * static_cast<std::size_t>(texts_.size()))) {
+        touchAll();
+        return;
+    }
+    touched_.keys.push_back(key);
+}
+
+void GridModel::touchAll() {
+    touched_.all = true;
+    touched_.keys = {};
 }
 
 GridModel::Geometry GridModel::geometry() const {

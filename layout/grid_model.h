@@ -106,6 +106,16 @@ public:
     // Room for at least count texts, so that filling a table does not grow the map step by step.
     void reserveCells(qsizetype count) { texts_.reserve(std::max(texts_.size(), count)); }
 
+    // The cells whose texts were written since forgetTouchedTexts(), so that a history compares
+    // only those and not the whole map: the keys (in the order written, repeats kept), or all
+    // when every text was set at once or the keys would outnumber the texts.
+    struct TouchedTexts {
+        bool all = false;
+        std::vector<quint64> keys;
+    };
+    const TouchedTexts &touchedTexts() const { return touched_; }
+    void forgetTouchedTexts() { touched_ = {}; }
+
     // Row view: the colCount() texts of a row; a negative row fails with the list index message.
     QStringList rowCells(int row) const;
     QString rowText(int row) const; // the row as comma text
@@ -130,8 +140,11 @@ signals:
 
 private:
     void clampSelection();
+    void touch(quint64 key);
+    void touchAll();
 
     TextMap texts_;
+    TouchedTexts touched_;
     std::vector<int> colWidths_;
     std::vector<int> rowHeights_;
     int defaultColWidth_ = 64;

@@ -113,10 +113,26 @@ CellAttr &attrAt(CellAttrTable &table, int index) {
                 [static_cast<size_t>(index % kAttrTableSize)];
 }
 
-void diffTexts(const GridModel::TextMap &before, const GridModel::TextMap &after,
-               TextChanges &changes) {
+void diffTexts(const GridModel::TextMap &before, const GridModel &grid, TextChanges &changes) {
+    const GridModel::TextMap &after = grid.texts();
     if (before.isSharedWith(after))
         return;
+    const GridModel::TouchedTexts &touched = grid.touchedTexts();
+    if (!touched.all) {
+        // Only the cells written since the last commit can differ.
+        std::vector<quint64> keys = touched.keys;
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        for (const quint64 key : keys) {
+            const auto old = before.constFind(key);
+            const auto now = after.constFind(key);
+            const QString was = old == before.cend() ? QString() : *old;
+            const QString is = now == after.cend() ? QString() : *now;
+            if (was != is)
+                changes.add(key, was, is);
+        }
+        return;
+    }
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
         const auto old = before.constFind(it.key());
         if (old == before.cend())
@@ -264,6 +280,7 @@ LayoutHistory &LayoutHistory::operator=(LayoutHistory &&) noexcept = default;
 void LayoutHistory::takeBaseline() {
     const GridModel &grid = layout_->grid;
     baseline_.texts = grid.texts(); // shared until the grid changes a text
+    layout_->grid.forgetTouchedTexts();
     baseline_.geometry = grid.geometry();
     baseline_.selection = grid.selectionCorners();
     baseline_.props = layout_->props;
@@ -332,7 +349,7 @@ void LayoutHistory::revert() {
 
 bool LayoutHistory::takeStep(Step &step) {
     const GridModel &grid = layout_->grid;
-    diffTexts(baseline_.texts, grid.texts(), step.texts);
+    diffTexts(baseline_.texts, grid, step.texts);
     diffAttrs(*baseline_.attrs, layout_->attrs, step.attrs);
     GridModel::Geometry geometry = grid.geometry();
     if (geometry != baseline_.geometry)
@@ -345,6 +362,7 @@ bool LayoutHistory::takeStep(Step &step) {
 
     // The next step starts here, whether this one holds anything or not.
     baseline_.texts = grid.texts();
+    layout_->grid.forgetTouchedTexts();
     baseline_.geometry = std::move(geometry);
     baseline_.selection = step.selectionAfter;
     baseline_.props = layout_->props;
