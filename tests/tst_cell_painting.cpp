@@ -1,10 +1,11 @@
 // The painters and the grid widget as a person sees them: pixels of grab().
+#include "banded_scroll_bar.h"
 #include "cell_painter.h"
 #include "cell_text_cache.h"
-#include "key_cells.h"
 #include "fonts.h"
 #include "grid_geometry.h"
 #include "grid_widget.h"
+#include "key_cells.h"
 #include "key_files.h"
 #include "layout_tables.h"
 #include "layout_text.h"
@@ -15,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -36,11 +39,10 @@ struct LayoutView {
         widget = std::make_unique<GridWidget>(&layout->grid);
         widget->setRangeSelect(true);
         Layout *l = layout.get();
-        widget->setDrawCellHandler(
-            [l, texts](QPainter &canvas, int col, int row, QRect rect, CellState state) {
-                drawAttributedCell(canvas, l->grid, col, row, rect, state, l->props, l->attrs,
-                                   texts);
-            });
+        widget->setDrawCellHandler([l, texts](QPainter &canvas, int col, int row, QRect rect,
+                                              CellState state) {
+            drawAttributedCell(canvas, l->grid, col, row, rect, state, l->props, l->attrs, texts);
+        });
         widget->fitToCells();
     }
     QImage image() const { return widget->viewport()->grab().toImage(); }
@@ -439,6 +441,41 @@ private slots:
         QCOMPARE(image.pixel(palette.visualCellRect(2, 1).center()), rgb(PaletteColors[7]));
         QCOMPARE(rgb(PaletteColors[7]), qRgb(0x00, 0xC0, 0xFF));
         QCOMPARE(image.pixel(palette.visualCellRect(4, 1).center()), qRgb(0, 0, 0));
+    }
+
+    // A tall scroll bar painted in bands shows exactly what the style paints whole, at either end
+    // and in between, and no band is as tall as a fill the raster engine shares out to threads.
+    void aBandedScrollBarIsTheStylesOwnBar() {
+        struct Recorder : QProxyStyle {
+            mutable QList<int> deviceRows; // of each painting of a bar
+            void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                    QPainter *painter, const QWidget *widget) const override {
+                if (control == CC_ScrollBar)
+                    deviceRows << painter->device()->height();
+                QProxyStyle::drawComplexControl(control, option, painter, widget);
+            }
+        };
+        BandedScrollBarStyle banded;
+        auto *recorder = new Recorder; // the banded style's own
+        banded.setBaseStyle(recorder);
+        QScrollBar plain(Qt::Vertical);
+        QScrollBar bar(Qt::Vertical);
+        bar.setStyle(&banded);
+        for (const int height : {96, 540, 1033}) {
+            for (const int value : {0, 777, 2000}) {
+                for (QScrollBar *each : {&plain, &bar}) {
+                    each->setRange(0, 2000);
+                    each->setPageStep(560);
+                    each->resize(plain.sizeHint().width(), height);
+                    each->setValue(value);
+                }
+                recorder->deviceRows.clear();
+                QCOMPARE(bar.grab().toImage(), plain.grab().toImage());
+                QCOMPARE(recorder->deviceRows.size(), (height + 94) / 95);
+                for (const int rows : std::as_const(recorder->deviceRows))
+                    QVERIFY2(rows < 96, qPrintable(QStringLiteral("a band of %1 rows").arg(rows)));
+            }
+        }
     }
 
     void fittingGivesTheExtent_data() {

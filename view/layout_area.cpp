@@ -1,6 +1,7 @@
 #include "layout_area.h"
 
 #include "background_scale.h"
+#include "banded_scroll_bar.h"
 #include "cell_painter.h"
 #include "fonts.h"
 #include "grid_widget.h"
@@ -12,6 +13,7 @@
 #include "system_colors.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -24,6 +26,11 @@ LayoutArea::LayoutArea(LayoutModels &models, QWidget *parent) : QWidget(parent),
     layoutScroll->setObjectName(QStringLiteral("layoutScroll"));
     layoutScroll->setWidgetResizable(true);
     layoutScroll->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+#ifndef Q_OS_WIN
+    // Repainted at every scroll step. Windows' own style draws its bars through buffers of its
+    // theme, which banding would only repeat.
+    paintInBands(layoutScroll->verticalScrollBar());
+#endif
     setHint(layoutScroll, QStringLiteral("表中でダブルクリックで文字選択が出ます。"));
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
@@ -32,8 +39,8 @@ LayoutArea::LayoutArea(LayoutModels &models, QWidget *parent) : QWidget(parent),
     auto *client = new ScrollClient;
     client->setObjectName(QStringLiteral("layoutScrollClient"));
     LayoutDocument &shownDocument = models.document();
-    layoutGrid = new GridWidget(&shownDocument.layout().grid, selectionKeeper(shownDocument),
-                                client);
+    layoutGrid =
+        new GridWidget(&shownDocument.layout().grid, selectionKeeper(shownDocument), client);
     layoutGrid->setObjectName(QStringLiteral("layoutGrid"));
     layoutGrid->setFont(layoutGridFont());
     layoutGrid->setRangeSelect(true);
