@@ -102,6 +102,7 @@ namespace {
 // The selection's frame, and how far into the cell it reaches (the rest lies outside it).
 constexpr int kSelectionFrameWidth = 5;
 constexpr int kSelectionFrameInside = kSelectionFrameWidth - kSelectionFrameWidth / 2;
+static_assert(kSelectionFrameInside + kSelectionFrameOutside == kSelectionFrameWidth);
 } // namespace
 
 QRect cellTextRect(const QRect &cell) {

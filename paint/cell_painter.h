@@ -20,6 +20,8 @@ struct CellState {
 };
 
 constexpr Color kSelectionFrameColor = 0xFF9933;
+// How far a selected cell's frame reaches past the cell, over its grid line into the next.
+constexpr int kSelectionFrameOutside = 2;
 constexpr Color kKeyFilePresentColor = 0xCCFFCC;
 constexpr Color kKeyFileMissingColor = 0xFFFFFF;
 

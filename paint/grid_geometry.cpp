@@ -37,6 +37,10 @@ int indexAt(const std::vector<int> &sizes, int position) {
 
 } // namespace
 
+int lineEdgePos(const std::vector<int> &sizes, int index) {
+    return saturate(edge(sizes, index));
+}
+
 int colEdgePos(const GridModel &grid, int col) {
     return saturate(edge(grid.colWidths(), col));
 }

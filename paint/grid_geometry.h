@@ -14,6 +14,8 @@ namespace padwright {
 
 int colEdgePos(const GridModel &grid, int col); // colEdgePos(-1) == 0
 int rowEdgePos(const GridModel &grid, int row);
+// The same over sizes of one axis: where line `index` ends, its grid line included.
+int lineEdgePos(const std::vector<int> &sizes, int index);
 
 // The cell's own rectangle, without its grid lines.
 QRect cellRect(const GridModel &grid, int col, int row);

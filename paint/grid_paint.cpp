@@ -60,23 +60,36 @@ void paintGrid(QPainter &canvas, const GridModel &grid, const QRect &area,
     const int right = x[static_cast<size_t>(cols)];
     const int bottom = y[static_cast<size_t>(rows)];
 
-    // Grid lines first: the line right of (below) each cell belongs to that cell.
-    const QColor lineColor = toQColor(kGridLineColor);
-    for (int c = 0; c < cols; ++c)
-        canvas.fillRect(QRect(x[static_cast<size_t>(c) + 1] - L, 0, L, bottom), lineColor);
-    for (int r = 0; r < rows; ++r)
-        canvas.fillRect(QRect(0, y[static_cast<size_t>(r) + 1] - L, right, L), lineColor);
-
     const auto firstAt = [](const std::vector<int> &edges, int position) {
         const auto it = std::upper_bound(edges.begin(), edges.end() - 1, position);
         return std::max(0, static_cast<int>(it - edges.begin()) - 1);
     };
-    const int firstCol = firstAt(x, area.left());
-    const int firstRow = firstAt(y, area.top());
     const GridRect selection = grid.selection();
 
-    for (int r = firstRow; r < rows && y[static_cast<size_t>(r)] <= area.bottom(); ++r) {
-        for (int c = firstCol; c < cols && x[static_cast<size_t>(c)] <= area.right(); ++c) {
+    // Grid lines first, those in the area: the line right of (below) each cell belongs to it.
+    int firstCol = firstAt(x, area.left());
+    int firstRow = firstAt(y, area.top());
+    const QColor lineColor = toQColor(kGridLineColor);
+    const int linesTop = std::max(0, area.top());
+    const int linesHeight = std::min(bottom, area.bottom() + 1) - linesTop;
+    for (int c = firstCol; c < cols && x[static_cast<size_t>(c)] <= area.right(); ++c)
+        if (linesHeight > 0)
+            canvas.fillRect(QRect(x[static_cast<size_t>(c) + 1] - L, linesTop, L, linesHeight),
+                            lineColor);
+    const int linesLeft = std::max(0, area.left());
+    const int linesWidth = std::min(right, area.right() + 1) - linesLeft;
+    for (int r = firstRow; r < rows && y[static_cast<size_t>(r)] <= area.bottom(); ++r)
+        if (linesWidth > 0)
+            canvas.fillRect(QRect(linesLeft, y[static_cast<size_t>(r) + 1] - L, linesWidth, L),
+                            lineColor);
+
+    // Then the cells that meet the area, and the selected ones whose frame reaches into it.
+    const QRect reached = area.adjusted(-kSelectionFrameOutside, -kSelectionFrameOutside,
+                                        kSelectionFrameOutside, kSelectionFrameOutside);
+    firstCol = firstAt(x, reached.left());
+    firstRow = firstAt(y, reached.top());
+    for (int r = firstRow; r < rows && y[static_cast<size_t>(r)] <= reached.bottom(); ++r) {
+        for (int c = firstCol; c < cols && x[static_cast<size_t>(c)] <= reached.right(); ++c) {
             if (c == settings.skipCol && r == settings.skipRow)
                 continue;
             const QRect rect(x[static_cast<size_t>(c)], y[static_cast<size_t>(r)],
@@ -85,6 +98,10 @@ void paintGrid(QPainter &canvas, const GridModel &grid, const QRect &area,
             CellState state;
             state.selected = settings.showSelection && selection.contains(c, r);
             state.focused = settings.hasFocus && c == grid.col() && r == grid.row();
+            const int reach = state.selected ? kSelectionFrameOutside : 0;
+            const QRect owned = rect.adjusted(-reach, -reach, L + reach, L + reach);
+            if (settings.region ? !settings.region->intersects(owned) : !area.intersects(owned))
+                continue;
             if (settings.defaultDrawing)
                 drawDefaultCell(canvas, grid, c, r, rect, state, settings.gridFont);
             if (drawCell)

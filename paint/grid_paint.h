@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 #include <functional>
 
@@ -23,6 +24,9 @@ struct GridPaintSettings {
     bool showSelection = true;
     int skipCol = -1; // a cell the grid leaves alone (the one under an in-place editor)
     int skipRow = -1;
+    // When set, the part of `area` to paint (client pixels, unscrolled): cells outside it are
+    // left alone, but for a selected one whose frame reaches into it.
+    const QRegion *region = nullptr;
 };
 
 // Paints the grid lines, then every cell that meets `area` (client pixels, unscrolled): the

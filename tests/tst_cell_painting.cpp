@@ -4,6 +4,7 @@
 #include "cell_text_cache.h"
 #include "fonts.h"
 #include "grid_geometry.h"
+#include "grid_paint.h"
 #include "grid_widget.h"
 #include "key_cells.h"
 #include "key_files.h"
@@ -441,6 +442,55 @@ private slots:
         QCOMPARE(image.pixel(palette.visualCellRect(2, 1).center()), rgb(PaletteColors[7]));
         QCOMPARE(rgb(PaletteColors[7]), qRgb(0x00, 0xC0, 0xFF));
         QCOMPARE(image.pixel(palette.visualCellRect(4, 1).center()), qRgb(0, 0, 0));
+    }
+
+    // A region painted alone shows what a whole paint shows there: the cells in it, and the
+    // frame of a selected cell just outside it where the frame reaches in.
+    void aRegionIsPaintedAsTheWholeGrid_data() {
+        QTest::addColumn<QRegion>("region");
+        // Cells are 40 x 20 with their grid line: cell (1, 0) spans x 41..80, selected.
+        QTest::newRow("the left neighbour's last pixels") << QRegion(38, 0, 2, 21);
+        QTest::newRow("two columns apart") << (QRegion(0, 0, 41, 42) + QRegion(82, 0, 41, 42));
+        QTest::newRow("a column and a row") << (QRegion(82, 0, 41, 42) + QRegion(0, 21, 123, 21));
+        QTest::newRow("below, the line between") << QRegion(0, 20, 123, 3);
+    }
+    void aRegionIsPaintedAsTheWholeGrid() {
+        QFETCH(QRegion, region);
+        Layout layout;
+        layout.grid.setColCount(3);
+        layout.grid.setRowCount(2);
+        layout.grid.setDefaultColWidth(40);
+        layout.grid.setDefaultRowHeight(20);
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 2; ++r)
+                layout.grid.setCell(c, r, QString::number(c * 2 + r));
+        layout.grid.setSelection(1, 0, 1, 0);
+        const DrawCellHandler draw = [&](QPainter &canvas, int col, int row, QRect rect,
+                                         CellState state) {
+            drawAttributedCell(canvas, layout.grid, col, row, rect, state, layout.props,
+                               layout.attrs, nullptr);
+        };
+        QImage whole(QSize(123, 42), QImage::Format_RGB32);
+        whole.fill(Qt::white);
+        {
+            QPainter canvas(&whole);
+            paintGrid(canvas, layout.grid, whole.rect(), GridPaintSettings(), draw);
+        }
+        // A region of one rectangle is painted as that rectangle too.
+        for (const bool asRegion : {true, false}) {
+            if (!asRegion && region.rectCount() > 1)
+                continue;
+            QImage part = whole;
+            {
+                QPainter canvas(&part);
+                canvas.setClipRegion(region);
+                canvas.fillRect(region.boundingRect(), Qt::magenta);
+                GridPaintSettings settings;
+                settings.region = asRegion ? &region : nullptr;
+                paintGrid(canvas, layout.grid, region.boundingRect(), settings, draw);
+            }
+            QCOMPARE(part, whole);
+        }
     }
 
     // A tall scroll bar painted in bands shows exactly what the style paints whole, at either end

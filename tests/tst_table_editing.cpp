@@ -326,6 +326,26 @@ private slots:
             QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, edge);
             QVERIFY(movePointer(grid->viewport(), edge - QPoint(60, 0)));
         });
+        // The cells past the dragged lines move on the screen; only the lines dragged are
+        // painted again.
+        QTest::newRow("selected columns' border dragged wider, then narrower")
+            << C([](Session &s) { s.select(0, 0, 1, 0); }) << C([](Session &s) {
+                   GridWidget *grid = s.grid();
+                   const QPoint edge(colEdgePos(grid->model(), 1) - 2, 10);
+                   QVERIFY(movePointer(grid->viewport(), edge));
+                   QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, edge);
+                   QVERIFY(movePointer(grid->viewport(), edge + QPoint(25, 0)));
+                   QVERIFY(movePointer(grid->viewport(), edge + QPoint(-40, 0)));
+               });
+        QTest::newRow("selected rows' border dragged taller, then less")
+            << C([](Session &s) { s.select(0, 0, 0, 1); }) << C([](Session &s) {
+                   GridWidget *grid = s.grid();
+                   const QPoint edge(10, rowEdgePos(grid->model(), 1) - 2);
+                   QVERIFY(movePointer(grid->viewport(), edge));
+                   QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, edge);
+                   QVERIFY(movePointer(grid->viewport(), edge + QPoint(0, 30)));
+                   QVERIFY(movePointer(grid->viewport(), edge + QPoint(0, 12)));
+               });
     }
     void theScreenShowsEachChange() {
         QFETCH(std::function<void(Session &)>, prepare);

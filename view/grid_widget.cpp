@@ -16,6 +16,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace padwright {
 
@@ -49,6 +50,70 @@ void GridWidget::select(int anchorCol, int anchorRow, int col, int row) {
 void GridWidget::refresh() {
     updateScrollRanges();
     viewport()->update();
+}
+
+namespace {
+
+// The first and last line whose size differs ({-1, -1}: none).
+std::pair<int, int> changedLines(const std::vector<int> &before, const std::vector<int> &after) {
+    int first = -1;
+    int last = -1;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (before[i] != after[i]) {
+            if (first < 0)
+                first = static_cast<int>(i);
+            last = static_cast<int>(i);
+        }
+    }
+    return {first, last};
+}
+
+} // namespace
+
+void GridWidget::refreshSizes(const GridModel::Geometry &before) {
+    const GridModel &grid = *model_;
+    if (before.colWidths.size() != grid.colWidths().size() ||
+        before.rowHeights.size() != grid.rowHeights().size()) {
+        refresh();
+        return;
+    }
+    const auto [firstCol, lastCol] = changedLines(before.colWidths, grid.colWidths());
+    const auto [firstRow, lastRow] = changedLines(before.rowHeights, grid.rowHeights());
+    if (firstCol < 0 && firstRow < 0)
+        return;
+    if (firstCol >= 0 && firstRow >= 0) { // both axes: every cell may have moved
+        refresh();
+        return;
+    }
+    const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    updateScrollRanges();
+    if (offset != QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()))
+        return; // scrolled by the new range: repainted whole
+    // Only what shows: in a scroll box most of a large table's viewport is out of sight.
+    const QRect view = viewport()->visibleRegion().boundingRect();
+    if (view.isEmpty())
+        return;
+    if (firstCol >= 0) {
+        const int start = colEdgePos(grid, firstCol - 1) - offset.x();
+        const int oldEnd = lineEdgePos(before.colWidths, lastCol) - offset.x();
+        const int newEnd = colEdgePos(grid, lastCol) - offset.x();
+        const int from = std::min(oldEnd, newEnd);
+        if (oldEnd != newEnd && from <= view.right())
+            viewport()->scroll(newEnd - oldEnd, 0,
+                               QRect(from, view.top(), view.right() + 1 - from, view.height()));
+        viewport()->update(
+            QRect(start, view.top(), std::max(oldEnd, newEnd) - start, view.height()) & view);
+    } else {
+        const int start = rowEdgePos(grid, firstRow - 1) - offset.y();
+        const int oldEnd = lineEdgePos(before.rowHeights, lastRow) - offset.y();
+        const int newEnd = rowEdgePos(grid, lastRow) - offset.y();
+        const int from = std::min(oldEnd, newEnd);
+        if (oldEnd != newEnd && from <= view.bottom())
+            viewport()->scroll(0, newEnd - oldEnd,
+                               QRect(view.left(), from, view.width(), view.bottom() + 1 - from));
+        viewport()->update(
+            QRect(view.left(), start, view.width(), std::max(oldEnd, newEnd) - start) & view);
+    }
 }
 
 void GridWidget::init() {
@@ -185,6 +250,11 @@ void GridWidget::paintEvent(QPaintEvent *event) {
     settings.hasFocus = hasFocus();
     settings.skipCol = skipCol_;
     settings.skipRow = skipRow_;
+    // A region of several parts (a dragged column and the selection's row, say) paints only
+    // the cells in them, not every cell of the rectangle around them.
+    const QRegion region = event->region().translated(offset);
+    if (region.rectCount() > 1)
+        settings.region = &region;
     paintGrid(canvas, *model_, area.translated(offset), settings, drawCell_);
 }
 

@@ -44,6 +44,10 @@ public:
     // A grid hears a model it may change; one it only reads is its owner's to follow, who tells
     // the grid: the model changed (its sizes too, maybe), everything repaints.
     void refresh();
+    // The same after only sizes changed, from `before`: when the lines that changed are of one
+    // axis, the cells past them only moved, so their pixels are moved on the screen and only the
+    // changed lines are painted again.
+    void refreshSizes(const GridModel::Geometry &before);
     // The control takes the outer size of its cells, the whole table showing.
     void fitToCells();
 

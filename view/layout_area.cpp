@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace padwright {
 
@@ -42,6 +43,7 @@ LayoutArea::LayoutArea(LayoutModels &models, QWidget *parent) : QWidget(parent),
     layoutGrid =
         new GridWidget(&shownDocument.layout().grid, selectionKeeper(shownDocument), client);
     layoutGrid->setObjectName(QStringLiteral("layoutGrid"));
+    shownGeometry_ = layoutGrid->model().geometry();
     layoutGrid->setFont(layoutGridFont());
     layoutGrid->setRangeSelect(true);
     layoutGrid->setDrawCellHandler(
@@ -85,6 +87,7 @@ LayoutArea::LayoutArea(LayoutModels &models, QWidget *parent) : QWidget(parent),
     onSignal(&models, &LayoutModels::currentDocumentChanged, this, [this](LayoutDocument *shown) {
         layoutGrid->setModel(&shown->layout().grid, selectionKeeper(*shown));
         shownSelection_ = layoutGrid->model().selectionCorners();
+        shownGeometry_ = layoutGrid->model().geometry();
     });
 }
 
@@ -93,14 +96,29 @@ GridWidget::SelectionSetter LayoutArea::selectionKeeper(LayoutDocument &document
 }
 
 void LayoutArea::showSelection() {
-    shownSelection_ = layoutGrid->model().selectionCorners();
-    layoutGrid->viewport()->update();
+    // A cell looks selected or current only inside the selection's range: the old range and the
+    // new one are painted again, with what their frames reach of the cells around.
+    const auto area = [this](const GridModel::Selection &corners) {
+        const int left = std::min(corners.anchorCol, corners.col);
+        const int top = std::min(corners.anchorRow, corners.row);
+        const int right = std::max(corners.anchorCol, corners.col);
+        const int bottom = std::max(corners.anchorRow, corners.row);
+        return layoutGrid->visualCellRect(left, top)
+            .united(layoutGrid->visualCellRect(right, bottom))
+            .adjusted(-kSelectionFrameOutside, -kSelectionFrameOutside, kSelectionFrameOutside,
+                      kSelectionFrameOutside);
+    };
+    const GridModel::Selection shown =
+        std::exchange(shownSelection_, layoutGrid->model().selectionCorners());
+    layoutGrid->viewport()->update(QRegion(area(shown)) + area(shownSelection_));
 }
 
 void LayoutArea::showChange(LayoutDocument::ChangeKinds kinds) {
     // A drag's moves: the sizes as they go, the grid fitted at the drag's end.
+    const GridModel::Geometry before =
+        std::exchange(shownGeometry_, layoutGrid->model().geometry());
     if (kinds & LayoutDocument::PartChanged) {
-        layoutGrid->refresh();
+        layoutGrid->refreshSizes(before);
         return;
     }
     if (!(kinds & LayoutDocument::ContentChanged))

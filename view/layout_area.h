@@ -49,6 +49,7 @@ private:
     ProblemMarkers markers_;
     CellTextCache textCache_;
     GridModel::Selection shownSelection_; // the selection as the grid last painted it
+    GridModel::Geometry shownGeometry_;   // the sizes the grid was last told of
 };
 
 } // namespace padwright
