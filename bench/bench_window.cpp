@@ -199,9 +199,14 @@ void sendMouse(QWidget *to, QEvent::Type type, QPoint at, Qt::MouseButtons butto
     QApplication::sendEvent(to, &event);
 }
 
-// The first column's border dragged a pixel at a time, back and forth: the columns it scales,
-// the grid refitted and the view painted.
-void BM_Window_DragStep(benchmark::State &state) {
+// The first column's border in the first row pressed and the pointer moved back and forth, as a
+// hand moves it. The editor scales the columns between the pressed cell and the one under the
+// pointer by the pointer's travel against the whole table's width, so a step of 8 pixels here
+// stretches the selection over the next column and changes no size: most steps of a drag are
+// such. In the resizing row the pointer travels far enough that the sizes change at every step,
+// the pressed column by 8 pixels as the QTableWidget's below (36 pixels of travel to the
+// column's pixel), and with it every column the selection reaches.
+void dragSteps(benchmark::State &state, bool resizing) {
     EditorWindow editor(windowSize(state));
     QWidget *viewport = editor.grid()->viewport();
     const QPoint border(colEdgePos(editor.grid()->model(), 0) - 2, 10);
@@ -214,18 +219,29 @@ void BM_Window_DragStep(benchmark::State &state) {
         state.SkipWithError("no drag");
         return;
     }
+    const int travel = resizing ? (8 * editor.grid()->width() + 35) / 36 : 8;
     int step = 0;
+    int farWidth = 0;
     for (auto _ : state) {
-        sendMouse(viewport, QEvent::MouseMove, border + QPoint(step % 2 ? 0 : 8, 0),
+        sendMouse(viewport, QEvent::MouseMove, border + QPoint(step % 2 ? 0 : travel, 0),
                   Qt::LeftButton);
         settle();
+        if (step == 0)
+            farWidth = editor.grid()->model().colWidth(0);
         ++step;
     }
-    state.counters["width0"] = editor.grid()->model().colWidth(0);
+    state.counters["far_width0"] = farWidth; // 36 when no size changed, 44 when resizing
     sendMouse(viewport, QEvent::MouseButtonRelease, border, Qt::NoButton);
     settle();
 }
-void BM_Table_DragStep(benchmark::State &state) {
+void BM_Window_DragStep(benchmark::State &state) {
+    dragSteps(state, false);
+}
+void BM_Window_DragStepResizing(benchmark::State &state) {
+    dragSteps(state, true);
+}
+// A column of the QTableWidget resized by 8 pixels and back, as its header's drag does.
+void tableDragSteps(benchmark::State &state) {
     EditorWindow editor(windowSize(state));
     TableWindow table(editorViewport(editor));
     QHeaderView *header = table.table->horizontalHeader();
@@ -235,6 +251,12 @@ void BM_Table_DragStep(benchmark::State &state) {
         settle();
         ++step;
     }
+}
+void BM_Table_DragStep(benchmark::State &state) {
+    tableDragSteps(state);
+}
+void BM_Table_DragStepResizing(benchmark::State &state) {
+    tableDragSteps(state);
 }
 
 void sendKey(QWidget *to, Qt::Key key, const QString &text) {
@@ -345,6 +367,7 @@ void BM_Table_Paste100x100(benchmark::State &state) {
 PW_WINDOW_BENCH(RepaintAfterAChange);
 PW_WINDOW_BENCH(ScrollStep);
 PW_WINDOW_BENCH(DragStep);
+PW_WINDOW_BENCH(DragStepResizing);
 PW_WINDOW_BENCH(TypedCharacterEcho);
 PW_WINDOW_BENCH(Paste100x100);
 
