@@ -313,35 +313,71 @@ void BM_Table_TypedCharacterEcho(benchmark::State &state) {
 
 // 100 x 100 cells pasted over the table at its first cell (our own form, texts and colours), as
 // one step, then painted.
-void BM_Window_Paste100x100(benchmark::State &state) {
+// A 100 x 100 paste into the editor's table, one step. Pasted again and again, the block is
+// what the table holds after the first time; in the changing row two blocks take turns, so
+// that every paste changes every text (the clipboard is set outside the timing).
+QMimeData *copyOf(const QMimeData &data) {
+    auto *copy = new QMimeData;
+    for (const QString &format : data.formats())
+        copy->setData(format, data.data(format));
+    return copy;
+}
+void pasteSteps(benchmark::State &state, bool changing) {
     EditorWindow editor(windowSize(state));
     const Layout &layout = editor.models->document().layout();
-    CellBlock block = copyBlock(layout, GridRect{0, 0, kCells - 1, kCells - 1});
-    for (QString &text : block.texts)
-        text += u'p';
-    QApplication::clipboard()->setMimeData(cellsToMimeData(block));
+    std::unique_ptr<QMimeData> blocks[2];
+    for (const char16_t mark : {u'p', u'q'}) {
+        CellBlock block = copyBlock(layout, GridRect{0, 0, kCells - 1, kCells - 1});
+        for (QString &text : block.texts)
+            text += mark;
+        blocks[mark == u'p' ? 0 : 1].reset(cellsToMimeData(block));
+    }
+    QApplication::clipboard()->setMimeData(copyOf(*blocks[0]));
     editor.grid()->select(0, 0, 0, 0);
     settle();
+    int step = 0;
     for (auto _ : state) {
+        if (changing) {
+            state.PauseTiming();
+            QApplication::clipboard()->setMimeData(copyOf(*blocks[step % 2]));
+            state.ResumeTiming();
+        }
         editor.window->findChild<TableCommands *>()->paste();
         settle();
+        ++step;
     }
+}
+void BM_Window_Paste100x100(benchmark::State &state) {
+    pasteSteps(state, false);
+}
+void BM_Window_Paste100x100Changing(benchmark::State &state) {
+    pasteSteps(state, true);
 }
 // The same done to the QTableWidget as a program built on it would: the clipboard's
 // tab-separated text read, the items' texts, colours set, the pasted cells selected.
-void BM_Table_Paste100x100(benchmark::State &state) {
+void tablePasteSteps(benchmark::State &state, bool changing) {
     EditorWindow editor(windowSize(state));
     TableWindow table(editorViewport(editor));
-    QStringList lines;
-    for (int r = 0; r < kCells; ++r) {
-        QStringList texts;
-        for (int c = 0; c < kCells; ++c)
-            texts << cellText(c, r) + u'p';
-        lines << texts.join(u'\t');
+    QString blocks[2];
+    for (const char16_t mark : {u'p', u'q'}) {
+        QStringList lines;
+        for (int r = 0; r < kCells; ++r) {
+            QStringList texts;
+            for (int c = 0; c < kCells; ++c)
+                texts << cellText(c, r) + mark;
+            lines << texts.join(u'\t');
+        }
+        blocks[mark == u'p' ? 0 : 1] = lines.join(u'\n') + u'\n';
     }
-    QApplication::clipboard()->setText(lines.join(u'\n') + u'\n');
+    QApplication::clipboard()->setText(blocks[0]);
     settle();
+    int step = 0;
     for (auto _ : state) {
+        if (changing) {
+            state.PauseTiming();
+            QApplication::clipboard()->setText(blocks[step % 2]);
+            state.ResumeTiming();
+        }
         const QStringList rows = QApplication::clipboard()->text().split(u'\n');
         for (int r = 0; r < kCells && r < rows.size(); ++r) {
             const QStringList texts = rows[r].split(u'\t');
@@ -355,7 +391,14 @@ void BM_Table_Paste100x100(benchmark::State &state) {
         table.table->setRangeSelected(QTableWidgetSelectionRange(0, 0, kCells - 1, kCells - 1),
                                       true);
         settle();
+        ++step;
     }
+}
+void BM_Table_Paste100x100(benchmark::State &state) {
+    tablePasteSteps(state, false);
+}
+void BM_Table_Paste100x100Changing(benchmark::State &state) {
+    tablePasteSteps(state, true);
 }
 
 } // namespace
@@ -370,5 +413,6 @@ PW_WINDOW_BENCH(DragStep);
 PW_WINDOW_BENCH(DragStepResizing);
 PW_WINDOW_BENCH(TypedCharacterEcho);
 PW_WINDOW_BENCH(Paste100x100);
+PW_WINDOW_BENCH(Paste100x100Changing);
 
 #include "widget_bench_main.h"
