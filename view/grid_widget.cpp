@@ -93,27 +93,26 @@ void GridWidget::refreshSizes(const GridModel::Geometry &before) {
     const QRect view = viewport()->visibleRegion().boundingRect();
     if (view.isEmpty())
         return;
-    if (firstCol >= 0) {
-        const int start = colEdgePos(grid, firstCol - 1) - offset.x();
-        const int oldEnd = lineEdgePos(before.colWidths, lastCol) - offset.x();
-        const int newEnd = colEdgePos(grid, lastCol) - offset.x();
-        const int from = std::min(oldEnd, newEnd);
-        if (oldEnd != newEnd && from <= view.right())
-            viewport()->scroll(newEnd - oldEnd, 0,
-                               QRect(from, view.top(), view.right() + 1 - from, view.height()));
-        viewport()->update(
-            QRect(start, view.top(), std::max(oldEnd, newEnd) - start, view.height()) & view);
-    } else {
-        const int start = rowEdgePos(grid, firstRow - 1) - offset.y();
-        const int oldEnd = lineEdgePos(before.rowHeights, lastRow) - offset.y();
-        const int newEnd = rowEdgePos(grid, lastRow) - offset.y();
-        const int from = std::min(oldEnd, newEnd);
-        if (oldEnd != newEnd && from <= view.bottom())
-            viewport()->scroll(0, newEnd - oldEnd,
-                               QRect(view.left(), from, view.width(), view.bottom() + 1 - from));
-        viewport()->update(
-            QRect(view.left(), start, view.width(), std::max(oldEnd, newEnd) - start) & view);
+    // Along the axis whose lines changed: where they start, where they ended and end now.
+    const bool cols = firstCol >= 0;
+    const std::vector<int> &was = cols ? before.colWidths : before.rowHeights;
+    const std::vector<int> &now = cols ? grid.colWidths() : grid.rowHeights();
+    const int shift = cols ? offset.x() : offset.y();
+    const int start = lineEdgePos(now, (cols ? firstCol : firstRow) - 1) - shift;
+    const int oldEnd = lineEdgePos(was, cols ? lastCol : lastRow) - shift;
+    const int newEnd = lineEdgePos(now, cols ? lastCol : lastRow) - shift;
+    const int viewEnd = cols ? view.right() + 1 : view.bottom() + 1;
+    // The part [from, to) of the axis, across the view.
+    const auto across = [&](int from, int to) {
+        return cols ? QRect(from, view.top(), to - from, view.height())
+                    : QRect(view.left(), from, view.width(), to - from);
+    };
+    const int movedFrom = std::min(oldEnd, newEnd);
+    if (oldEnd != newEnd && movedFrom < viewEnd) {
+        const int by = newEnd - oldEnd;
+        viewport()->scroll(cols ? by : 0, cols ? 0 : by, across(movedFrom, viewEnd));
     }
+    viewport()->update(across(start, std::max(oldEnd, newEnd)) & view);
 }
 
 void GridWidget::init() {
