@@ -79,9 +79,7 @@ void GridModel::setCell(int col, int row, const QString &text) {
     if (col < 0 || row < 0)
         throw gridIndexError();
     const quint64 key = cellKey(col, row);
-    // Looked up before writing: an equal text leaves the map shared with a history's copy.
-    const auto it = texts_.constFind(key);
-    if (text.isEmpty() ? it == texts_.cend() : it != texts_.cend() && *it == text)
+    if (holds(key, text))
         return;
     touch(key);
     if (text.isEmpty())
@@ -175,9 +173,7 @@ void GridModel::assign(const GridModel &other) {
 void GridModel::setCellTexts(const std::vector<CellText> &cells) {
     bool changed = false;
     for (const CellText &cell : cells) {
-        // Only what differs is written: a paste of what is there already copies no map.
-        const auto it = texts_.constFind(cell.key);
-        if (cell.text.isEmpty() ? it == texts_.cend() : it != texts_.cend() && *it == cell.text)
+        if (holds(cell.key, cell.text))
             continue;
         touch(cell.key);
         if (cell.text.isEmpty())
@@ -194,6 +190,13 @@ void GridModel::setTexts(TextMap texts) {
     texts_ = std::move(texts);
     touchAll();
     emit cellsChanged();
+}
+
+bool GridModel::holds(quint64 key, const QString &text) const {
+    // Looked up without writing: an equal text leaves the map shared with a history's copy, so
+    // a paste of what is there already copies no map.
+    const auto it = texts_.constFind(key);
+    return text.isEmpty() ? it == texts_.cend() : it != texts_.cend() && *it == text;
 }
 
 void GridModel::touch(quint64 key) {

@@ -140,6 +140,7 @@ signals:
 
 private:
     void clampSelection();
+    bool holds(quint64 key, const QString &text) const; // the cell has that text (empty: none)
     void touch(quint64 key);
     void touchAll();
 
