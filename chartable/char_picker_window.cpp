@@ -7,6 +7,7 @@
 #include "error_box.h"
 #include "fonts.h"
 #include "grid_geometry.h"
+#include "push_button.h"
 
 #include <QPushButton>
 #include <QStyle>
@@ -65,7 +66,7 @@ void CharPickerWindow::fitToTable() {
 
 void CharPickerWindow::showEvent(QShowEvent *event) {
     if (cancelButton->icon().isNull())
-        cancelButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+        cancelButton->setIcon(dialogButtonIcon(QStyle::SP_DialogCancelButton, cancelButton));
     guarded([this] { fitToTable(); });
     // Centred over the main window the first time, then where it was last.
     if (!placed_) {

@@ -48,7 +48,7 @@ ToolPanel::ToolPanel(QWidget *parent) : QWidget(parent) {
                                    "ードで複数のセルが選択できます。"));
     closeButton = placeButton(this, "closeButton", QStringLiteral("閉じる(&C)"),
                               QRect(175, 134, 90, 36), QStringLiteral("プログラムを終了します。"));
-    closeButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    closeButton->setIcon(dialogButtonIcon(QStyle::SP_DialogCloseButton, closeButton));
 
     // At its design height (the window's 626 pixels less the status bar's 31), so the pages keep
     // their anchors as the window grows.

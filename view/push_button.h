@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QIcon>
 #include <QPushButton>
 #include <QRect>
 #include <QString>
+#include <QStyle>
 
 namespace padwright {
 
@@ -10,5 +12,11 @@ namespace padwright {
 // hover hint; Enter never presses it by default.
 QPushButton *placeButton(QWidget *parent, const char *name, const QString &caption,
                          const QRect &geometry, const QString &hint = QString());
+
+// The stock icon of a dialog's close or cancel button. Off Windows it is Qt's own image of it,
+// on every desktop, read without the image plugins: asked for the stock icon, the style has
+// every plugin loaded to tell the file's format, the first picture's one use of them. Any other
+// icon, and any image that cannot be read, is the style's.
+QIcon dialogButtonIcon(QStyle::StandardPixmap which, const QWidget *widget);
 
 } // namespace padwright
