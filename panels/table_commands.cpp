@@ -142,9 +142,12 @@ TableCommands::TableCommands(LayoutModels &models, GridWidget *grid, const DragS
         setHint(menu, action->statusTip());
         emit hintChanged(action->statusTip());
     });
-    connect(menu, &QMenu::aboutToShow, this, &TableCommands::updateEnabled);
+    connect(menu, &QMenu::aboutToShow, this, [this] {
+        updateEnabled();
+        updatePasteEnabled();
+    });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
-            &TableCommands::updateEnabled);
+            &TableCommands::updatePasteEnabled);
     // What can apply follows the shown document: its changes, its selection, its history, and
     // which document is shown.
     for (LayoutDocument *document : models_.documents()) {
@@ -224,12 +227,6 @@ void TableCommands::updateEnabled() {
     setReason(moveColsRightAction, s.right >= grid.colCount() - 1
                                        ? QStringLiteral("最後の列は右へ移せません")
                                        : QString());
-    const QMimeData *clipboard = QApplication::clipboard()->mimeData();
-    const bool pastable = clipboard && (clipboard->hasText() || clipboard->hasHtml() ||
-                                        clipboard->hasFormat(QString::fromLatin1(kCellsMimeType)));
-    for (QAction *paste : {pasteAction, pasteTextsAction})
-        setReason(paste, pastable ? QString()
-                                  : QStringLiteral("クリップボードに貼り付けるものがありません"));
     setReason(undoAction, models_.document().canUndo()
                               ? QString()
                               : QStringLiteral("元に戻す操作がありません"));
@@ -245,6 +242,15 @@ void TableCommands::updateEnabled() {
         withKeys(named(QStringLiteral("元に戻す"), history.undoText()), QKeySequence::Undo));
     redoAction->setText(withKeys(named(QStringLiteral("やり直し"), history.redoText()),
                                  QKeySequence(Qt::CTRL | Qt::Key_Y)));
+}
+
+void TableCommands::updatePasteEnabled() {
+    const QMimeData *clipboard = QApplication::clipboard()->mimeData();
+    const bool pastable = clipboard && (clipboard->hasText() || clipboard->hasHtml() ||
+                                        clipboard->hasFormat(QString::fromLatin1(kCellsMimeType)));
+    for (QAction *paste : {pasteAction, pasteTextsAction})
+        setReason(paste, pastable ? QString()
+                                  : QStringLiteral("クリップボードに貼り付けるものがありません"));
 }
 
 void TableCommands::editTable(const QString &name, const std::function<void(Layout &)> &change) {

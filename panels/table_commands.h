@@ -68,8 +68,14 @@ public:
     void selectWholeRows();
     void selectWholeColumns();
 
-    // Each command enabled or not for the selection and the counts as they are now.
+    // Each command enabled or not for the selection and the counts as they are now; the two
+    // pastes are left as the clipboard last told.
     void updateEnabled();
+    // The two pastes enabled or not for what the clipboard holds now. Asked when it changes and
+    // when the menu opens, and by the window once its first picture is out: on X11 the first
+    // question is a round trip to the program that holds the clipboard, and loads every image
+    // plugin to list the formats.
+    void updatePasteEnabled();
     void openMenu(QPoint globalPosition);
 
 signals:

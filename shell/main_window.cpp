@@ -252,9 +252,12 @@ void MainWindow::showEvent(QShowEvent *event) {
         models_.mainDocument().startAfresh();
         updateTitle();
     });
-    // Once the window's first picture is out: work a crashed editor left is offered back, this
-    // one's kept.
-    afterFirstPicture(*this, [this] { guarded([this] { startRecovery(); }); });
+    // Once the window's first picture is out: whether the clipboard holds anything to paste,
+    // and work a crashed editor left is offered back, this one's kept.
+    afterFirstPicture(*this, [this] {
+        guarded([this] { tableCommands_->updatePasteEnabled(); });
+        guarded([this] { startRecovery(); });
+    });
 }
 
 void MainWindow::startRecovery() {
