@@ -7,6 +7,7 @@
 #include "key_cells.h"
 #include "key_files.h"
 #include "push_button.h"
+#include "unthreaded_style.h"
 
 #include <QPushButton>
 #include <QStyle>
@@ -57,6 +58,12 @@ ToolPanel::ToolPanel(QWidget *parent) : QWidget(parent) {
     toolPages->setObjectName(QStringLiteral("toolPages"));
     toolPages->setGeometry(17, 176, 249, 413);
     anchorToParent(toolPages, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+#ifndef Q_OS_WIN
+    // Its tall frame would otherwise start the painter's threads before the first picture.
+    // Windows' own style draws it through buffers of its theme: drawing it small and stretched
+    // would only repeat them.
+    paintUnthreaded(toolPages);
+#endif
     const auto page = [this](const char *name, const QString &caption) {
         auto *sheet = new QWidget;
         sheet->setObjectName(QString::fromUtf8(name));

@@ -1,5 +1,4 @@
 // The painters and the grid widget as a person sees them: pixels of grab().
-#include "banded_scroll_bar.h"
 #include "cell_painter.h"
 #include "cell_text_cache.h"
 #include "fonts.h"
@@ -12,6 +11,7 @@
 #include "layout_text.h"
 #include "layouts.h"
 #include "system_colors.h"
+#include "unthreaded_style.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,6 +21,8 @@
 #include <QProxyStyle>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOption>
+#include <QTabWidget>
 #include <QTest>
 
 #include <memory>
@@ -505,7 +507,7 @@ private slots:
                 QProxyStyle::drawComplexControl(control, option, painter, widget);
             }
         };
-        BandedScrollBarStyle banded;
+        UnthreadedStyle banded;
         auto *recorder = new Recorder; // the banded style's own
         banded.setBaseStyle(recorder);
         QScrollBar plain(Qt::Vertical);
@@ -526,6 +528,65 @@ private slots:
                     QVERIFY2(rows < 96, qPrintable(QStringLiteral("a band of %1 rows").arg(rows)));
             }
         }
+    }
+
+    // A tab widget's frame drawn small and stretched shows exactly what the style paints whole,
+    // with the pages and tabs over it, at any size and whichever tab is in front, and nothing is
+    // drawn at its full size. A frame that does not stretch is drawn whole.
+    void aStretchedTabFrameIsTheStylesOwnFrame() {
+        struct Recorder : QProxyStyle {
+            mutable QList<QSize> devices; // of each drawing of a frame
+            bool gap = false;             // a frame that does not stretch: a notch at its middle
+            void drawPrimitive(PrimitiveElement element, const QStyleOption *option,
+                               QPainter *painter, const QWidget *widget) const override {
+                QProxyStyle::drawPrimitive(element, option, painter, widget);
+                if (element != PE_FrameTabWidget)
+                    return;
+                devices << QSize(painter->device()->width(), painter->device()->height());
+                if (gap)
+                    painter->fillRect(QRect(option->rect.center(), QSize(1, 1)), Qt::red);
+            }
+        };
+        UnthreadedStyle unthreaded;
+        auto *recorder = new Recorder; // the unthreaded style's own
+        unthreaded.setBaseStyle(recorder);
+        QTabWidget plain;
+        QTabWidget tabs;
+        tabs.setStyle(&unthreaded);
+        plain.setStyle(recorder);
+        for (QTabWidget *each : {&plain, &tabs})
+            for (const QString &caption :
+                 {QStringLiteral("セル設定"), QStringLiteral("表設定"), QStringLiteral("Help")})
+                each->addTab(new QWidget, caption);
+        for (QTabWidget *each : {&plain, &tabs}) {
+            each->show(); // laid out, as on the screen
+            QVERIFY(QTest::qWaitForWindowExposed(each));
+        }
+        const int small = UnthreadedStyle::kSmallFrame;
+        for (const QSize size :
+             {QSize(249, 413), QSize(60, 1033), QSize(700, 80), QSize(200, 50)}) {
+            for (const int current : {0, 2}) {
+                for (QTabWidget *each : {&plain, &tabs}) {
+                    each->resize(size);
+                    each->setCurrentIndex(current);
+                }
+                const QImage whole = plain.grab().toImage();
+                recorder->devices.clear();
+                QCOMPARE(tabs.grab().toImage(), whole);
+                QVERIFY(!recorder->devices.isEmpty());
+                for (const QSize device : std::as_const(recorder->devices))
+                    QVERIFY2(device.width() <= small + 1 && device.height() <= small + 1,
+                             qPrintable(QStringLiteral("a frame drawn on %1 x %2")
+                                            .arg(device.width())
+                                            .arg(device.height())));
+            }
+        }
+        recorder->gap = true;
+        tabs.resize(249, 413);
+        plain.resize(249, 413);
+        recorder->devices.clear();
+        QCOMPARE(tabs.grab().toImage(), plain.grab().toImage());
+        QCOMPARE(recorder->devices.last(), QSize(249, 413));
     }
 
     void fittingGivesTheExtent_data() {

@@ -24,20 +24,21 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <memory>
-
 
 using namespace padwright;
 
@@ -76,6 +77,50 @@ class ShellStartupTest : public QObject {
 private slots:
     void initTestCase() { installPaletteSystemColors(); }
 
+#ifdef Q_OS_LINUX
+    // The first picture needs neither Qt's image plugins nor its painting threads: the editor's
+    // own buttons read their images as the format they are, and its tall frames are painted in
+    // bands. The first test of the process, so that nothing before it loaded or started either.
+    void theFirstPictureLoadsNoImagePluginAndStartsNoThread() {
+        // Threads of Qt's pools, as the system names them: the painter's among them.
+        const auto pooledThreads = [] {
+            int pooled = 0;
+            const QDir tasks(QStringLiteral("/proc/self/task"));
+            for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+                if (name.open(QIODevice::ReadOnly) && name.readAll().startsWith("Thread (pooled)"))
+                    ++pooled;
+            }
+            return pooled;
+        };
+        const auto imagePlugins = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            if (!maps.open(QIODevice::ReadOnly))
+                return QStringLiteral("(unreadable)");
+            QStringList loaded;
+            for (const QByteArray &line : maps.readAll().split('\n'))
+                if (line.contains("/imageformats/"))
+                    loaded << QString::fromLocal8Bit(line.mid(line.lastIndexOf(' ') + 1));
+            return loaded.join(QLatin1Char(' '));
+        };
+        QCOMPARE(imagePlugins(), QString());
+        QCOMPARE(pooledThreads(), 0);
+        QTemporaryDir dir;
+        Editor editor(dir.path());
+        editor.start();
+        editor.mainWindow->repaint(); // painted whole, now
+        QCOMPARE(imagePlugins(), QString());
+        QCOMPARE(pooledThreads(), 0);
+        // The close button shows the style's own image, pixel for pixel, in every state.
+        auto *close = editor.find<QPushButton>("closeButton");
+        const QIcon stock = close->style()->standardIcon(QStyle::SP_DialogCloseButton);
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active})
+            for (const int size : {16, 32})
+                QCOMPARE(close->icon().pixmap(size, mode).toImage(),
+                         stock.pixmap(size, mode).toImage());
+    }
+#endif
+
     void firstStart() {
         QTemporaryDir dir;
         Editor editor(dir.path());
@@ -113,8 +158,8 @@ private slots:
 
         // What a user who changed nothing finds in the settings file.
         const QStringList expected =
-            settingsLines(QDir::toNativeSeparators(editor.paths().defaultDataFolder), kFirstColors, memo,
-                          fixtureUtf8Lines("default_keypad_written.utf8.txt"));
+            settingsLines(QDir::toNativeSeparators(editor.paths().defaultDataFolder), kFirstColors,
+                          memo, fixtureUtf8Lines("default_keypad_written.utf8.txt"));
         QCOMPARE(loadTextFile(editor.paths().settingsFile), expected);
         QCOMPARE(fixtureBytesOf(editor.paths().settingsFile), encodeTextLines(expected));
     }
@@ -229,9 +274,9 @@ private slots:
         QCOMPARE(boxes.boxes[0].text, errorBoxText(message) + kBackupNote);
         QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
         QVERIFY(editor.mainWindow->isVisible());
-        QCOMPARE(editor.find<QLineEdit>("dataFolderEdit")->text(),
-                 QDir::toNativeSeparators(folder.isEmpty() ? editor.paths().defaultDataFolder
-                                                           : folder));
+        QCOMPARE(
+            editor.find<QLineEdit>("dataFolderEdit")->text(),
+            QDir::toNativeSeparators(folder.isEmpty() ? editor.paths().defaultDataFolder : folder));
         QCOMPARE(editor.mainWindow->customColors(), colors);
         QCOMPARE(editor.find<QPlainTextEdit>("memo")->toPlainText(), memo);
         // Neither layout was read: design grids, zero table values, the creation reset only.
@@ -300,10 +345,10 @@ private slots:
         ErrorBoxes boxes;
         editor.start();
         QTRY_COMPARE(boxes.boxes.size(), 1);
-        QVERIFY2(
-            boxes.boxes[0].text.startsWith(
-                QStringLiteral("ファイル %1 は開けません。").arg(QDir::toNativeSeparators(editor.paths().startupKeyFile))),
-            qPrintable(boxes.boxes[0].text));
+        QVERIFY2(boxes.boxes[0].text.startsWith(
+                     QStringLiteral("ファイル %1 は開けません。")
+                         .arg(QDir::toNativeSeparators(editor.paths().startupKeyFile))),
+                 qPrintable(boxes.boxes[0].text));
         // The character table was read; the main layout was not.
         QCOMPARE(editor.models->charTable().props.rowCount, 5);
         QCOMPARE(editor.models->mainDocument().layout().props, TableProps{});
@@ -346,7 +391,8 @@ private slots:
 
         QCOMPARE(boxes.boxes.size(), 1);
         QVERIFY(boxes.boxes[0].text.startsWith(
-            QStringLiteral("ファイル \"%1\" を作成できません。").arg(QDir::toNativeSeparators(editor.paths().settingsFile))));
+            QStringLiteral("ファイル \"%1\" を作成できません。")
+                .arg(QDir::toNativeSeparators(editor.paths().settingsFile))));
         QCOMPARE(asked, QStringLiteral("設定ファイルを書き込めませんでした。メモと文字表の変更は"
                                        "失われます。書き込まずに終了しますか"));
         QCOMPARE(fixtureBytesOf(editor.paths().settingsFile), oldBytes);
@@ -371,8 +417,8 @@ private slots:
         QTemporaryDir dir;
         Editor editor(dir.path());
         const QString backup = editor.paths().settingsFile + ".bak";
-        saveTextFile(backup, settingsLines("/stored/", kFirstColors, {"kept memo"},
-                                           defaultLayoutLines()));
+        saveTextFile(backup,
+                     settingsLines("/stored/", kFirstColors, {"kept memo"}, defaultLayoutLines()));
         const QByteArray backupBytes = fixtureBytesOf(backup);
         QString told;
         whenBoxNamed("SettingsFromBackupBox", [&](QWidget *widget) {
@@ -438,7 +484,8 @@ private slots:
         QVERIFY(asked);
         QCOMPARE(boxes.boxes.size(), 2);
         QVERIFY(boxes.boxes[1].text.startsWith(
-            QStringLiteral("ファイル \"%1\" を作成できません。").arg(QDir::toNativeSeparators(editor.paths().settingsFile))));
+            QStringLiteral("ファイル \"%1\" を作成できません。")
+                .arg(QDir::toNativeSeparators(editor.paths().settingsFile))));
         QVERIFY(QFileInfo(editor.paths().settingsFile).isDir());
     }
 

@@ -1,7 +1,7 @@
 #include "layout_area.h"
 
 #include "background_scale.h"
-#include "banded_scroll_bar.h"
+#include "unthreaded_style.h"
 #include "cell_painter.h"
 #include "fonts.h"
 #include "grid_widget.h"
@@ -30,7 +30,7 @@ LayoutArea::LayoutArea(LayoutModels &models, QWidget *parent) : QWidget(parent),
 #ifndef Q_OS_WIN
     // Repainted at every scroll step. Windows' own style draws its bars through buffers of its
     // theme, which banding would only repeat.
-    paintInBands(layoutScroll->verticalScrollBar());
+    paintUnthreaded(layoutScroll->verticalScrollBar());
 #endif
     setHint(layoutScroll, QStringLiteral("表中でダブルクリックで文字選択が出ます。"));
     auto *fill = new QVBoxLayout(this);
