@@ -5,8 +5,10 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPair>
+#include <QRawFont>
 
 #include <algorithm>
+#include <functional>
 
 namespace padwright {
 
@@ -30,6 +32,19 @@ constexpr double kFirstLineRatio = 1.45;
 int lineAt(QFont font, int size) {
     font.setPixelSize(size);
     return QFontMetrics(font).height();
+}
+
+// The largest size up to `height` whose line fits (1 if none does), from `size`, whose line is
+// `line`, by the lines `lineAt` tells.
+int largestFitting(int height, int size, int line, const std::function<int(int)> &lineAt) {
+    if (line > height) {
+        while (size > 1 && line > height)
+            line = lineAt(--size);
+        return size;
+    }
+    while (size < height && lineAt(size + 1) <= height)
+        ++size;
+    return size;
 }
 
 // The face a family stands for, spelt as the font database spells it: a substitution comes back
@@ -60,20 +75,28 @@ QFont fontOfHeight(const QString &family, int height) {
     // measurement, of the next size, proves it the largest.
     double &ratio =
         lineRatios().insert(family, lineRatios().value(family, kFirstLineRatio)).value();
-    int size = std::clamp(static_cast<int>((height + 0.5) / ratio), 1, std::max(1, height));
-    int line = lineAt(font, size);
-    if (line > height) {
-        while (size > 1 && line > height)
-            line = lineAt(font, --size);
-    } else {
-        while (size < height) {
-            const int next = lineAt(font, size + 1);
-            if (next > height)
-                break;
-            ++size;
-            line = next;
-        }
+    const int guess = std::clamp(static_cast<int>((height + 0.5) / ratio), 1, std::max(1, height));
+    const int guessLine = lineAt(font, guess);
+    const auto measured = [&font](int size) { return lineAt(font, size); };
+    // The sizes around the guess are measured on copies of its loaded face at other sizes, a
+    // twentieth of the cost of loading the face at each, as long as the copy's line is the
+    // font's at the guess and at the size found; else every size is measured on the font.
+    QFont guessed = font;
+    guessed.setPixelSize(guess);
+    QRawFont copy = QRawFont::fromFont(guessed);
+    const auto copied = [&copy](int size) {
+        copy.setPixelSize(size);
+        return qRound(copy.ascent()) + qRound(copy.descent());
+    };
+    int size = 0;
+    if (copy.isValid() && copied(guess) == guessLine) {
+        size = largestFitting(height, guess, guessLine, copied);
+        if (size != guess && copied(size) != lineAt(font, size))
+            size = 0;
     }
+    if (size == 0)
+        size = largestFitting(height, guess, guessLine, measured);
+    const int line = size == guess ? guessLine : lineAt(font, size);
     ratio = static_cast<double>(std::max(line, 1)) / size;
     font.setPixelSize(size);
     fontsOfHeight().insert(key, font);
