@@ -6,6 +6,7 @@
 // library loaded into the program reports on standard error. ProcessLog_*: the same, told by
 // Qt's own painting log instead, as the figures were taken before; the log writes a line for
 // every widget painted, so it costs a window of many widgets more than an empty one.
+// ProcessX11_*: the same on the X display the benchmark runs under (xvfb-run).
 // InProcess_*: the windows alone, inside one running application (what the editor's own code
 // costs).
 #include "char_picker_window.h"
@@ -72,12 +73,20 @@ void BM_EmptyWindowStartup(benchmark::State &state) {
 }
 
 enum class FlushSignal { Marker, PaintingLog };
+// Offscreen: no window system at all. X11: the display the benchmark runs on (an X server, as a
+// desktop has), with what a program meets there: the X connection, the clipboard's owner, the
+// accessibility bus.
+enum class Platform { Offscreen, X11 };
 
 // Seconds from starting the program to its first flushed paint; -1 when it never paints.
-double secondsToFirstPaint(const QString &program, const QString &home, FlushSignal signal) {
+double secondsToFirstPaint(const QString &program, const QString &home, FlushSignal signal,
+                           Platform platform) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (platform == Platform::Offscreen)
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    else
+        env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("HOME", home);
     QByteArray told;
     if (signal == FlushSignal::Marker) {
@@ -122,10 +131,15 @@ const ProgramHome &homeFor(const QString &program) {
     return *home;
 }
 
-void runProcess(benchmark::State &state, const QString &program, FlushSignal signal) {
+void runProcess(benchmark::State &state, const QString &program, FlushSignal signal,
+                Platform platform = Platform::Offscreen) {
+    if (platform == Platform::X11 && qEnvironmentVariableIsEmpty("DISPLAY")) {
+        state.SkipWithError("no X display");
+        return;
+    }
     const ProgramHome &home = homeFor(program);
     for (auto _ : state) {
-        const double seconds = secondsToFirstPaint(home.program, home.dir.path(), signal);
+        const double seconds = secondsToFirstPaint(home.program, home.dir.path(), signal, platform);
         if (seconds < 0) {
             state.SkipWithError("the program never painted");
             break;
@@ -142,6 +156,12 @@ void BM_Process_EmptyWindowStartup(benchmark::State &state) {
 }
 void BM_Process_TextWindowStartup(benchmark::State &state) {
     runProcess(state, PW_TEXT_WINDOW, FlushSignal::Marker);
+}
+void BM_ProcessX11_EditorStartup(benchmark::State &state) {
+    runProcess(state, PW_EDITOR, FlushSignal::Marker, Platform::X11);
+}
+void BM_ProcessX11_TextWindowStartup(benchmark::State &state) {
+    runProcess(state, PW_TEXT_WINDOW, FlushSignal::Marker, Platform::X11);
 }
 void BM_ProcessLog_EditorStartup(benchmark::State &state) {
     runProcess(state, PW_EDITOR, FlushSignal::PaintingLog);
@@ -164,6 +184,8 @@ void asSingleStarts(benchmark::internal::Benchmark *startUp) {
 BENCHMARK(BM_Process_EditorStartup)->Apply(asSingleStarts);
 BENCHMARK(BM_Process_EmptyWindowStartup)->Apply(asSingleStarts);
 BENCHMARK(BM_Process_TextWindowStartup)->Apply(asSingleStarts);
+BENCHMARK(BM_ProcessX11_EditorStartup)->Apply(asSingleStarts);
+BENCHMARK(BM_ProcessX11_TextWindowStartup)->Apply(asSingleStarts);
 BENCHMARK(BM_ProcessLog_EditorStartup)->Apply(asSingleStarts);
 BENCHMARK(BM_ProcessLog_EmptyWindowStartup)->Apply(asSingleStarts);
 BENCHMARK(BM_EditorStartup)
