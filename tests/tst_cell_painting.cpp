@@ -21,6 +21,7 @@
 #include <QProxyStyle>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QStyleOption>
 #include <QTabWidget>
 #include <QTest>
@@ -530,13 +531,15 @@ private slots:
         }
     }
 
-    // A tab widget's frame drawn small and stretched shows exactly what the style paints whole,
+    // A tab widget's frame drawn small and stretched shows exactly what Fusion paints whole,
     // with the pages and tabs over it, at any size and whichever tab is in front, and nothing is
     // drawn at its full size. A frame that does not stretch is drawn whole.
     void aStretchedTabFrameIsTheStylesOwnFrame() {
         struct Recorder : QProxyStyle {
             mutable QList<QSize> devices; // of each drawing of a frame
             bool gap = false;             // a frame that does not stretch: a notch at its middle
+            // Fusion's frame, the one drawn small, on every system.
+            Recorder() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
             void drawPrimitive(PrimitiveElement element, const QStyleOption *option,
                                QPainter *painter, const QWidget *widget) const override {
                 QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -559,8 +562,10 @@ private slots:
                  {QStringLiteral("セル設定"), QStringLiteral("表設定"), QStringLiteral("Help")})
                 each->addTab(new QWidget, caption);
         for (QTabWidget *each : {&plain, &tabs}) {
-            each->show(); // laid out, as on the screen
-            QVERIFY(QTest::qWaitForWindowExposed(each));
+            // Laid out as on the screen, but not there: neither window is active or under the
+            // pointer, which the tabs would show.
+            each->setAttribute(Qt::WA_DontShowOnScreen);
+            each->show();
         }
         const int small = UnthreadedStyle::kSmallFrame;
         for (const QSize size :
