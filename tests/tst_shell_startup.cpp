@@ -39,6 +39,7 @@
 
 #include <csignal>
 #include <memory>
+#include <utility>
 
 using namespace padwright;
 
@@ -111,13 +112,21 @@ private slots:
         editor.mainWindow->repaint(); // painted whole, now
         QCOMPARE(imagePlugins(), QString());
         QCOMPARE(pooledThreads(), 0);
-        // The close button shows the style's own image, pixel for pixel, in every state.
-        auto *close = editor.find<QPushButton>("closeButton");
-        const QIcon stock = close->style()->standardIcon(QStyle::SP_DialogCloseButton);
-        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active})
-            for (const int size : {16, 32})
-                QCOMPARE(close->icon().pixmap(size, mode).toImage(),
-                         stock.pixmap(size, mode).toImage());
+        // The close button, and the picker's cancel button once it is shown, show the style's
+        // own images, pixel for pixel, in every state.
+        editor.charPicker->show();
+        const std::pair<QPushButton *, QStyle::StandardPixmap> buttons[] = {
+            {editor.find<QPushButton>("closeButton"), QStyle::SP_DialogCloseButton},
+            {editor.charPicker->cancelButton, QStyle::SP_DialogCancelButton}};
+        for (const auto &[button, which] : buttons) {
+            const QIcon stock = button->style()->standardIcon(which);
+            QVERIFY(!stock.isNull());
+            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active})
+                for (const int size : {16, 32})
+                    QCOMPARE(button->icon().pixmap(size, mode).toImage(),
+                             stock.pixmap(size, mode).toImage());
+        }
+        editor.charPicker->hide();
     }
 #endif
 

@@ -2,10 +2,36 @@
 
 #include "hints.h"
 
-#include <QImageReader>
+#include <QImage>
 #include <QPixmap>
 
+#include <cstring>
+
 namespace padwright {
+
+#ifndef Q_OS_WIN
+namespace {
+
+// Qt's images of the close and cancel buttons at 16 and 32 pixels (the sizes a button shows;
+// the style's icon also holds one of 128, which the buttons never ask for), as the build read
+// them.
+#define DIALOG_ICON(name, side, ...) constexpr quint32 name##side[] = {__VA_ARGS__};
+#include "dialog_icon_pixels.inc"
+#undef DIALOG_ICON
+
+struct DialogIconImage {
+    const char *name;
+    int side;
+    const quint32 *pixels;
+};
+#define DIALOG_ICON(name, side, ...) {#name, side, name##side},
+constexpr DialogIconImage kDialogIcons[] = {
+#include "dialog_icon_pixels.inc"
+};
+#undef DIALOG_ICON
+
+} // namespace
+#endif
 
 QPushButton *placeButton(QWidget *parent, const char *name, const QString &caption,
                          const QRect &geometry, const QString &hint) {
@@ -25,20 +51,12 @@ QIcon dialogButtonIcon(QStyle::StandardPixmap which, const QWidget *widget) {
                                                                 : nullptr;
     if (name) {
         QIcon icon;
-        // The sizes a button shows (16, and 32 for the rare larger icon); the style's icon also
-        // holds one of 128 pixels, which the buttons never ask for.
-        for (const int size : {16, 32}) {
-            QImageReader reader(
-                QStringLiteral(
-                    ":/qt-project.org/styles/commonstyle/images/standardbutton-%1-%2.png")
-                    .arg(QLatin1String(name))
-                    .arg(size),
-                "png");
-            reader.setAutoDetectImageFormat(false); // the format is told: no plugin is asked
-            const QImage image = reader.read();
-            if (image.isNull())
-                return widget->style()->standardIcon(which, nullptr, widget);
-            icon.addPixmap(QPixmap::fromImage(image));
+        for (const DialogIconImage &image : kDialogIcons) {
+            if (std::strcmp(image.name, name) == 0) {
+                const QImage pixels(reinterpret_cast<const uchar *>(image.pixels), image.side,
+                                    image.side, QImage::Format_ARGB32_Premultiplied);
+                icon.addPixmap(QPixmap::fromImage(pixels));
+            }
         }
         return icon;
     }
