@@ -67,7 +67,6 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
     : QMainWindow(parent), models_(models), paths_(std::move(paths)) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(kWindowTitle);
-    setWindowIcon(programIcon());
     setFont(fontOfHeight(QStringLiteral("Tahoma"), 13));
 
     auto *central = new QWidget(this);
@@ -252,9 +251,11 @@ void MainWindow::showEvent(QShowEvent *event) {
         models_.mainDocument().startAfresh();
         updateTitle();
     });
-    // Once the window's first picture is out: whether the clipboard holds anything to paste,
-    // and work a crashed editor left is offered back, this one's kept.
+    // Once the window's first picture is out: its icon (on X11 every size of it is painted and
+    // sent when given, 3 ms), whether the clipboard holds anything to paste, and work a crashed
+    // editor left is offered back, this one's kept.
     afterFirstPicture(*this, [this] {
+        setWindowIcon(programIcon());
         guarded([this] { tableCommands_->updatePasteEnabled(); });
         guarded([this] { startRecovery(); });
     });

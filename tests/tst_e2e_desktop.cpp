@@ -1,11 +1,13 @@
 // The real executable on a desktop with a window manager (openbox, started here on the X server
-// of xvfb-run): the character picker's size on its first showing, Qt's own dialogs in Japanese,
-// and no Qt settings file left in the user's configuration.
+// of xvfb-run): the character picker's size on its first showing, the window's icon, Qt's own
+// dialogs in Japanese, and no Qt settings file left in the user's configuration.
 #include "support/x_session.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -67,6 +69,22 @@ QString settledClientSize(const QString &window) {
     return size;
 }
 
+// A window's _NET_WM_ICON as the X server has it: width, height and pixels, for each size.
+QList<quint32> iconProperty(const QString &window) {
+    const QString text = runCommand("xprop", {"-id", window, "-notype", "32c", "_NET_WM_ICON"});
+    QList<quint32> values;
+    const qsizetype equals = text.indexOf(u'=');
+    if (!text.startsWith(QStringLiteral("_NET_WM_ICON")) || equals < 0)
+        return values;
+    for (const QString &value : text.mid(equals + 1).split(u',')) {
+        bool ok = false;
+        values << value.trimmed().toUInt(&ok);
+        if (!ok)
+            return {};
+    }
+    return values;
+}
+
 void pressKey(const QString &window, const QString &key) {
     runCommand("xdotool", {"windowactivate", "--sync", window});
     runCommand("xdotool", {"key", key});
@@ -110,6 +128,35 @@ private slots:
         }
         QVERIFY(!sizes[0].isEmpty());
         QCOMPARE(sizes[0], sizes[1]);
+        QVERIFY(editor.close());
+    }
+
+    // The window's icon, given once its first picture is out, carries the five sizes, each the
+    // drawing the desktop entry's icon files hold.
+    void theWindowCarriesTheProgramIcon() {
+        WindowManager manager;
+        Editor editor;
+        QVERIFY(editor.start());
+        QList<quint32> data;
+        QTRY_VERIFY_WITH_TIMEOUT((data = iconProperty(editor.window)).size() > 2, 10000);
+        QList<int> sides;
+        QHash<int, QImage> images;
+        for (qsizetype at = 0; at + 2 <= data.size();) {
+            const int width = int(data[at]), height = int(data[at + 1]);
+            at += 2;
+            QVERIFY(width == height && width > 0 && at + width * height <= data.size());
+            QImage image(width, height, QImage::Format_ARGB32);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    image.setPixel(x, y, data[at++]);
+            sides << width;
+            images.insert(width, image);
+        }
+        QCOMPARE(sides, QList<int>({16, 32, 48, 64, 128}));
+        for (const int side : {48, 128}) {
+            const QImage file(QStringLiteral(PW_BUILD_DIR "/shell/padwright-%1.png").arg(side));
+            QCOMPARE(images.value(side), file.convertToFormat(QImage::Format_ARGB32));
+        }
         QVERIFY(editor.close());
     }
 
