@@ -1,6 +1,7 @@
 #pragma once
 
 // Driving a real executable on the X server of xvfb-run, as a user would, with xdotool.
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QProcess>
 #include <QString>
@@ -45,10 +46,18 @@ inline void startEditor(QProcess &editor, const QString &executable, const QStri
     editor.start(executable, {});
 }
 
-// The main window's id once it is shown, given a moment for its first paint; empty if none.
+// The main window's id once it is shown (within 2 minutes), given a moment for its first paint;
+// empty if none. Asked again and again rather than with --sync: a search that meets a window
+// being destroyed (a killed editor's) fails with an X error instead of waiting on.
 inline QString waitForMainWindow() {
-    const QString found =
-        runCommand("xdotool", {"search", "--sync", "--onlyvisible", "--name", "Pad_wright"});
+    QElapsedTimer waited;
+    waited.start();
+    QString found;
+    while (found.isEmpty() && waited.elapsed() < 120000) {
+        found = runCommand("xdotool", {"search", "--onlyvisible", "--name", "Pad_wright"});
+        if (found.isEmpty())
+            QTest::qWait(100);
+    }
     QTest::qWait(500);
     return found.split(u'\n').first();
 }
