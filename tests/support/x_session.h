@@ -47,14 +47,21 @@ inline void startEditor(QProcess &editor, const QString &executable, const QStri
 }
 
 // The main window's id once it is shown (within 2 minutes), given a moment for its first paint;
-// empty if none. Asked again and again rather than with --sync: a search that meets a window
-// being destroyed (a killed editor's) fails with an X error instead of waiting on.
+// empty if none. Asked again and again rather than with --sync, which once gave up at once
+// after a killed editor (under a loaded machine): whatever a search says besides "none", such
+// as an X error, is shown in the test's log.
 inline QString waitForMainWindow() {
     QElapsedTimer waited;
     waited.start();
     QString found;
     while (found.isEmpty() && waited.elapsed() < 120000) {
-        found = runCommand("xdotool", {"search", "--onlyvisible", "--name", "Pad_wright"});
+        QProcess search;
+        search.start("xdotool", {"search", "--onlyvisible", "--name", "Pad_wright"});
+        search.waitForFinished(30000);
+        found = QString::fromUtf8(search.readAllStandardOutput()).trimmed();
+        const QByteArray said = search.readAllStandardError().trimmed();
+        if (!said.isEmpty())
+            qWarning("xdotool search: %s", said.constData());
         if (found.isEmpty())
             QTest::qWait(100);
     }
