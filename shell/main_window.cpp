@@ -252,8 +252,8 @@ void MainWindow::showEvent(QShowEvent *event) {
         updateTitle();
     });
     // Once the window's first picture is out: its icon (on X11 every size of it is painted and
-    // sent when given, about 1 ms), whether the clipboard holds anything to paste, and work a crashed
-    // editor left is offered back, this one's kept.
+    // sent when given, about 1 ms), whether the clipboard holds anything to paste, and work a
+    // crashed editor left is offered back, this one's kept.
     afterFirstPicture(*this, [this] {
         setWindowIcon(programIcon());
         guarded([this] { tableCommands_->updatePasteEnabled(); });

@@ -26,7 +26,8 @@ int main(int argc, char **argv) {
     for (const char *name : {"close", "cancel"}) {
         for (const int side : {16, 32}) {
             const QString path =
-                QStringLiteral(":/qt-project.org/styles/commonstyle/images/standardbutton-%1-%2.png")
+                QStringLiteral(
+                    ":/qt-project.org/styles/commonstyle/images/standardbutton-%1-%2.png")
                     .arg(QLatin1String(name))
                     .arg(side);
             const QImage read = QImageReader(path, "png").read();
@@ -48,8 +49,8 @@ int main(int argc, char **argv) {
     }
     out.flush();
     QFile file(QString::fromLocal8Bit(argv[1]));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(text.toUtf8()) < 0 || !file.flush()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0 ||
+        !file.flush()) {
         std::fprintf(stderr, "padwright-dialog-icons: cannot write %s\n", argv[1]);
         return 1;
     }
