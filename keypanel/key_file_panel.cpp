@@ -10,6 +10,7 @@
 #include "key_files.h"
 #include "layout_tables.h"
 #include "layout_text.h"
+#include "process_lock.h"
 #include "push_button.h"
 #include "question_box.h"
 #include "text_file.h"
@@ -171,11 +172,11 @@ void KeyFilePanel::remember(const QString &path) {
         stamps_.remove(stampKey(path));
 }
 
-bool KeyFilePanel::changedSinceRemembered(const QString &path) const {
+bool KeyFilePanel::changedSinceRemembered(const QString &path,
+                                          const std::optional<FileStamp> &now) const {
     const auto remembered = stamps_.constFind(stampKey(path));
     if (remembered == stamps_.constEnd())
         return false;
-    const auto now = stampOf(path);
     return now && !(*now == *remembered);
 }
 
@@ -269,6 +270,8 @@ void KeyFilePanel::writeTo(const QString &path, bool askBeforeReplacing) {
         refreshMarks();
         return;
     }
+    // The questions are answered for the file as it is now.
+    const std::optional<FileStamp> answeredFor = stampOf(path);
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink()) {
         if (!confirmCreateFolder(folder)) {
@@ -276,7 +279,7 @@ void KeyFilePanel::writeTo(const QString &path, bool askBeforeReplacing) {
             return;
         }
         createFolders(folder);
-    } else if (isFile(path) && changedSinceRemembered(path)) {
+    } else if (isFile(path) && changedSinceRemembered(path, answeredFor)) {
         // Another program wrote the file since this editor read or wrote it: its work would go.
         if (!confirmReplacingChanged(path)) {
             refreshMarks();
@@ -285,6 +288,14 @@ void KeyFilePanel::writeTo(const QString &path, bool askBeforeReplacing) {
     } else if (askBeforeReplacing && isFile(path) && !confirmOverwrite(path)) {
         refreshMarks();
         return;
+    }
+    // Another editor may be writing into the folder this very moment: from the look at the file
+    // to the replace, one editor at a time. A file that changed since the questions is asked
+    // about again, never replaced unseen.
+    ProcessLock writing = ProcessLock::waitFolder(folder, std::chrono::seconds(5));
+    if (stampOf(path) != answeredFor) {
+        writing.release();
+        return writeTo(path, askBeforeReplacing);
     }
     try {
         models_.document().write(path, outside.isEmpty() ? TextEncoding::CodePage932

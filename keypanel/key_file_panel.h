@@ -90,7 +90,7 @@ private:
     };
     static std::optional<FileStamp> stampOf(const QString &path);
     void remember(const QString &path);
-    bool changedSinceRemembered(const QString &path) const;
+    bool changedSinceRemembered(const QString &path, const std::optional<FileStamp> &now) const;
     QHash<QString, FileStamp> stamps_; // by absolute path
     bool confirmUtf8(const QList<CharacterOutsideCodePage932> &found);
 

@@ -116,20 +116,12 @@ RecoveryKeeper::RecoveryKeeper(LayoutModels &models, const KeyFilePanel &keyFile
     // a folder of anyone else, is not used (nor changed): without it nothing is kept.
     if (!makePrivateFolder(folder_))
         return;
-    // The folder is the user's alone: a real folder of the user's, closed to others. A link, or
-    // a folder of anyone else, is not used (nor changed): without it nothing is kept.
-    if (!makePrivateFolder(folder_))
-        return;
     const QString id = QStringLiteral("%1-%2")
                            .arg(QCoreApplication::applicationPid())
                            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    lock_ = std::make_unique<QLockFile>(sessionFile(folder_, id, QStringLiteral(".lock")));
-    lock_->setStaleLockTime(0); // stale only when its editor is gone, however long it runs
-    if (!lock_->tryLock(0)) {
-        lock_.reset();
+    lock_ = ProcessLock::tryFile(sessionFile(folder_, id, QStringLiteral(".lock")));
+    if (!lock_)
         return;
-    }
-    QFile::setPermissions(lock_->fileName(), QFile::ReadOwner | QFile::WriteOwner);
     recoveryFile_ = sessionFile(folder_, id, kSuffix);
     inPlaceFile_ = sessionFile(folder_, id, kInPlaceSuffix);
     models_.mainDocument().setInPlaceKeepingFile(inPlaceFile_);
@@ -159,8 +151,7 @@ RecoveryKeeper::~RecoveryKeeper() {
         models_.mainDocument().setInPlaceKeepingFile(QString());
         QFile::remove(inPlaceFile_);
     }
-    if (lock_)
-        lock_->unlock();
+    lock_.releaseAndRemove();
 }
 
 void RecoveryKeeper::waitForDisk() {
@@ -261,17 +252,16 @@ void forEachLeftBehind(const QString &folder, const QString &suffix, const QStri
         if (file.absoluteFilePath() == QFileInfo(own).absoluteFilePath())
             continue;
         const QString id = file.completeBaseName().mid(QStringLiteral("session-").size());
-        QLockFile owner(sessionFile(folder, id, QStringLiteral(".lock")));
-        owner.setStaleLockTime(0);
-        if (!owner.tryLock(0))
+        ProcessLock owner = ProcessLock::tryFile(sessionFile(folder, id, QStringLiteral(".lock")));
+        if (!owner)
             continue; // its editor still runs: the file is that editor's
         // Listed before the lock was ours: another editor starting too may have taken it since.
         // Only a regular file of the user's is ours to read (a link or a pipe planted in its
         // place is not even opened).
         const OwnFile left = readOwnFile(file.absoluteFilePath(), kMaxRecoveryBytes);
-        if (!left.ours)
-            continue;
-        handle(file.absoluteFilePath(), left.bytes);
+        if (left.ours)
+            handle(file.absoluteFilePath(), left.bytes);
+        owner.releaseAndRemove();
     }
 }
 
@@ -409,21 +399,19 @@ void RecoveryKeeper::offerLeftWork(QWidget *window) {
          QDir(folder_).entryInfoList({QStringLiteral("session-*.tmp")}, QDir::Files)) {
         const QString id =
             file.fileName().mid(QStringLiteral("session-").size()).section(u'.', 0, 0);
-        if (lock_ && sessionFile(folder_, id, QStringLiteral(".lock")) == lock_->fileName())
-            continue;
-        QLockFile owner(sessionFile(folder_, id, QStringLiteral(".lock")));
-        owner.setStaleLockTime(0);
-        if (owner.tryLock(0))
+        if (sessionFile(folder_, id, kSuffix) == recoveryFile_)
+            continue; // this editor's own
+        if (ProcessLock owner =
+                ProcessLock::tryFile(sessionFile(folder_, id, QStringLiteral(".lock")))) {
             QFile::remove(file.absoluteFilePath());
+            owner.releaseAndRemove();
+        }
     }
     // Locks of editors that ended without leaving work behind.
     for (const QFileInfo &file :
          QDir(folder_).entryInfoList({QStringLiteral("session-*.lock")}, QDir::Files)) {
-        if (lock_ && file.absoluteFilePath() == QFileInfo(lock_->fileName()).absoluteFilePath())
-            continue;
-        QLockFile owner(file.absoluteFilePath());
-        owner.setStaleLockTime(0);
-        owner.tryLock(0); // taken only from a dead editor; let go, and so removed, at once
+        // Taken only from a dead editor (this one's own is held), and removed at once.
+        ProcessLock::tryFile(file.absoluteFilePath()).releaseAndRemove();
     }
 }
 

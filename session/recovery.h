@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QDateTime>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
 #include <QTimer>
 
+#include "process_lock.h"
 #include "recovery_file.h"
 
 #include <memory>
@@ -26,8 +26,8 @@ class LayoutModels;
 // that a crash, a kill or a power cut loses at most the last moments: written
 // through a temporary file, synced and renamed, on a thread of its own, at most `delay` after a
 // change; removed when the changes are written or thrown away and when the editor closes. Each
-// running editor holds a lock beside its file; at start-up the files of sessions that hold no
-// lock any more are offered back.
+// running editor holds a lock that the system drops when the editor ends, however it ends; at
+// start-up the files of sessions whose lock nobody holds are offered back.
 class RecoveryKeeper : public QObject {
     Q_OBJECT
 
@@ -74,7 +74,7 @@ private:
     QString recoveryFile_;
     QString inPlaceFile_;     // the old bytes of a file being written in place
     QString charTableAsRead_; // the character table's text as this session started with it
-    std::unique_ptr<QLockFile> lock_;
+    ProcessLock lock_; // held while this editor runs: its files are its own
     QTimer timer_;
     QThreadPool disk_; // one thread: writes and removals reach the disk in order
 };

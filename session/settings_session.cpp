@@ -6,6 +6,7 @@
 #include "key_file_panel.h"
 #include "layout_tables.h"
 #include "layout_text.h"
+#include "process_lock.h"
 #include "question_box.h"
 #include "text_file.h"
 
@@ -146,6 +147,10 @@ void SettingsSession::write(const QStringList &memoLines) {
     QStringList colors = customColors;
     QStringList memo = memoLines;
     QStringList charTable = charTableLines();
+    // Editors closing at once (a logout) merge one after the other: from the read to the
+    // replace, one at a time.
+    const ProcessLock merging = ProcessLock::waitFolder(QFileInfo(store_.file()).absolutePath(),
+                                                        std::chrono::seconds(5));
     // The file as another editor may have left it: what this one did not change comes from it.
     SettingsData now;
     try {

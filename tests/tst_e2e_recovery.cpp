@@ -29,6 +29,9 @@ struct Run {
     QString state = home + "/.local/state/padwright/";
     QProcess editor;
     QString id;
+    // Each start in a PID namespace of its own, where the editor is process 1 every time (as
+    // in a container or a sandbox): an id tells nothing about which editor is alive.
+    bool inPidNamespace = false;
 
     Run() {
         QDir().mkpath(app);
@@ -36,14 +39,20 @@ struct Run {
         QFile::copy(PW_EDITOR, app + "/padwright");
     }
     bool start() {
-        startEditor(editor, app + "/padwright", home);
+        if (inPidNamespace)
+            startEditor(editor, "unshare",
+                        {"--pid", "--fork", "--mount-proc", "--kill-child=SIGKILL",
+                         app + "/padwright"},
+                        home);
+        else
+            startEditor(editor, app + "/padwright", home);
         if (!editor.waitForStarted())
             return false;
         id = waitForMainWindow();
         return !id.isEmpty();
     }
     void kill() {
-        editor.kill(); // SIGKILL: nothing of the editor runs after it
+        editor.kill(); // SIGKILL: nothing of the editor runs after it (nor in a namespace)
         editor.waitForFinished(10000);
     }
     QStringList recoveryFiles() const {
@@ -135,6 +144,34 @@ private slots:
         clickAt(run.id, kCloseButton);
         QVERIFY(run.editor.state() == QProcess::NotRunning || run.editor.waitForFinished(20000));
         QCOMPARE(run.editor.exitCode(), 0);
+        QCOMPARE(QDir(run.state).entryList({"session-*"}, QDir::Files), QStringList());
+    }
+
+    // The next editor has the dead one's process id: its work is offered all the same, and no
+    // lock or recovery file is left over.
+    void killedInAPidNamespaceThenOffered() {
+        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
+        if (QProcess::execute("unshare", {"--pid", "--fork", "--mount-proc", "true"}) != 0)
+            QSKIP("no PID namespaces here (needs root or user namespaces)");
+        Run run;
+        run.inPidNamespace = true;
+        QVERIFY(run.start());
+        clickAt(run.id, kEditMode);
+        run.typeInto(2, 2, "pid1");
+        QTRY_COMPARE_WITH_TIMEOUT(run.recoveryFiles().size(), 1, 5000);
+        run.kill();
+
+        QVERIFY(run.start());
+        const QString question = waitForQuestion();
+        QVERIFY2(!question.isEmpty(), "the dead editor's work was not offered");
+        runCommand("xdotool", {"windowactivate", "--sync", question});
+        runCommand("xdotool", {"key", "Escape"}); // 破棄
+        run.id = waitForMainWindow();
+        QVERIFY(!run.id.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(run.state).entryList({"session-*"}, QDir::Files).size(), 1,
+                                  10000); // this editor's lock alone
+        clickAt(run.id, kCloseButton);
+        QVERIFY(run.editor.state() == QProcess::NotRunning || run.editor.waitForFinished(20000));
         QCOMPARE(QDir(run.state).entryList({"session-*"}, QDir::Files), QStringList());
     }
 

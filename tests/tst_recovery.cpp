@@ -5,6 +5,7 @@
 #include "key_files.h"
 #include "layout_tables.h"
 #include "layout_text.h"
+#include "process_lock.h"
 #include "recovery.h"
 #include "status_bar.h"
 #include "support/editor.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLockFile>
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -194,8 +194,8 @@ private slots:
         const QString keyFile = s.editor.paths().defaultDataFolder + "keyStr3.txt";
         writeFile(s.state() + "session-dead.recovery", leftWork(keyFile, "復元した"));
         writeFile(s.state() + "session-alive.recovery", leftWork(QString(), "running"));
-        QLockFile alive(s.state() + "session-alive.lock");
-        QVERIFY(alive.tryLock(0));
+        const ProcessLock alive = ProcessLock::tryFile(s.state() + "session-alive.lock");
+        QVERIFY(alive);
 
         QString asked;
         int questions = 0;
@@ -533,8 +533,8 @@ private slots:
         for (const char *name : {"session-dead.recovery.tmp", "session-dead.inplace.tmp",
                                  "session-alive.recovery.tmp"})
             writeFile(s.state() + name, "half a state");
-        QLockFile alive(s.state() + "session-alive.lock");
-        QVERIFY(alive.tryLock(0));
+        const ProcessLock alive = ProcessLock::tryFile(s.state() + "session-alive.lock");
+        QVERIFY(alive);
         s.start();
         QTRY_VERIFY(s.editor.part<RecoveryKeeper>());
         QVERIFY(!QFile::exists(s.state() + "session-dead.recovery.tmp"));
@@ -655,9 +655,8 @@ private slots:
         const pid_t killed = ::fork();
         QVERIFY(killed >= 0);
         if (killed == 0) {
-            QLockFile lock(s.state() + "session-dead.lock");
-            lock.setStaleLockTime(0);
-            if (!lock.tryLock(0))
+            const ProcessLock lock = ProcessLock::tryFile(s.state() + "session-dead.lock");
+            if (!lock)
                 ::_exit(1);
             QFile file(dead);
             if (!file.open(QIODevice::WriteOnly) ||
@@ -683,9 +682,8 @@ private slots:
             // The other editor, in a process of its own, takes the dead one's work meanwhile.
             other = ::fork();
             if (other == 0) {
-                QLockFile owner(s.state() + "session-dead.lock");
-                owner.setStaleLockTime(0);
-                const bool taken = owner.tryLock(0) &&
+                const ProcessLock owner = ProcessLock::tryFile(s.state() + "session-dead.lock");
+                const bool taken = owner &&
                                    ::rename(QFile::encodeName(dead).constData(),
                                             QFile::encodeName(s.state() + "session-other.recovery")
                                                 .constData()) == 0;

@@ -34,8 +34,8 @@ inline QString runCommand(const QString &program, const QStringList &arguments,
 }
 
 // Starts the editor with its own home (and configuration) folder on the X server.
-inline void startEditor(QProcess &editor, const QString &executable, const QString &home,
-                        const QString &configHome = QString()) {
+inline void startEditor(QProcess &editor, const QString &program, const QStringList &arguments,
+                        const QString &home, const QString &configHome = QString()) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home);
     env.insert("XDG_CONFIG_HOME", configHome.isEmpty() ? home + "/.config" : configHome);
@@ -43,7 +43,11 @@ inline void startEditor(QProcess &editor, const QString &executable, const QStri
     env.remove("XDG_STATE_HOME"); // recovery files under the test's home too
     editor.setProcessEnvironment(env);
     editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    editor.start(executable, {});
+    editor.start(program, arguments);
+}
+inline void startEditor(QProcess &editor, const QString &executable, const QString &home,
+                        const QString &configHome = QString()) {
+    startEditor(editor, executable, {}, home, configHome);
 }
 
 // The main window's id once it is shown (within 2 minutes), given a moment for its first paint;
