@@ -145,7 +145,7 @@ RecoveryKeeper::~RecoveryKeeper() {
     // A normal end: nothing to recover, whatever was unwritten was the user's to throw away.
     timer_.stop();
     disk_.waitForDone();
-    if (!recoveryFile_.isEmpty())
+    if (!recoveryFile_.isEmpty() && !leftForNextStart_)
         QFile::remove(recoveryFile_);
     if (!inPlaceFile_.isEmpty()) {
         models_.mainDocument().setInPlaceKeepingFile(QString());
@@ -165,8 +165,20 @@ void RecoveryKeeper::schedule() {
 }
 
 void RecoveryKeeper::keepNow() {
+    if (!recoveryFile_.isEmpty())
+        disk_.start(keepingJob());
+}
+
+void RecoveryKeeper::keepForNextStart() {
     if (recoveryFile_.isEmpty())
         return;
+    timer_.stop();
+    disk_.waitForDone();
+    keepingJob()();
+    leftForNextStart_ = true;
+}
+
+std::function<void()> RecoveryKeeper::keepingJob() {
     // Only copies are taken here (the texts are shared); the texts are written, compared and
     // the disk waited for on the thread.
     std::optional<LayoutSnapshot> layout;
@@ -176,8 +188,8 @@ void RecoveryKeeper::keepNow() {
                                                   : models_.charTable());
     const RecoveredWork work{models_.mainDocument().fileName(), keyFiles_.dataFolder(),
                              QDateTime::currentDateTime(), QString(), QString(), {}, {}};
-    disk_.start([this, path = recoveryFile_, layout = std::move(layout), table = std::move(table),
-                 asRead = charTableAsRead_, work] {
+    return [this, path = recoveryFile_, layout = std::move(layout), table = std::move(table),
+            asRead = charTableAsRead_, work] {
         RecoveredWork kept = work;
         if (layout) {
             if (const std::optional<QString> text = layoutTextOf(*layout, false, kept.layoutCells)) {
@@ -208,7 +220,7 @@ void RecoveryKeeper::keepNow() {
         // The keeper outlives its writes (its end waits for them).
         QMetaObject::invokeMethod(
             this, [this, result] { keptOrNot(result); }, Qt::QueuedConnection);
-    });
+    };
 }
 
 void RecoveryKeeper::keptOrNot(Kept result) {

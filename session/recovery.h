@@ -10,6 +10,7 @@
 #include "process_lock.h"
 #include "recovery_file.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -45,6 +46,9 @@ public:
     void waitForDisk();
     // Keeps the work (or removes the file, when nothing is unwritten) now, not after the delay.
     void keepNow();
+    // The program is being ended without a question (a signal, a logout, the display gone):
+    // keeps the work now, on this thread, and leaves it for the next start to offer.
+    void keepForNextStart();
 
     // Asks about each recovery file a dead session left (newest first): 復元 brings the layout
     // back as one undoable step, and the character table, and the file becomes this session's;
@@ -66,7 +70,10 @@ private:
     // On the GUI thread, after each keep that wrote (or failed to write) the file.
     enum class Kept { Written, Failed, TooLarge };
     void keptOrNot(Kept result);
+    // The work to do on the disk for a keep of the state as it is now.
+    std::function<void()> keepingJob();
     bool failureSaid_ = false;
+    bool leftForNextStart_ = false; // the end leaves the files
 
     LayoutModels &models_;
     const KeyFilePanel &keyFiles_;

@@ -174,6 +174,15 @@ void SettingsSession::write(const QStringList &memoLines) {
     store_.write(composeSettingsLines(dataFolder, colors, memo, charTable));
 }
 
+void SettingsSession::settleWithoutAsking(const std::function<void()> &write) {
+    try {
+        write();
+    } catch (...) {
+        // Nothing to do about it now: the next start reads the file as it was.
+    }
+    settled_ = true;
+}
+
 bool SettingsSession::settleAtClose(QWidget *window, const std::function<void()> &write) {
     try {
         write();

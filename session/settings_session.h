@@ -37,6 +37,9 @@ public:
     // At closing: writes the settings file through write. When that fails, the error is shown
     // and the window is to stay open (false) unless the user chooses to close without it.
     bool settleAtClose(QWidget *window, const std::function<void()> &write);
+    // Writes the settings file through write, and that is the end of it whether or not it
+    // could be written (the program is ending without a window to ask in).
+    void settleWithoutAsking(const std::function<void()> &write);
     // Closing wrote the file, or the user chose to close without it.
     bool settled() const { return settled_; }
     // Where a write in place of the settings file keeps its old bytes first.

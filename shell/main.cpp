@@ -1,5 +1,6 @@
 #include "char_picker_window.h"
 #include "desktop.h"
+#include "ending_signals.h"
 #include "error_box.h"
 #include "layout_models.h"
 #include "main_window.h"
@@ -8,6 +9,7 @@
 #include "widget_report.h"
 
 #include <QApplication>
+#include <QSessionManager>
 
 #include <cstdio>
 #include <cstring>
@@ -63,12 +65,21 @@ int main(int argc, char **argv) {
     // The picker writes the settings file when it is destroyed, while the main window exists.
     charPicker->setDestroyHandler([main = mainWindow.get()] { main->writeSettingsAtExit(); });
 
+    // Ended by a signal, a logout or the display going away: nothing of the session is lost.
+    const auto keep = [main = mainWindow.get()] { main->keepAllForNextStart(); };
+    auto ending = std::make_unique<EndingSignals>(keep);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, mainWindow.get(),
+                     [keep](QSessionManager &) { keep(); });
+
     WidgetReport::startIfAsked(mainWindow.get());
     mainWindow->show();
     const int status = QApplication::exec();
+    const int signal = ending->received();
+    ending.reset(); // from here on the program ends as any program does
 
     // Destroyed in reverse order of creation.
     charPicker.reset();
     mainWindow.reset();
+    EndingSignals::endBy(signal);
     return status;
 }

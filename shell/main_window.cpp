@@ -344,4 +344,11 @@ void MainWindow::writeSettingsAtExit() {
         writeSettingsFile();
 }
 
+void MainWindow::keepAllForNextStart() {
+    if (recovery_)
+        recovery_->keepForNextStart();
+    if (settings_ && !settings_->settled())
+        settings_->settleWithoutAsking([this] { writeSettingsFile(); });
+}
+
 } // namespace padwright

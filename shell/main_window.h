@@ -51,6 +51,10 @@ public:
     void writeSettingsFile();
     // At the program's end: writes the settings file unless closing the window settled it.
     void writeSettingsAtExit();
+    // The program ends without a question (a signal, a logout, the display gone): the unwritten
+    // work is kept for the next start to offer, and the settings file is written as a close
+    // writes it; nothing is shown.
+    void keepAllForNextStart();
 
     // Ctrl+Z and Ctrl+Y (and Ctrl+Shift+Z) in the document the layout grid shows; a text box
     // being edited keeps them for its own undo.

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+#include <csignal>
+
 using namespace padwright;
 
 namespace {
@@ -145,6 +147,62 @@ private slots:
         QVERIFY(run.editor.state() == QProcess::NotRunning || run.editor.waitForFinished(20000));
         QCOMPARE(run.editor.exitCode(), 0);
         QCOMPARE(QDir(run.state).entryList({"session-*"}, QDir::Files), QStringList());
+    }
+
+    // Ended by a signal 0.3 s after an edit, before the recovery copy's delay: the edit is kept
+    // for the next start, which offers it, and the settings are written as a close writes them.
+    void endedBySignalKeepsTheLastEdit_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void endedBySignalKeepsTheLastEdit() {
+        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
+        QFETCH(int, signal);
+        Run run;
+        QVERIFY(run.start());
+        clickAt(run.id, kEditMode);
+        run.typeInto(1, 2, "signalled"); // 0.2 s after the edit
+        QTest::qWait(100);
+        QVERIFY(run.recoveryFiles().isEmpty()); // not kept yet
+        ::kill(pid_t(run.editor.processId()), signal);
+        QVERIFY(run.editor.waitForFinished(10000));
+        QCOMPARE(run.editor.exitStatus(), QProcess::CrashExit); // ended by the signal it got
+        QCOMPARE(run.recoveryFiles().size(), 1);
+        QVERIFY(recoveredLayout(run.state + run.recoveryFiles().first())
+                    .contains(QStringLiteral("signalled")));
+        QVERIFY(QFile::exists(run.app + "/Pad_wrightPC.dat"));
+
+        QVERIFY(run.start());
+        QVERIFY2(!waitForQuestion().isEmpty(), "the edit was not offered");
+        run.kill();
+    }
+
+    // The X server goes away: Qt ends the program, and the last edit and the settings are kept.
+    void displayGoneKeepsTheLastEdit() {
+        const QByteArray display = qgetenv("DISPLAY");
+        QProcess server;
+        const QString own = QStringLiteral(":%1").arg(200 + QRandomGenerator::global()->bounded(400));
+        server.start("Xvfb", {own, "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+        QVERIFY(server.waitForStarted());
+        QTest::qWait(1000);
+        qputenv("DISPLAY", own.toLatin1()); // for the editor and xdotool alike
+        Run run;
+        const bool started = run.start();
+        if (started) {
+            clickAt(run.id, kEditMode);
+            run.typeInto(2, 1, "lastword");
+        }
+        server.kill();
+        server.waitForFinished(5000);
+        qputenv("DISPLAY", display);
+        QVERIFY(started);
+        QVERIFY(run.editor.waitForFinished(10000));
+        QCOMPARE(run.recoveryFiles().size(), 1);
+        QVERIFY(recoveredLayout(run.state + run.recoveryFiles().first())
+                    .contains(QStringLiteral("lastword")));
+        QVERIFY(QFile::exists(run.app + "/Pad_wrightPC.dat"));
     }
 
     // The next editor has the dead one's process id: its work is offered all the same, and no
