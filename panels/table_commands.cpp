@@ -1,6 +1,7 @@
 #include "table_commands.h"
 
 #include "cell_clipboard.h"
+#include "clipboard_reader.h"
 #include "drag_resize.h"
 #include "error_box.h"
 #include "grid_widget.h"
@@ -146,6 +147,13 @@ TableCommands::TableCommands(LayoutModels &models, GridWidget *grid, const DragS
         updateEnabled();
         updatePasteEnabled();
     });
+    clipboard_ = new ClipboardWatch(this);
+    connect(clipboard_, &ClipboardWatch::learnt, this, [this](ClipboardWatch::Holds holds) {
+        for (QAction *paste : {pasteAction, pasteTextsAction})
+            setReason(paste, holds != ClipboardWatch::Holds::Nothing
+                                 ? QString()
+                                 : QStringLiteral("クリップボードに貼り付けるものがありません"));
+    });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
             &TableCommands::updatePasteEnabled);
     // What can apply follows the shown document: its changes, its selection, its history, and
@@ -245,12 +253,7 @@ void TableCommands::updateEnabled() {
 }
 
 void TableCommands::updatePasteEnabled() {
-    const QMimeData *clipboard = QApplication::clipboard()->mimeData();
-    const bool pastable = clipboard && (clipboard->hasText() || clipboard->hasHtml() ||
-                                        clipboard->hasFormat(QString::fromLatin1(kCellsMimeType)));
-    for (QAction *paste : {pasteAction, pasteTextsAction})
-        setReason(paste, pastable ? QString()
-                                  : QStringLiteral("クリップボードに貼り付けるものがありません"));
+    clipboard_->ask();
 }
 
 void TableCommands::editTable(const QString &name, const std::function<void(Layout &)> &change) {
@@ -280,10 +283,14 @@ void TableCommands::resetFormat() {
 }
 
 void TableCommands::paste(bool textsOnly) {
-    const QMimeData *data = QApplication::clipboard()->mimeData();
-    if (!data)
+    const ClipboardRead read = readClipboard();
+    if (!read.answered) {
+        emit hintChanged(kClipboardNoAnswer);
         return;
-    CellBlock block = cellsFromMimeData(*data);
+    }
+    if (!read.data)
+        return;
+    CellBlock block = cellsFromMimeData(*read.data);
     if (block.isEmpty())
         return;
     if (textsOnly) {

@@ -14,6 +14,7 @@ class QWidget;
 
 namespace padwright {
 
+class ClipboardWatch;
 class GridWidget;
 struct DragState;
 
@@ -71,11 +72,13 @@ public:
     // Each command enabled or not for the selection and the counts as they are now; the two
     // pastes are left as the clipboard last told.
     void updateEnabled();
-    // The two pastes enabled or not for what the clipboard holds now. Asked when it changes and
-    // when the menu opens, and by the window once its first picture is out: on X11 the first
-    // question is a round trip to the program that holds the clipboard, and loads every image
-    // plugin to list the formats.
+    // The two pastes enabled or not for what the clipboard holds, asked in the background (on
+    // X11 a round trip to the program that holds it, which may never answer). Asked when the
+    // clipboard changes and when the menu opens, and by the window once its first picture is
+    // out; until the answer the pastes stay as they were (at first enabled: a paste tries).
     void updatePasteEnabled();
+    // What the clipboard holds as the pastes know it; text boxes ask it too.
+    ClipboardWatch &clipboardWatch() { return *clipboard_; }
     void openMenu(QPoint globalPosition);
 
 signals:
@@ -99,6 +102,7 @@ private:
     LayoutModels &models_;
     GridWidget *grid_;
     const DragState &drag_;
+    ClipboardWatch *clipboard_;
 };
 
 } // namespace padwright

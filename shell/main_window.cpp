@@ -26,6 +26,7 @@
 #include "system_colors.h"
 #include "table_commands.h"
 #include "table_setup_panel.h"
+#include "text_box_clipboard.h"
 #include "text_box_undo.h"
 #include "tool_panel.h"
 #include "window_keys.h"
@@ -141,6 +142,10 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
     onSignal(tableCommands_, &TableCommands::redoRequested, this, [this] { redo(); });
     onSignal(tableCommands_, &TableCommands::tableEdited, this,
              [this] { followStep(LayoutDocument::TableChanged); });
+    // Every text box of the program's windows pastes within the same bound as the table.
+    QApplication::instance()->installEventFilter(new TextBoxClipboard(
+        tableCommands_->clipboardWatch(), [this](const QString &text) { pointer_->showHint(text); },
+        this));
 
     // Pages behind the first are built when they first come to the front: the first picture
     // does not wait for them.

@@ -14,11 +14,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -168,6 +173,46 @@ private slots:
         setClipboard();
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(box->text(), text);
+    }
+
+    // A text box's own menu: Qt's entries in Qt's words; 貼り付け takes one copied cell as its
+    // text, and is disabled while the clipboard holds nothing.
+    void theTextBoxMenuPastesACell() {
+        Session s;
+        QLineEdit *box = s.rowBox();
+        box->setFocus();
+        box->clear();
+        const auto openMenu = [&](const std::function<void(QMenu *, QAction *paste)> &use) {
+            bool opened = false;
+            QTimer::singleShot(0, [&] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                QVERIFY(menu);
+                opened = true;
+                QAction *paste = nullptr;
+                for (QAction *action : menu->actions())
+                    if (action->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste")))
+                        paste = action;
+                QVERIFY(paste);
+                use(menu, paste);
+                menu->close();
+            });
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                    box->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(box, &event);
+            QVERIFY(opened);
+        };
+        QApplication::clipboard()->clear();
+        openMenu([](QMenu *menu, QAction *paste) {
+            QCOMPARE(menu->actions().size(), 9); // seven entries, two separators
+            QVERIFY(!paste->isEnabled());
+        });
+        QApplication::clipboard()->setText(QStringLiteral("税\r\n"));
+        openMenu([](QMenu *menu, QAction *paste) {
+            QVERIFY(paste->isEnabled());
+            menu->setActiveAction(paste);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QCOMPARE(box->text(), QStringLiteral("税"));
     }
 
     // Our own copy of one cell, between editors.

@@ -18,8 +18,7 @@ public:
     void fixup(QString &input) const override;
 };
 
-// Installs a SingleLineValidator on the box, owned by it; a paste by key or context menu takes a
-// copied cell's text exactly (textForTextBox).
+// Installs a SingleLineValidator on the box, owned by it.
 void keepSingleLine(QLineEdit *box);
 
 } // namespace padwright
