@@ -112,6 +112,7 @@ void KeyFilePanel::refreshMarks() {
 
 void KeyFilePanel::readKeyFile() {
     const QString path = keyFileToRead(dataFolder(), selectedKey(), store_);
+    QString warning;
     if (isFile(path)) {
         if (models_.document().isModified() && !askDiscardChanges(controls_.layoutGrid->window()))
             return;
@@ -134,10 +135,14 @@ void KeyFilePanel::readKeyFile() {
         if (present)
             remember(path);
         emit layoutRead();
+        // Read as the text says, but not without a word when it looks half written.
+        warning = readWarning(QFileInfo(path).fileName(), facts);
     } else {
         emit statusMessage(QStringLiteral("%1 はありません").arg(QFileInfo(path).fileName()));
     }
     refreshMarks();
+    if (!warning.isEmpty())
+        emit statusMessage(warning);
 }
 
 const QString kUnmarkedUtf8Hint =

@@ -56,6 +56,7 @@ KeypadPicture keypadPicture(const QString &file, const QSize &box, const QFont &
         return picture; // shown as a key whose file does not read
     }
     picture.looksLikeUnmarkedUtf8 = facts.looksLikeUnmarkedUtf8;
+    picture.warning = readWarning(info.fileName(), facts);
     picture.encoding = encodingName(facts.encoding);
     picture.readable = true;
     const Layout &l = *layout;
@@ -64,7 +65,8 @@ KeypadPicture keypadPicture(const QString &file, const QSize &box, const QFont &
             drawAttributedCell(canvas, l.grid, col, row, rect, state, l.props, l.attrs);
         });
     picture.findings = static_cast<int>(checkLayout(l.grid, l.props, l.attrs, font).size()) +
-                       (picture.looksLikeUnmarkedUtf8 ? 1 : 0);
+                       (picture.looksLikeUnmarkedUtf8 ? 1 : 0) + int(facts.cutShort) +
+                       int(facts.changing);
     return picture;
 }
 
@@ -78,6 +80,8 @@ void KeypadThumbnail::setPicture(KeypadPicture picture) {
     picture_ = std::move(picture);
     // The status bar says what the file's encoding means when it is not what the host reads.
     QString hint = kThumbnailHint;
+    if (!picture_.warning.isEmpty())
+        hint += picture_.warning + QStringLiteral("。");
     if (picture_.looksLikeUnmarkedUtf8)
         hint += kUnmarkedUtf8Hint;
     else if (!picture_.encoding.isEmpty())

@@ -23,9 +23,10 @@ struct KeypadPicture {
     bool present = false;  // the key's file is there
     bool readable = false; // and reads as a layout
     QImage thumbnail;      // the keypad drawn by the cell painter, fitted into the box asked for
-    int findings = 0;      // what the layout checks found, and an unmarked UTF-8 file
+    int findings = 0;      // what the layout checks found, an unmarked UTF-8 file, a warning
     bool looksLikeUnmarkedUtf8 = false; // UTF-8 without a mark, garbled as code page 932
     QString encoding;     // "UTF-8" and the like for a file with a mark; empty for code page 932
+    QString warning;      // read whole, but cut short or changing while read (see readWarning)
     QString file;         // the file it was read from
     bool loading = false; // not read yet: the box stays empty
 };

@@ -4,12 +4,15 @@
 #include "error.h"
 #include "in_place_keeping.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace padwright {
 
@@ -57,6 +60,19 @@ QString decodeText(const QByteArray &bytes) {
     if (const qsizetype nul = text.indexOf(QChar(u'\0')); nul >= 0)
         text.truncate(nul);
     return text;
+}
+
+QString readWarning(const QString &fileName, const TextFileFacts &facts) {
+    QStringList said;
+    if (facts.changing)
+        said << QStringLiteral("%1 は読み込んでいる間も変わり続けていました。ほかのプログラムが"
+                               "書き込み中のようです。書き終わってから読み込み直してください")
+                    .arg(fileName);
+    if (facts.cutShort)
+        said << QStringLiteral("%1 の最後の行が改行で終わっていません。書き込みが途中で切れた"
+                               "ファイルのようです。最後の値を確かめてください")
+                    .arg(fileName);
+    return said.join(QStringLiteral("。"));
 }
 
 QString encodingName(TextFileFacts::Encoding encoding) {
@@ -173,11 +189,40 @@ QStringList loadTextFile(const QString &path, TextFileFacts *facts) {
     return splitTextLines(loadText(path, facts));
 }
 
+namespace {
+
+bool justWritten(const QString &path) {
+    const QDateTime modified = QFileInfo(path).lastModified();
+    return modified.isValid() && qAbs(modified.msecsTo(QDateTime::currentDateTime())) < 2000;
+}
+
+} // namespace
+
 QString loadText(const QString &path, TextFileFacts *facts) {
-    const QByteArray bytes = readRegularFile(path, kMaxTextFileBytes);
-    if (facts)
+    // A file another program is writing is read again, a moment later, until it holds still.
+    constexpr int kTries = 4;
+    QByteArray bytes;
+    bool changing = true;
+    for (int tried = 0; tried < kTries && changing; ++tried) {
+        if (tried > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const FileStamp before = fileStamp(path);
+        bytes = readRegularFile(path, kMaxTextFileBytes);
+        FileStamp after = fileStamp(path);
+        // A file written a moment ago may still be being written: a second look a moment later.
+        if (after == before && justWritten(path)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            after = fileStamp(path);
+        }
+        changing = !(after == before) || before.size != bytes.size();
+    }
+    QString text = decodeText(bytes);
+    if (facts) {
         *facts = textFileFacts(bytes);
-    return decodeText(bytes);
+        facts->cutShort = !text.isEmpty() && !text.endsWith(u'\n');
+        facts->changing = changing;
+    }
+    return text;
 }
 
 QByteArray inPlaceKeepingText(const QString &path, const QByteArray &oldBytes) {

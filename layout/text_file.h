@@ -59,7 +59,15 @@ struct TextFileFacts {
     // No mark, valid UTF-8 and not all ASCII: almost certainly UTF-8 that another editor saved
     // without a mark, whose texts code page 932 garbles.
     bool looksLikeUnmarkedUtf8 = false;
+    // The last line ends without a line break: a write cut short, whose last number may read
+    // as another value ("1,79" cut to "1,7"). (loadText only.)
+    bool cutShort = false;
+    // The file kept changing while it was read (its size or time moved between the looks before
+    // and after, a few tries apart): another program is writing it. (loadText only.)
+    bool changing = false;
 };
+// What the status bar says of a file read whole but cut short or changing (empty: neither).
+QString readWarning(const QString &fileName, const TextFileFacts &facts);
 // "UTF-8", "UTF-16LE", "UTF-16BE"; empty for code page 932.
 QString encodingName(TextFileFacts::Encoding encoding);
 // What decodeText would read the bytes as.

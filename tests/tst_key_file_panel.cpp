@@ -139,6 +139,23 @@ private slots:
                  QStringLiteral("keyStr1.txt はありません"));
     }
 
+    // A file whose last line was cut short is read as it says, and the status bar says so.
+    void aFileCutShortIsReadAndToldSo() {
+        Session s;
+        QFile file(s.file("keyStr2.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x,2,90,30\r\ny,2,60,30\r\na,b\r\nc,1");
+        file.close();
+        ErrorBoxes boxes;
+        s.selectKey(1);
+        s.click("readKeyButton");
+        QCOMPARE(boxes.boxes.size(), 0);
+        QCOMPARE(s.main().grid.cell(1, 1), QStringLiteral("1"));
+        QCOMPARE(s.editor.find<StatusBar>("statusBar")->panelText(2),
+                 QStringLiteral("keyStr2.txt の最後の行が改行で終わっていません。書き込みが途中で"
+                                "切れたファイルのようです。最後の値を確かめてください"));
+    }
+
     void writingANewFile() {
         Session s;
         s.selectKey(1);

@@ -143,6 +143,21 @@ private slots:
         QVERIFY(!s.thumbnail(0)->picture().looksLikeUnmarkedUtf8);
     }
 
+    // A file cut short is drawn as it reads, counted as a finding, and its hint says why.
+    void aFileCutShortIsAFinding() {
+        Session s;
+        QFile cut(s.folder + "keyStr4.txt");
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write("x,1,390,12\r\ny,2,520,12\r\na,b");
+        cut.close();
+        s.showOverview();
+        const KeypadPicture &picture = s.thumbnail(3)->picture();
+        QVERIFY(picture.readable);
+        QCOMPARE(picture.findings, 1);
+        QVERIFY2(hintOf(s.thumbnail(3)).contains(QStringLiteral("最後の行が改行で終わっていません")),
+                 qPrintable(hintOf(s.thumbnail(3))));
+    }
+
     // A write, another data folder and the page coming to the front all draw the keys again.
     void thumbnailsRefresh() {
         Session s;

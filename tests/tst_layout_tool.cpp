@@ -116,6 +116,24 @@ private slots:
         QCOMPARE(run.out.count(QStringLiteral(": ok, 5 rows, 4 columns")), 2);
     }
 
+    // A file cut short reads, and is said to be: check keeps the exit code of a readable file,
+    // lint counts it as a finding.
+    void aFileCutShortIsReported() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("cut.txt");
+        QByteArray whole = fixtureBytes("default_keypad_written.cp932.txt");
+        whole.chop(3);
+        writeBytes(file, whole);
+        const QString said = file + ": the last line ends without a line break: the file may "
+                                    "have been cut short, and its last value may be another";
+        const ToolRun checked = runTool({"check", file});
+        QCOMPARE(checked.status, 0);
+        QCOMPARE(checked.out.split(u'\n', Qt::SkipEmptyParts).value(1), said);
+        const ToolRun linted = runTool({"lint", file});
+        QCOMPARE(linted.status, 1);
+        QVERIFY2(linted.out.contains(said), qPrintable(linted.out));
+    }
+
     void missingLineIsNumberedAsItWouldBe() {
         QTemporaryDir dir;
         const QString file = dir.filePath("short.txt");

@@ -5,12 +5,15 @@
 #include "text_file.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 #include <cstring>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -44,6 +47,14 @@ QByteArray utf16(const QString &text, bool bigEndian) {
                            : QByteArray{&lo, 1} + QByteArray{&hi, 1};
     }
     return bytes;
+}
+
+// Written an hour ago: no longer a file that may be being written.
+void settle(const QString &path) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                             QFileDevice::FileModificationTime));
 }
 
 bool runningAsRoot() {
@@ -96,6 +107,65 @@ private slots:
         const QString path = dir.filePath("key.txt");
         writeBytes(path, bytes);
         QCOMPARE(loadTextFile(path), lines);
+    }
+
+    // A file cut short anywhere before its end is flagged (its last number may read as
+    // another: "1,79" as "1,7"); a whole file is not, with CR LF or LF line ends.
+    void aFileCutShortIsFlagged() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("keyStr1.txt");
+        const QByteArray whole = fixtureBytes("default_keypad_written.cp932.txt");
+        for (qsizetype size = 1; size <= whole.size(); ++size) {
+            writeBytes(path, whole.left(size));
+            settle(path);
+            TextFileFacts facts;
+            loadText(path, &facts);
+            QVERIFY2(facts.cutShort == (whole[size - 1] != '\n'),
+                     qPrintable(QStringLiteral("%1 of %2 bytes").arg(size).arg(whole.size())));
+            QVERIFY(!facts.changing);
+        }
+        for (const auto &[bytes, cut] : {std::pair<QByteArray, bool>{"a,b\nc,d\n", false},
+                                         {"", false},
+                                         {"a,b\r\nc,d\r", true},
+                                         {"\xFF\xFE" + utf16("a\r\nb", false), true},
+                                         {"\xFF\xFE" + utf16("a\r\nb\r\n", false), false}}) {
+            writeBytes(path, bytes);
+            settle(path);
+            TextFileFacts facts;
+            loadText(path, &facts);
+            QVERIFY2(facts.cutShort == cut, bytes.toHex().constData());
+        }
+    }
+
+    // A file another program keeps writing while it is read is flagged, within a bound.
+    void aFileBeingWrittenIsFlagged() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("keyStr1.txt");
+        writeBytes(path, "縦,2,90,30\r\n");
+        std::atomic<bool> done = false;
+        std::thread writer([&] {
+            QFile file(path);
+            if (!file.open(QIODevice::Append))
+                return;
+            while (!done) {
+                file.write("1,2\r\n");
+                file.flush();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        QElapsedTimer took;
+        took.start();
+        TextFileFacts facts;
+        loadText(path, &facts);
+        const qint64 elapsed = took.elapsed();
+        done = true;
+        writer.join();
+        QVERIFY(facts.changing);
+        QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+        // Once it holds still, it is read as it is.
+        QTest::qWait(50);
+        loadText(path, &facts);
+        QVERIFY(!facts.changing);
     }
 
     void formatLinesRoundTripInCodePage932() {

@@ -82,6 +82,18 @@ const char *const kUsageText =
 const QString kUnmarkedUtf8Line = QStringLiteral(
     "looks like UTF-8 without a byte-order mark; read as code page 932 its texts are garbled");
 
+// A file read whole that looks half written.
+QStringList halfWrittenLines(const TextFileFacts &facts) {
+    QStringList lines;
+    if (facts.cutShort)
+        lines << QStringLiteral("the last line ends without a line break: the file may have been "
+                                "cut short, and its last value may be another");
+    if (facts.changing)
+        lines << QStringLiteral("the file kept changing while it was read: another program may "
+                                "be writing it");
+    return lines;
+}
+
 QString failureLine(const QString &file, const Error &error) {
     if (error.line() > 0)
         return QStringLiteral("%1: line %2: %3").arg(file).arg(error.line()).arg(error.message());
@@ -141,6 +153,9 @@ int check(const QStringList &arguments, QTextStream &out) {
             if (facts.encoding != TextFileFacts::CodePage932)
                 out << QStringLiteral(" (%1)").arg(encodingName(facts.encoding));
             out << '\n';
+            // Readable all the same: said, and the exit code stays that of a readable file.
+            for (const QString &line : halfWrittenLines(facts))
+                out << file << QStringLiteral(": ") << line << '\n';
         } else {
             status = kFailed;
         }
@@ -202,6 +217,10 @@ int lint(const QStringList &arguments, QTextStream &out) {
         }
         if (facts.looksLikeUnmarkedUtf8) {
             out << file << QStringLiteral(": ") << kUnmarkedUtf8Line << '\n';
+            status = kFailed;
+        }
+        for (const QString &line : halfWrittenLines(facts)) {
+            out << file << QStringLiteral(": ") << line << '\n';
             status = kFailed;
         }
         for (const CellFinding &finding :
