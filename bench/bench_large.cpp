@@ -2,6 +2,8 @@
 // hostile or broken file costs the editor. The check of such files is timed, with its peak
 // memory, by bench/large-inputs.
 #include "folder_chooser.h"
+#include "key_files.h"
+#include "keypad_overview.h"
 #include "fonts.h"
 #include "layout_history.h"
 #include "layout_tables.h"
@@ -12,6 +14,8 @@
 #include "text_file.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QEventLoop>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -127,8 +131,84 @@ void BM_FolderChooser_100000Entries(benchmark::State &state) {
     }
 }
 
+// The process's resident memory now, and its peak since the last reset, in MiB.
+double residentMiB(const char *field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+void resetPeakMemory() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// The 一覧 page over twelve key files at the 64 MiB cap (100 x 100 cells of 6,600 characters):
+// the time until every key is shown and the peak memory meanwhile; then eight refreshes one
+// after the other, each after every file changed (so each makes the pictures before it
+// outdated), and the peak and what stays resident once the last is shown.
+void BM_Overview_Twelve64MiBKeyFiles(benchmark::State &state) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    {
+        auto layout = std::make_unique<Layout>();
+        readLayout(layout->grid, layout->props, layout->attrs, defaultLayoutLines());
+        layout->grid.setColCount(100);
+        layout->grid.setRowCount(100);
+        layout->props.colCount = layout->props.rowCount = 100;
+        for (int c = 0; c < 100; ++c)
+            for (int r = 0; r < 100; ++r)
+                layout->grid.setCell(c, r, QString(6600, QChar(u'a' + (c + r) % 26)));
+        QStringList lines;
+        writeLayout(layout->grid, layout->props, layout->attrs, lines);
+        saveTextFile(folder + QStringLiteral("keyStr1.txt"), lines);
+    }
+    for (int i = 1; i < kKeyCount; ++i)
+        QFile::copy(folder + QStringLiteral("keyStr1.txt"), keyFileName(folder, i));
+    const auto touchAll = [&](int seconds) {
+        for (int i = 0; i < kKeyCount; ++i) {
+            QFile file(keyFileName(folder, i));
+            if (file.open(QIODevice::ReadWrite))
+                file.setFileTime(QDateTime::currentDateTime().addSecs(seconds),
+                                 QFileDevice::FileModificationTime);
+        }
+    };
+    for (auto _ : state) {
+        KeypadOverview overview;
+        overview.resize(260, 600);
+        overview.setDataFolder(folder, {});
+        QEventLoop loop;
+        QObject::connect(&overview, &KeypadOverview::picturesReady, &loop, &QEventLoop::quit);
+        const double before = residentMiB("VmRSS:");
+        resetPeakMemory();
+        QElapsedTimer clock;
+        clock.start();
+        overview.show(); // the page comes to the front: it reads the keys
+        if (overview.isLoading())
+            loop.exec();
+        state.counters["first_ms"] = double(clock.elapsed());
+        state.counters["first_peak_MB"] = residentMiB("VmHWM:") - before;
+        resetPeakMemory();
+        for (int refresh = 1; refresh <= 8; ++refresh) {
+            touchAll(-refresh);
+            overview.refresh();
+            QCoreApplication::processEvents();
+        }
+        if (overview.isLoading())
+            loop.exec();
+        state.counters["refreshes_peak_MB"] = residentMiB("VmHWM:") - before;
+        state.counters["resident_after_MB"] = residentMiB("VmRSS:") - before;
+
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_Overview_Twelve64MiBKeyFiles)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FolderChooser_100000Entries)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_History_40ReadsOf20MBFiles)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MemoDisplayedLines_64MiBParagraph)

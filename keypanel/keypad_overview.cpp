@@ -28,6 +28,7 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <memory>
 
 namespace padwright {
@@ -35,6 +36,12 @@ namespace padwright {
 namespace {
 
 constexpr int kNameBand = 16;
+// A file at the 64 MiB cap holds up to 300 MiB while its picture is made (its bytes, their
+// text, the layout's texts), and the system allocator keeps about that for the thread that made
+// it: large files are drawn two at a time, on two threads of their own, so that twelve at the
+// cap stay within 1 GiB while they are drawn and after (twelve workers would take 3 to 4 GiB).
+constexpr qint64 kLargeFile = 1 << 20;
+constexpr int kLargeFilesAtOnce = 2;
 const QString kThumbnailHint =
     QStringLiteral("クリックでキーを選び、ダブルクリックで読み込みます。");
 
@@ -127,6 +134,7 @@ void KeypadThumbnail::mouseDoubleClickEvent(QMouseEvent *event) {
 }
 
 KeypadOverview::KeypadOverview(QWidget *parent) : QWidget(parent) {
+    largeFileWorkers_.setMaxThreadCount(kLargeFilesAtOnce);
     // A pool of its own: Qt's painting spreads large fills over the global pool, and would wait
     // for the pictures if they took its threads. A core stays free for the window.
     workers_.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
@@ -170,7 +178,7 @@ bool KeypadOverview::markersOn() const {
 }
 
 void KeypadOverview::refresh() {
-    const quint64 generation = ++generation_;
+    const quint64 generation = ++*generation_;
     pending_ = 0;
     for (int i = 0; i < kKeyCount; ++i) {
         const auto at = static_cast<size_t>(i);
@@ -189,7 +197,7 @@ void KeypadOverview::refresh() {
         auto *watcher = new QFutureWatcher<KeypadPicture>(this);
         connect(watcher, &QFutureWatcherBase::finished, this, [=, this] {
             watcher->deleteLater();
-            if (generation != generation_)
+            if (generation != *generation_)
                 return; // another folder or a newer refresh owns the page
             KeypadPicture picture = watcher->result();
             drawn_[at] = {true, file, stamp, picture};
@@ -197,8 +205,13 @@ void KeypadOverview::refresh() {
             if (--pending_ == 0)
                 emit picturesReady();
         });
-        watcher->setFuture(QtConcurrent::run(&workers_, [file, palette = QGuiApplication::palette(),
-                                                         font = layoutGridFont()] {
+        QThreadPool *pool = stamp.size >= kLargeFile ? &largeFileWorkers_ : &workers_;
+        watcher->setFuture(QtConcurrent::run(pool, [file, palette = QGuiApplication::palette(),
+                                                    font = layoutGridFont(), generation,
+                                                    latest = generation_] {
+            // A picture that a newer refresh made outdated while it waited is not made.
+            if (*latest != generation)
+                return KeypadPicture();
             const PaletteForThisThread colours(palette);
             try {
                 return keypadPicture(file, KeypadThumbnail::kPictureBox, font);

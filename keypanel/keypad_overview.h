@@ -11,6 +11,8 @@
 #include <QWidget>
 
 #include <array>
+#include <atomic>
+#include <memory>
 
 class QCheckBox;
 class QFont;
@@ -66,7 +68,8 @@ private:
 // comes to the front, and on refresh(); a refresh asked for while it is hidden waits for that.
 // The keys are read, checked and drawn on worker threads, each shown as it is ready; a key whose
 // file has the same size, time and identity as when it was last drawn is not read again. A
-// picture that arrives after another folder or a newer refresh is dropped.
+// picture that another folder or a newer refresh made outdated is not made if it has not
+// started, and dropped if it has.
 class KeypadOverview : public QWidget {
     Q_OBJECT
 
@@ -106,8 +109,12 @@ private:
     QString dataFolder_;
     VirtualStore store_;
     QThreadPool workers_;
+    // Large files, a few at a time on threads of their own: what the system allocator keeps of a
+    // thread's largest picture stays with those threads, not with every worker.
+    QThreadPool largeFileWorkers_;
     std::array<Drawn, kKeyCount> drawn_{};
-    quint64 generation_ = 0; // of the latest refresh: older pictures are dropped
+    // The latest refresh, read by the workers too: a picture of an older one is not made.
+    std::shared_ptr<std::atomic<quint64>> generation_ = std::make_shared<std::atomic<quint64>>(0);
     int pending_ = 0;
 };
 

@@ -17,7 +17,9 @@
 #include "text_file.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -156,6 +158,47 @@ private slots:
         QCOMPARE(picture.findings, 1);
         QVERIFY2(hintOf(s.thumbnail(3)).contains(QStringLiteral("最後の行が改行で終わっていません")),
                  qPrintable(hintOf(s.thumbnail(3))));
+    }
+
+    // Refreshes one after the other while large files are read: the pictures each one made
+    // outdated are not made, so eight take little more than one, not eight times as long.
+    void outdatedPicturesAreNotMade() {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + u'/';
+        QStringList lines = {QStringLiteral("縦,20,600,30"), QStringLiteral("横,20,600,30")};
+        for (int r = 0; r < 20; ++r)
+            lines << QStringList(20, QString(2600, u'鍵')).join(u',');
+        for (int i = 0; i < kKeyCount; ++i)
+            saveTextFile(keyFileName(folder, i), lines); // 2 MiB each: the large files' way
+        KeypadOverview overview;
+        overview.setDataFolder(folder, {});
+        QSignalSpy ready(&overview, &KeypadOverview::picturesReady);
+        const auto refreshed = [&](int times) {
+            QElapsedTimer took;
+            took.start();
+            for (int refresh = 0; refresh < times; ++refresh) {
+                for (int i = 0; i < kKeyCount; ++i) { // every file changed since its picture
+                    QFile file(keyFileName(folder, i));
+                    file.open(QIODevice::ReadWrite);
+                    file.setFileTime(QDateTime::currentDateTime().addSecs(-100 * refresh - times),
+                                     QFileDevice::FileModificationTime);
+                }
+                overview.refresh();
+            }
+            ready.clear();
+            if (!ready.wait(120000))
+                return qint64(-1);
+            return took.elapsed();
+        };
+        const qint64 once = refreshed(1);
+        const qint64 eight = refreshed(8);
+        QVERIFY(once > 0 && eight > 0);
+        qInfo("one refresh %lld ms, eight %lld ms", once, eight);
+        QVERIFY2(eight < 3 * once, qPrintable(QStringLiteral("one refresh %1 ms, eight %2 ms")
+                                                  .arg(once)
+                                                  .arg(eight)));
+        for (KeypadThumbnail *thumbnail : overview.thumbnails)
+            QVERIFY(thumbnail->picture().readable);
     }
 
     // A write, another data folder and the page coming to the front all draw the keys again.
