@@ -278,6 +278,11 @@ void KeyFilePanel::writeTo(const QString &path, bool askBeforeReplacing) {
     // The questions are answered for the file as it is now.
     const std::optional<FileStamp> answeredFor = stampOf(path);
     const QString folder = QFileInfo(path).absolutePath();
+    // A folder that cannot be looked at (a name too long, no permission on the way) is not
+    // taken for a missing one: no offer to make it.
+    if (const PathLookUp look = lookUpPath(folder); look.state == PathLookUp::Unknown)
+        throw Error(QStringLiteral("データフォルダー 「%1」 を確かめられません。%2")
+                        .arg(QDir::toNativeSeparators(folder), look.reason));
     if (!QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink()) {
         if (!confirmCreateFolder(folder)) {
             refreshMarks();
@@ -306,14 +311,17 @@ void KeyFilePanel::writeTo(const QString &path, bool askBeforeReplacing) {
         models_.document().write(path, outside.isEmpty() ? TextEncoding::CodePage932
                                                          : TextEncoding::Utf8);
     } catch (Error &error) {
-        // A folder this user may not write in (Program Files without administrator rights):
-        // what to do about it.
-        const QString folder = QFileInfo(path).absolutePath();
-        if (error.note().isEmpty() && QFileInfo(folder).isDir() &&
+        // What to do about it, for the reasons that have an answer: a folder this user may not
+        // write in (Program Files without administrator rights), a full disk.
+        if (error.note().isEmpty() && error.reason() == SystemReason::NoPermission &&
+            QFileInfo(folder).isDir() &&
             !couldHaveWritten(folder + QStringLiteral("/.padwright-write-probe")))
             error.setNote(QStringLiteral("フォルダー %1 には書き込む権限がありません。「設定」ページで"
                                          "ほかのデータフォルダーを選ぶか、管理者として実行してください。")
                               .arg(QDir::toNativeSeparators(folder)));
+        else if (error.note().isEmpty() && error.reason() == SystemReason::DiskFull)
+            error.setNote(QStringLiteral("ディスクがいっぱいです。空きを作ってから、もう一度"
+                                         "書き込んでください。"));
         throw;
     }
     remember(path);

@@ -8,6 +8,9 @@
 
 namespace padwright {
 
+// The kinds of the system's reasons that the messages advise on.
+enum class SystemReason { Other, NoPermission, DiskFull, NameTooLong };
+
 // The one error type of the program: it carries the exact text the user sees in the error box.
 // Reading layout text also records the 1-based line where reading stopped (0 when unknown), for
 // the command-line tool; the message itself never mentions it.
@@ -25,11 +28,19 @@ public:
 
     const char *what() const noexcept override { return utf8_.c_str(); }
 
+    // The system's reason behind it (errno, or Windows' error code), 0 when none.
+    SystemReason reason() const { return reason_; }
+    Error &withReason(SystemReason reason) {
+        reason_ = reason;
+        return *this;
+    }
+
 private:
     QString message_;
     std::string utf8_;
     int line_ = 0;
     QString note_;
+    SystemReason reason_ = SystemReason::Other;
 };
 
 // A field as messages quote it: at most kMaxQuotedCharacters characters, then "…".

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "error.h"
+
 #include <functional>
 #include <optional>
 
@@ -88,5 +90,13 @@ void createFolders(const QString &path);
 
 // The system's text for an errno value, in the language of the user's messages.
 QString systemErrorText(int error);
+
+// Whether something is at the path (not following a last link): present, missing, or neither
+// (the reason says why it cannot be told: a name too long, no permission on the way).
+struct PathLookUp {
+    enum { Present, Missing, Unknown } state = Missing;
+    QString reason; // the system's, for Unknown
+};
+PathLookUp lookUpPath(const QString &path);
 
 } // namespace padwright

@@ -24,6 +24,21 @@ namespace padwright {
 
 namespace {
 
+SystemReason reasonOf(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return SystemReason::NoPermission;
+    case ENOSPC:
+    case EDQUOT:
+        return SystemReason::DiskFull;
+    case ENAMETOOLONG:
+        return SystemReason::NameTooLong;
+    default:
+        return SystemReason::Other;
+    }
+}
+
 // Closes a file descriptor when it goes out of scope.
 class FileDescriptor {
 public:
@@ -333,7 +348,7 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes,
                          const FileWriteOptions &options) {
     const QString shownPath = QFileInfo(path).absoluteFilePath();
     const std::function<Error(int)> fail = [&](int error) {
-        return fileCreateError(shownPath, systemErrorText(error));
+        return fileCreateError(shownPath, systemErrorText(error)).withReason(reasonOf(error));
     };
 
     // Write through a symbolic link to the file it names, not over the link; a private file is
@@ -423,6 +438,15 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes,
 
 QString systemErrorText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+PathLookUp lookUpPath(const QString &path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) == 0)
+        return {PathLookUp::Present, {}};
+    if (errno == ENOENT || errno == ENOTDIR)
+        return {PathLookUp::Missing, {}};
+    return {PathLookUp::Unknown, systemErrorText(errno)};
 }
 
 void createFolders(const QString &path) {

@@ -45,6 +45,20 @@ QString windowsErrorText(DWORD error) {
     return message;
 }
 
+SystemReason reasonOf(DWORD error) {
+    switch (error) {
+    case ERROR_ACCESS_DENIED:
+        return SystemReason::NoPermission;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return SystemReason::DiskFull;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return SystemReason::NameTooLong;
+    default:
+        return SystemReason::Other;
+    }
+}
+
 class Handle {
 public:
     explicit Handle(HANDLE handle) : handle_(handle) {}
@@ -196,7 +210,9 @@ bool overwrite(HANDLE file, const QByteArray &bytes) {
 // The new bytes over the old ones in the file itself, the old ones put back when that fails.
 void writeInPlace(const QString &target, const QByteArray &bytes, const FileWriteOptions &options,
                   const QString &shownPath) {
-    const auto fail = [&](DWORD error) { return fileCreateError(shownPath, windowsErrorText(error)); };
+    const auto fail = [&](DWORD error) {
+        return fileCreateError(shownPath, windowsErrorText(error)).withReason(reasonOf(error));
+    };
     HANDLE opened = INVALID_HANDLE_VALUE;
     retried([&] {
         opened = CreateFileW(wide(target).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
@@ -346,7 +362,9 @@ bool replaceFile(const QString &from, const QString &to) {
 void writeFileAtomically(const QString &path, const QByteArray &bytes,
                          const FileWriteOptions &options) {
     const QString shownPath = shown(path);
-    const auto fail = [&](DWORD error) { return fileCreateError(shownPath, windowsErrorText(error)); };
+    const auto fail = [&](DWORD error) {
+        return fileCreateError(shownPath, windowsErrorText(error)).withReason(reasonOf(error));
+    };
 
     if (options.privateFile && QFileInfo(path).isSymLink())
         throw fail(ERROR_CANT_RESOLVE_FILENAME);
@@ -423,6 +441,15 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes,
 
 QString systemErrorText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+PathLookUp lookUpPath(const QString &path) {
+    if (GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES)
+        return {PathLookUp::Present, {}};
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        return {PathLookUp::Missing, {}};
+    return {PathLookUp::Unknown, windowsErrorText(error)};
 }
 
 void createFolders(const QString &path) {

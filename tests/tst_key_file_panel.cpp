@@ -15,6 +15,10 @@
 #ifdef Q_OS_UNIX
 #include "support/file_size_limit.h"
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 #endif
 #include "support/layout_lines.h"
 #include "support/modal.h"
@@ -25,6 +29,8 @@
 #include "virtual_store.h"
 
 #include <QDir>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -714,6 +720,89 @@ private slots:
         limit.lift();
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(fixtureBytesOf(s.file("keyStr1.txt")), QByteArray("old"));
+    }
+#endif
+
+#ifdef Q_OS_UNIX // a real full disk: a small file system in a mount namespace of the test's
+    // A full disk says so and what to do; no word of permissions.
+    void aFullDiskSaysSo() {
+        if (::geteuid() != 0)
+            QSKIP("a file system of its own needs root");
+        Session s;
+        // This thread's own view of the mounts: nothing outside the test sees the small disk.
+        QVERIFY(::unshare(CLONE_NEWNS) == 0);
+        QVERIFY(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0);
+        const QByteArray folder = QFile::encodeName(s.folder);
+        QVERIFY(::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k") == 0);
+        {
+            QFile filler(s.file("filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size()) {
+            }
+        }
+        ErrorBoxes boxes;
+        s.selectKey(0);
+        s.click("writeKeyButton");
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        const QString said = boxes.boxes[0].text;
+        ::umount2(folder.constData(), MNT_DETACH);
+        QVERIFY2(said.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("ディスクがいっぱいです")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("権限")), qPrintable(said));
+    }
+
+    // An existing data folder whose path is longer than the system takes: said before any
+    // offer to make it, in a box that fits the screen (the whole path in its details).
+    void aFolderPathTooLongIsSaidBeforeAnyQuestion() {
+        Session s;
+        const QString name(200, u'd');
+        int fd = ::open(QFile::encodeName(s.folder).constData(), O_RDONLY | O_DIRECTORY);
+        QVERIFY(fd >= 0);
+        QString deep = s.folder;
+        for (int i = 0; i < 24; ++i) { // 4,800 bytes
+            QVERIFY(::mkdirat(fd, QFile::encodeName(name).constData(), 0700) == 0);
+            const int inner = ::openat(fd, QFile::encodeName(name).constData(), O_RDONLY | O_DIRECTORY);
+            ::close(fd);
+            QVERIFY(inner >= 0);
+            fd = inner;
+            deep += name + u'/';
+        }
+        ::close(fd);
+        const auto removeDeep = qScopeGuard([&] {
+            // From the deepest up, each relative to the one above it.
+            std::vector<int> fds{::open(QFile::encodeName(s.folder).constData(), O_RDONLY)};
+            for (int i = 0; i < 23; ++i)
+                fds.push_back(::openat(fds.back(), QFile::encodeName(name).constData(), O_RDONLY));
+            for (int i = 23; i >= 0; --i) {
+                ::unlinkat(fds[size_t(i)], QFile::encodeName(name).constData(), AT_REMOVEDIR);
+                ::close(fds[size_t(i)]);
+            }
+        });
+        s.panel().setDataFolder(deep);
+        bool askedToCreate = false;
+        whenBoxNamed("CreateFolderQuestion", [&](QWidget *box) {
+            askedToCreate = true;
+            static_cast<QMessageBox *>(box)->reject();
+        });
+        QString text, details;
+        bool fits = false;
+        whenBoxNamed("ErrorBox", [&](QWidget *widget) {
+            auto *box = static_cast<QMessageBox *>(widget);
+            text = box->text();
+            details = box->detailedText();
+            fits = box->frameGeometry().width() <= box->screen()->availableGeometry().width() &&
+                   box->frameGeometry().height() <= box->screen()->availableGeometry().height();
+            box->button(QMessageBox::Ok)->click();
+        });
+        s.selectKey(0);
+        s.click("writeKeyButton");
+        QVERIFY(!askedToCreate);
+        QVERIFY2(text.contains(QStringLiteral("を確かめられません。") +
+                               QString::fromLocal8Bit(std::strerror(ENAMETOOLONG))),
+                 qPrintable(text));
+        QVERIFY(fits);
+        QVERIFY(details.contains(QDir::toNativeSeparators(deep.chopped(1))));
     }
 #endif
 

@@ -10,18 +10,58 @@
 
 namespace padwright {
 
+namespace {
+
+// A path in a message: a run without spaces that names a folder or a file.
+bool looksLikePath(QStringView word) {
+    return word.contains(u'/') || word.contains(u'\\');
+}
+
+// The box's text within the screen: a path wider than half the room is shortened in its middle
+// (the whole text goes into the box's details, to read or copy), and lines past what the screen
+// holds go there too. True when something was shortened.
+bool fitToScreen(QMessageBox &box, const QFontMetrics &metrics, QSize room) {
+    const QString whole = box.text();
+    QStringList lines = whole.split(u'\n');
+    bool shortened = false;
+    for (QString &line : lines) {
+        QStringList words = line.split(u' ');
+        for (QString &word : words)
+            if (looksLikePath(word) && metrics.horizontalAdvance(word) > room.width() / 2) {
+                word = metrics.elidedText(word, Qt::ElideMiddle, room.width() / 2);
+                shortened = true;
+            }
+        line = words.join(u' ');
+    }
+    const qsizetype fitting = std::max<qsizetype>(3, room.height() / (2 * metrics.lineSpacing()));
+    if (lines.size() > fitting) {
+        lines.resize(fitting);
+        lines.back() = QStringLiteral("…");
+        shortened = true;
+    }
+    if (shortened) {
+        box.setText(lines.join(u'\n'));
+        box.setDetailedText(whole);
+    }
+    return shortened;
+}
+
+} // namespace
+
 int execBox(QMessageBox &box) {
     // Left to itself the box keeps to about 500 pixels and breaks a longer line anywhere (a
     // Japanese line has no spaces), a lone "か" on the last line: it is made as wide as its
     // widest line instead, within the screen.
     if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
         const QFontMetrics metrics(label->font());
+        const QScreen *screen = box.screen();
+        const QSize room = screen ? screen->availableGeometry().size() - QSize(160, 160)
+                                  : QSize(1 << 20, 1 << 20);
+        fitToScreen(box, metrics, room);
         int widest = 0;
         for (const QString &line : box.text().split(u'\n'))
             widest = std::max(widest, metrics.horizontalAdvance(line));
-        const QScreen *screen = box.screen();
-        const int room = screen ? screen->availableGeometry().width() - 160 : widest;
-        label->setMinimumWidth(std::min(widest + 2, room));
+        label->setMinimumWidth(std::min(widest + 2, room.width()));
     }
     return box.exec();
 }
