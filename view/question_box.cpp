@@ -17,7 +17,7 @@ bool looksLikePath(QStringView word) {
     return word.contains(u'/') || word.contains(u'\\');
 }
 
-// The box's text within the screen: a path wider than half the room is shortened in its middle
+// The box's text within the screen: a path wider than the room is shortened in its middle
 // (the whole text goes into the box's details, to read or copy), and lines past what the screen
 // holds go there too. True when something was shortened.
 bool fitToScreen(QMessageBox &box, const QFontMetrics &metrics, QSize room) {
@@ -27,8 +27,8 @@ bool fitToScreen(QMessageBox &box, const QFontMetrics &metrics, QSize room) {
     for (QString &line : lines) {
         QStringList words = line.split(u' ');
         for (QString &word : words)
-            if (looksLikePath(word) && metrics.horizontalAdvance(word) > room.width() / 2) {
-                word = metrics.elidedText(word, Qt::ElideMiddle, room.width() / 2);
+            if (looksLikePath(word) && metrics.horizontalAdvance(word) > room.width()) {
+                word = metrics.elidedText(word, Qt::ElideMiddle, room.width() * 3 / 4);
                 shortened = true;
             }
         line = words.join(u' ');
