@@ -145,6 +145,20 @@ void KeyFilePanel::readKeyFile() {
         emit statusMessage(warning);
 }
 
+QString unusableDataFolderReason(const QString &folder) {
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (!namesItself(folder))
+        return QStringLiteral("フォルダー 「%1」 の名前は、このシステムで読める文字で書かれていないため、"
+                              "データフォルダーにできません。フォルダーの名前を付け直してください")
+            .arg(shown);
+    if (const QString twin = codePage932Twin(folder); !twin.isEmpty())
+        return QStringLiteral("フォルダー 「%1」 はありません。同じ名前をコードページ 932 (Shift_JIS) で"
+                              "書いたフォルダー 「%2」 がありますが、このシステムではその名前を"
+                              "読めません。そのフォルダーの名前を付け直してください")
+            .arg(shown, QDir::toNativeSeparators(twin));
+    return {};
+}
+
 const QString kUnmarkedUtf8Hint =
     QStringLiteral("バイトオーダーマークのない UTF-8 のようです。コードページ 932 として読むと"
                    "文字化けします。");
@@ -278,6 +292,10 @@ void KeyFilePanel::writeTo(const QString &path, bool askBeforeReplacing) {
     // The questions are answered for the file as it is now.
     const std::optional<FileStamp> answeredFor = stampOf(path);
     const QString folder = QFileInfo(path).absolutePath();
+    // A folder named by no text the system reads is not written into, nor made under a
+    // look-alike name.
+    if (const QString refused = unusableDataFolderReason(folder); !refused.isEmpty())
+        throw Error(refused);
     // A folder that cannot be looked at (a name too long, no permission on the way) is not
     // taken for a missing one: no offer to make it.
     if (const PathLookUp look = lookUpPath(folder); look.state == PathLookUp::Unknown)
@@ -342,6 +360,8 @@ void KeyFilePanel::chooseDataFolder() {
     const QString chosen = folderChooser->directory();
     if (chosen.contains(u'\n') || chosen.contains(u'\r'))
         throw dataFolderLineBreakError();
+    if (const QString refused = unusableDataFolderReason(chosen); !refused.isEmpty())
+        throw Error(refused);
     setDataFolder(chosen + QDir::separator());
     refreshMarks();
 }

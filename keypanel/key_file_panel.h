@@ -23,6 +23,11 @@ class FolderChooser;
 // Said after a read error of a file that looks like UTF-8 without its byte-order mark.
 extern const QString kUnmarkedUtf8Hint;
 
+// Why a folder cannot be a data folder as it is named: its name is no text this system reads
+// (a look-alike would be used, or made, in its place), or it is missing while a folder beside it
+// has its name in code page 932. Empty when it can.
+QString unusableDataFolderReason(const QString &folder);
+
 // The key panel's commands: read the selected key's file into the main layout, write the main
 // layout into it (asking before an existing file is replaced), and choose the data folder.
 class KeyFilePanel : public QObject {

@@ -81,6 +81,15 @@ struct FileStamp {
 };
 FileStamp fileStamp(const QString &path);
 
+// Whether the system's name for the path is this very text. Not so for a name that was no
+// valid text where it came from (Qt shows such bytes as U+FFFD, and on POSIX a name is bytes):
+// taken as it reads, it would name another file, or none.
+bool namesItself(const QString &path);
+// For a path that is missing: the first of its folders that is missing while a folder beside it
+// has the same name in code page 932 (a Windows folder unpacked here without its name
+// converted), as the system lists that folder; empty when there is none (always on Windows).
+QString codePage932Twin(const QString &path);
+
 // Renames `from` over `to`, replacing it in one step.
 bool replaceFile(const QString &from, const QString &to);
 

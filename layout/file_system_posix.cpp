@@ -1,6 +1,7 @@
 // The POSIX side of the file layer: descriptors, unnamed temporary files, rename, fsync.
 #include "file_system.h"
 
+#include "code_page_932.h"
 #include "error.h"
 #include "in_place_keeping.h"
 #include "text_file.h"
@@ -438,6 +439,32 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes,
 
 QString systemErrorText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool namesItself(const QString &path) {
+    return !path.contains(QChar::ReplacementCharacter) &&
+           QFile::decodeName(QFile::encodeName(path)) == path;
+}
+
+QString codePage932Twin(const QString &path) {
+    const QStringList parts = QFileInfo(path).absoluteFilePath().split(u'/', Qt::SkipEmptyParts);
+    QByteArray folder;
+    for (const QString &part : parts) {
+        const QByteArray name = QFile::encodeName(part);
+        struct stat info {};
+        if (::lstat((folder + '/' + name).constData(), &info) == 0) {
+            folder += '/' + name;
+            continue;
+        }
+        QByteArray windowsName;
+        if (!encodeCodePage932(part, windowsName) || windowsName == name)
+            return {};
+        const QByteArray twin = folder + '/' + windowsName;
+        if (::lstat(twin.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return {};
+        return QFile::decodeName(twin);
+    }
+    return {};
 }
 
 PathLookUp lookUpPath(const QString &path) {

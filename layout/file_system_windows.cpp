@@ -443,6 +443,14 @@ QString systemErrorText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+bool namesItself(const QString &path) {
+    return !path.contains(QChar::ReplacementCharacter);
+}
+
+QString codePage932Twin(const QString &) {
+    return {}; // Windows names are text: a code page 932 name is read as such
+}
+
 PathLookUp lookUpPath(const QString &path) {
     if (GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES)
         return {PathLookUp::Present, {}};

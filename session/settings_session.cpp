@@ -56,7 +56,7 @@ QStringList tableLinesOrBuiltIn(const Layout &table) {
 SettingsSession::SettingsSession(const ShellPaths &paths, LayoutModels &models,
                                  KeyFilePanel &keyFiles, QObject *parent)
     : QObject(parent), customColors(kFirstStartCustomColors), paths_(paths), models_(models),
-      keyFiles_(keyFiles), store_(paths.settingsFile) {}
+      keyFiles_(keyFiles), store_(paths.settingsFile, paths.otherSettingsFile) {}
 
 namespace {
 
@@ -75,6 +75,16 @@ QStringList charTableLinesOf(QString text) {
 } // namespace
 
 void SettingsSession::restore(QWidget *window) {
+    // Said once: from the first close on, the settings are in their new place.
+    if (paths_.settingsMoved && !QFileInfo::exists(paths_.settingsFile)) {
+        QMessageBox box(QMessageBox::Information, applicationTitle(),
+                        QStringLiteral("%1 のあるフォルダーには書き込めないため、設定は %2 に"
+                                       "書き込みます。")
+                            .arg(paths_.otherSettingsFile, paths_.settingsFile),
+                        QMessageBox::Ok, window);
+        box.setObjectName(QStringLiteral("SettingsMovedBox"));
+        execBox(box);
+    }
     if (store_.onlyBackupExists()) {
         QMessageBox box(QMessageBox::Information, applicationTitle(),
                         QStringLiteral("%1 がありません。%2 から設定を読み込みます。")
@@ -86,6 +96,10 @@ void SettingsSession::restore(QWidget *window) {
     }
     if (const QString file = store_.startFile(); !file.isEmpty()) {
         store_.read(file, [this](const SettingsData &data) { apply(data); });
+        if (!refusedFolder_.isEmpty())
+            showErrorBox(QStringLiteral("設定ファイルのデータフォルダーは使えません。") +
+                             refusedFolder_,
+                         QStringLiteral("既定のデータフォルダーを使います。"));
     } else {
         keyFiles_.setDataFolder(paths_.defaultDataFolder);
         Layout &table = models_.charTable();
@@ -125,7 +139,10 @@ QStringList SettingsSession::charTableLines() {
 
 void SettingsSession::apply(const SettingsData &data) {
     if (data.folderRead) {
-        keyFiles_.setDataFolder(data.dataFolder);
+        // A folder no text names is not taken as a look-alike: the default, and a word.
+        refusedFolder_ = unusableDataFolderReason(data.dataFolder);
+        keyFiles_.setDataFolder(refusedFolder_.isEmpty() ? data.dataFolder
+                                                         : paths_.defaultDataFolder);
         emit dataFolderRead();
     }
     if (data.colorsStarted)

@@ -74,6 +74,7 @@ private:
     KeyFilePanel &keyFiles_;
     SettingsStore store_;
     bool settled_ = false;
+    QString refusedFolder_; // why the settings file's data folder was not taken
     QString memoText_ = QStringLiteral("メモに使えます、好きに使\nって下さい。");
 };
 

@@ -15,9 +15,12 @@ bool SettingsStore::onlyBackupExists() const {
 }
 
 QString SettingsStore::startFile() const {
-    if (onlyBackupExists())
-        return backupFile();
-    return QFileInfo::exists(file_) ? file_ : QString();
+    const QString own =
+        onlyBackupExists() ? backupFile() : QFileInfo::exists(file_) ? file_ : QString();
+    if (const QFileInfo other(other_); !other_.isEmpty() && other.isFile() &&
+        (own.isEmpty() || other.lastModified() > QFileInfo(own).lastModified()))
+        return other_;
+    return own;
 }
 
 void SettingsStore::read(const QString &file,

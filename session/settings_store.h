@@ -13,7 +13,8 @@ namespace padwright {
 // what is kept of a file that could not be read, and the write at the end.
 class SettingsStore {
 public:
-    explicit SettingsStore(QString file) : file_(std::move(file)) {}
+    explicit SettingsStore(QString file, QString other = {})
+        : file_(std::move(file)), other_(std::move(other)) {}
 
     const QString &file() const { return file_; }
     QString backupFile() const { return file_ + QStringLiteral(".bak"); }
@@ -21,8 +22,8 @@ public:
     // A start that finds only the backup (the last close stopped between keeping the old file
     // and writing the new one) starts from the backup rather than from nothing.
     bool onlyBackupExists() const;
-    // The file a start reads: the settings file, or its backup when only that is there; empty
-    // when there is neither.
+    // The file a start reads: the settings file, or its backup when only that is there, or the
+    // other copy when that is the newer; empty when there is none.
     QString startFile() const;
 
     // Reads a start file and hands what it holds to use: also what came before a bad line
@@ -38,6 +39,7 @@ public:
 
 private:
     QString file_;
+    QString other_; // the settings file's other place (see ShellPaths)
     QString inPlaceKeepingFile_;
     bool keepBackup_ = false; // the file could not be read at start
 };

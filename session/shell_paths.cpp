@@ -55,15 +55,22 @@ bool takesNewFiles(const QString &folder) {
 }
 #endif
 
-QString platformSettingsFile() {
+SettingsPlaces platformSettingsPlaces() {
     const QString exeFolder = QCoreApplication::applicationDirPath();
-    if (!isInstalledCopy(exeFolder) && takesNewFiles(exeFolder))
-        return QDir::toNativeSeparators(exeFolder + u'/' + kSettingsFileName);
+    const QString besideProgram = QDir::toNativeSeparators(exeFolder + u'/' + kSettingsFileName);
     // ~/.config/padwright; on Windows the user's local application data.
     const QString configFolder =
         QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    const QString ofTheUser = QDir::toNativeSeparators(configFolder + u'/' + kSettingsFileName);
+    if (isInstalledCopy(exeFolder)) {
+        QDir().mkpath(configFolder);
+        return {ofTheUser, QString(), false};
+    }
+    if (takesNewFiles(exeFolder))
+        return {besideProgram, ofTheUser, false};
+    // Beside the program it can still be read, and is, when it is the newer.
     QDir().mkpath(configFolder);
-    return QDir::toNativeSeparators(configFolder + u'/' + kSettingsFileName);
+    return {ofTheUser, besideProgram, QFileInfo(besideProgram).isFile()};
 }
 
 QString platformRecoveryFolder() {
@@ -83,8 +90,9 @@ QString platformRecoveryFolder() {
 
 ShellPaths platformShellPaths() {
     const QString dataFolder = platformDefaultDataFolder();
-    return ShellPaths{platformSettingsFile(), dataFolder, dataFolder + QStringLiteral("keyStr.txt"),
-                      platformRecoveryFolder()};
+    const SettingsPlaces settings = platformSettingsPlaces();
+    return ShellPaths{settings.file,         dataFolder, dataFolder + QStringLiteral("keyStr.txt"),
+                      platformRecoveryFolder(), settings.other, settings.moved};
 }
 
 } // namespace padwright

@@ -9,6 +9,7 @@
 #include "layout_printing.h"
 #include "layout_tables.h"
 #include "main_window.h"
+#include "settings_file.h"
 #include "status_bar.h"
 #include "support/editor.h"
 #include "support/error_boxes.h"
@@ -803,6 +804,52 @@ private slots:
                  qPrintable(text));
         QVERIFY(fits);
         QVERIFY(details.contains(QDir::toNativeSeparators(deep.chopped(1))));
+    }
+#endif
+
+#ifdef Q_OS_UNIX // names as bytes (a Windows name cannot be other than text)
+    // A folder of a Windows zip unpacked here keeps its name in code page 932: the settings
+    // file's folder of that name (which reads as text) is refused with a box naming both, the
+    // default is used, and a write never makes the look-alike beside it.
+    void aFolderNamedInCodePage932IsRefused() {
+        QTemporaryDir dir;
+        const QByteArray windowsName = "\x83\x65\x83\x58\x83\x67"; // テスト
+        QVERIFY(::mkdir((QFile::encodeName(dir.path()) + '/' + windowsName).constData(), 0700) == 0);
+        const QString lookAlike = dir.path() + QStringLiteral("/テスト/");
+        Editor editor(dir.path());
+        QDir().mkpath(editor.paths().defaultDataFolder);
+        saveTextFile(editor.paths().settingsFile,
+                     composeSettingsLines(lookAlike, {}, {"memo"}, defaultLayoutLines()));
+        ErrorBoxes boxes;
+        editor.start();
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QVERIFY2(boxes.boxes[0].text.contains(lookAlike.chopped(1)) &&
+                     boxes.boxes[0].text.contains(QStringLiteral("コードページ 932")),
+                 qPrintable(boxes.boxes[0].text));
+        QCOMPARE(editor.part<KeyFilePanel>()->dataFolder(), editor.paths().defaultDataFolder);
+
+        editor.part<KeyFilePanel>()->setDataFolder(lookAlike);
+        guarded([&] { editor.part<KeyFilePanel>()->writeKeyFile(); });
+        QTRY_COMPARE(boxes.boxes.size(), 2);
+        QVERIFY(!QFileInfo::exists(lookAlike));
+    }
+
+    // A name that is no valid UTF-8 reads with U+FFFD in it: never written into, nor made.
+    void aFolderNamedByNoTextIsRefused() {
+        Session s;
+        const QByteArray bytes = QFile::encodeName(s.dir.path()) + "/bad\xff\xfe";
+        QVERIFY(::mkdir(bytes.constData(), 0700) == 0);
+        const QString shown = QFile::decodeName(bytes) + u'/';
+        QVERIFY(shown.contains(QChar::ReplacementCharacter));
+        s.panel().setDataFolder(shown);
+        ErrorBoxes boxes;
+        s.selectKey(0);
+        s.click("writeKeyButton");
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QVERIFY2(boxes.boxes[0].text.contains(QStringLiteral("このシステムで読める文字で書かれていない")),
+                 qPrintable(boxes.boxes[0].text));
+        // No look-alike made (the folder itself is one Qt does not list).
+        QCOMPARE(QDir(s.dir.path()).entryList({"bad*"}, QDir::Dirs), QStringList());
     }
 #endif
 

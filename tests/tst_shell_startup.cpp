@@ -23,6 +23,7 @@
 #include "text_file.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -198,6 +199,50 @@ private slots:
         // The marks follow the stored folder.
         QVERIFY(keyFileExists[10]);
         QVERIFY(!keyFileExists[0]);
+    }
+
+    // The folder beside the program takes no writes any more: its settings file is still read,
+    // the first start says where the settings go instead, and each start reads the newer copy.
+    void settingsBesideAReadOnlyProgramFolder() {
+        QTemporaryDir dir;
+        const ShellPaths paths{dir.path() + "/config/Pad_wrightPC.dat", dir.path() + "/Orbisant/",
+                               dir.path() + "/Orbisant/keyStr.txt", dir.path() + "/state/",
+                               dir.path() + "/app/Pad_wrightPC.dat", true};
+        for (const char *folder : {"/config", "/app", "/Orbisant"})
+            QVERIFY(QDir().mkpath(dir.path() + folder));
+        const auto settingsWithMemo = [&](const QString &memo) {
+            return settingsLines(paths.defaultDataFolder, kFirstColors, {memo},
+                                 defaultLayoutLines());
+        };
+        saveTextFile(paths.otherSettingsFile, settingsWithMemo("beside the program"));
+        QStringList told;
+        const auto startAndRead = [&](const QString &newMemo = QString()) {
+            whenBoxNamed("SettingsMovedBox", [&](QWidget *box) {
+                told << static_cast<QMessageBox *>(box)->text();
+                static_cast<QMessageBox *>(box)->accept();
+            });
+            Editor editor(paths);
+            editor.start();
+            const QString memo = editor.find<QPlainTextEdit>("memo")->toPlainText();
+            if (!newMemo.isEmpty())
+                editor.find<QPlainTextEdit>("memo")->setPlainText(newMemo);
+            return memo;
+        };
+        QCOMPARE(startAndRead("changed"), QStringLiteral("beside the program"));
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].contains(paths.settingsFile), qPrintable(told[0]));
+        QVERIFY(loadTextFile(paths.settingsFile).contains(QStringLiteral("changed")));
+        QCOMPARE(loadTextFile(paths.otherSettingsFile), settingsWithMemo("beside the program"));
+        QCOMPARE(startAndRead(), QStringLiteral("changed"));
+        QCOMPARE(told.size(), 1); // said once
+        // The copy beside the program written since (the folder writable for a while): newer.
+        saveTextFile(paths.otherSettingsFile, settingsWithMemo("newer beside"));
+        QFile other(paths.otherSettingsFile);
+        QVERIFY(other.open(QIODevice::ReadWrite));
+        QVERIFY(other.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                  QFileDevice::FileModificationTime));
+        other.close();
+        QCOMPARE(startAndRead(), QStringLiteral("newer beside"));
     }
 
     void firstLineIsNotExamined() {

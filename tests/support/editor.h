@@ -23,6 +23,7 @@ public:
     explicit Editor(const QString &root)
         : paths_{root + "/Pad_wrightPC.dat", root + "/Orbisant/", root + "/Orbisant/keyStr.txt",
                  root + "/state/padwright/"} {}
+    explicit Editor(ShellPaths paths) : paths_(std::move(paths)) {}
     ~Editor() { stop(); }
 
     const ShellPaths &paths() const { return paths_; }
