@@ -196,11 +196,13 @@ private slots:
         QCOMPARE(editor.models->mainDocument().isModified(), false);
     }
 
-    // The real editor with a holder that never answers: its first input is taken within a
+    // The real editor with a holder that does not answer: its first input is taken within a
     // second of its window showing, its menu opens at once, and no pause reaches 2 s.
+    void theEditorNeverWaitsForTheHolder_data() { aHolderThatDoesNotAnswerIsGivenUp_data(); }
     void theEditorNeverWaitsForTheHolder() {
+        QFETCH(bool, listsItsForms);
         Holder holder;
-        QVERIFY(holder.silent());
+        QVERIFY(listsItsForms ? holder.listingOnly() : holder.silent());
         QTemporaryDir dir;
         QDir().mkpath(dir.filePath("app"));
         QFile::copy(PW_EDITOR, dir.filePath("app/padwright"));
