@@ -104,6 +104,22 @@ QString KeyFilePanel::selectedKeyFile() const {
     return keyFileName(dataFolder(), selectedKey());
 }
 
+bool KeyFilePanel::selectKeyOf(const QString &file) {
+    if (file.isEmpty())
+        return false;
+    for (int i = 0; i < kKeyCount; ++i) {
+        const QString key = keyFileToRead(dataFolder(), i, store_);
+        if (QFileInfo(key).absoluteFilePath() == QFileInfo(file).absoluteFilePath() ||
+            QFileInfo(keyFileName(dataFolder(), i)).absoluteFilePath() ==
+                QFileInfo(file).absoluteFilePath()) {
+            controls_.keyPanel->writableModel().setCurrentCell(i % 3, i / 3);
+            controls_.keyPanel->viewport()->update();
+            return true;
+        }
+    }
+    return false;
+}
+
 void KeyFilePanel::refreshMarks() {
     refreshKeyFileMarks(dataFolder(), store_);
     showDataFolder();
@@ -250,6 +266,20 @@ bool KeyFilePanel::confirmOverwrite(const QString &path) {
     return askOkCancel(controls_.layoutGrid->window(), "OverwriteQuestion", text);
 }
 
+bool KeyFilePanel::confirmWritingElsewhere(const QString &path) {
+    // A table that belongs to another file (read from it, written to it, brought back for it)
+    // goes into a new one only when the user says so, both named: after 復元 the key panel may
+    // still show another key than the table's.
+    const LayoutDocument &document = models_.document();
+    if (document.fileName().isEmpty() || QFileInfo(document.fileName()) == QFileInfo(path))
+        return true;
+    return askOkCancel(controls_.layoutGrid->window(), "WriteElsewhereQuestion",
+                       QStringLiteral("表は %1 のものです。%2 に書き込みますか")
+                           .arg(shownFile(document.fileName(), dataFolder()),
+                                shownFile(path, dataFolder())),
+                       QStringLiteral("書き込む"));
+}
+
 bool KeyFilePanel::confirmReplacingChanged(const QString &path) {
     return askOkCancel(
         controls_.layoutGrid->window(), "ChangedOnDiskQuestion",
@@ -314,6 +344,9 @@ void KeyFilePanel::writeTo(const QString &path, bool askBeforeReplacing) {
             return;
         }
     } else if (askBeforeReplacing && isFile(path) && !confirmOverwrite(path)) {
+        refreshMarks();
+        return;
+    } else if (askBeforeReplacing && !isFile(path) && !confirmWritingElsewhere(path)) {
         refreshMarks();
         return;
     }

@@ -52,6 +52,8 @@ public:
     void buildFolderControls(QWidget *settingsPage, QLineEdit *dataFolderEdit);
     // The file of the key panel's current cell.
     QString selectedKeyFile() const;
+    // Selects the key whose file (in the data folder shown) is this one; false when none is.
+    bool selectKeyOf(const QString &file);
     // Where Windows keeps the host's redirected copies of key files (the system's own; tests
     // give another). Reading, writing and the marks use the copies the host reads.
     const VirtualStore &virtualStore() const { return store_; }
@@ -84,6 +86,7 @@ private:
     bool confirmOverwrite(const QString &path);
     bool confirmCreateFolder(const QString &folder);
     bool confirmReplacingChanged(const QString &path);
+    bool confirmWritingElsewhere(const QString &path);
 
     // What a key file was when this editor last read or wrote it: another program's write since
     // then is asked about before it is replaced.

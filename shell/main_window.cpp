@@ -36,6 +36,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -273,6 +274,8 @@ void MainWindow::startRecovery() {
         // The data folder the work was done in, its keys' marks and the title all follow.
         if (!folder.isEmpty() && folder != dataFolder())
             keyFilePanel_->setDataFolder(folder);
+        // The key panel shows the table's key, as after 読み込み.
+        keyFilePanel_->selectKeyOf(models_.document().fileName());
         refreshKeyFileMarks(dataFolder(), keyFilePanel_->virtualStore());
         emit keyFilePanel_->keyFilesChanged();
         refreshLayoutView();
@@ -332,9 +335,35 @@ void MainWindow::redo() {
         models_.document().redo();
 }
 
+bool MainWindow::settleChangesBeforeClosing() {
+    const LayoutDocument &document = models_.document();
+    if (!document.isModified())
+        return true;
+    if (document.fileName().isEmpty())
+        return askDiscardChanges(this);
+    // A table of a file: written first, as Ctrl+S writes it, when the user says so.
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("確認"),
+                    QStringLiteral("%1 への変更が書き込まれていません。閉じる前に書き込みますか")
+                        .arg(QFileInfo(document.fileName()).fileName()),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("CloseQuestion"));
+    QPushButton *write = box.addButton(QStringLiteral("書き込んで閉じる"), QMessageBox::AcceptRole);
+    QPushButton *discard = box.addButton(QStringLiteral("破棄"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    execBox(box);
+    if (box.clickedButton() == discard)
+        return true;
+    if (box.clickedButton() != write)
+        return false;
+    keyFilePanel_->saveKeyFile(); // its questions and errors as ever
+    return !document.isModified();  // closed only once the table is in its file
+}
+
 void MainWindow::closeEvent(QCloseEvent *event) {
-    bool close = true;
-    guarded([&] { close = !models_.document().isModified() || askDiscardChanges(this); });
+    bool close = false;
+    guarded([&] { close = settleChangesBeforeClosing(); });
     if (close && !settings_->settled())
         close = settings_->settleAtClose(this, [this] { writeSettingsFile(); });
     if (!close) {

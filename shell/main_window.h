@@ -82,6 +82,9 @@ private:
     void makeCharTableEdit();
     void updateTitle();
     void followStep(LayoutDocument::ChangeKinds kinds);
+    // Before the window closes: the table's unwritten changes written, thrown away, or kept
+    // (false: the window stays).
+    bool settleChangesBeforeClosing();
 
     // The window's parts; tests and other windows find what they need by object name.
     ToolPanel *toolPanel_;   // the tool panel on the right

@@ -149,6 +149,40 @@ private slots:
         QCOMPARE(QDir(run.state).entryList({"session-*"}, QDir::Files), QStringList());
     }
 
+    // Key 5 edited, the editor killed; at the next start 復元 then 書込保存: the key panel shows
+    // key 5 again, so the work goes into keyStr5.txt, and no other key file is made.
+    void restoredWorkIsWrittenToItsOwnKey() {
+        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
+        Run run;
+        const QString five = run.data + "keyStr5.txt";
+        QVERIFY(run.start());
+        clickAt(run.id, keyCell(4));
+        clickAt(run.id, kWrite);
+        QTRY_VERIFY(QFile::exists(five));
+        clickAt(run.id, kEditMode);
+        run.typeInto(0, 0, "five");
+        QTRY_COMPARE_WITH_TIMEOUT(run.recoveryFiles().size(), 1, 5000);
+        run.kill();
+
+        QVERIFY(run.start());
+        const QString question = waitForQuestion();
+        QVERIFY2(!question.isEmpty(), "no question about the work left");
+        runCommand("xdotool", {"windowactivate", "--sync", question});
+        runCommand("xdotool", {"key", "Return"}); // 復元
+        run.id = waitForMainWindow();
+        QTRY_VERIFY(run.title().startsWith(QStringLiteral("keyStr5.txt* — ")));
+        clickAt(run.id, kWrite);
+        // Its own file: the overwrite question, answered with 上書き (OK).
+        const QString overwrite = waitForQuestion();
+        QVERIFY(!overwrite.isEmpty());
+        runCommand("xdotool", {"windowactivate", "--sync", overwrite});
+        runCommand("xdotool", {"key", "Tab", "space"}); // from キャンセル, the default, to OK
+        QTRY_VERIFY_WITH_TIMEOUT(loadTextFile(five).value(2).startsWith(QStringLiteral("five,")),
+                                 10000);
+        QCOMPARE(QDir(run.data).entryList(QDir::Files), QStringList{"keyStr5.txt"});
+        run.kill();
+    }
+
     // Ended by a signal 0.3 s after an edit, before the recovery copy's delay: the edit is kept
     // for the next start, which offers it, and the settings are written as a close writes them.
     void endedBySignalKeepsTheLastEdit_data() {

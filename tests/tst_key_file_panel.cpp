@@ -29,8 +29,11 @@
 #include "text_file.h"
 #include "virtual_store.h"
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QPointer>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QScreen>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -174,6 +177,84 @@ private slots:
         const QRect cell = s.keys()->visualCellRect(1, 0);
         QCOMPARE(s.keys()->viewport()->grab().toImage().pixel(cell.topLeft() + QPoint(4, 4)),
                  qRgb(0xCC, 0xFF, 0xCC));
+    }
+
+    // The table belongs to keyStr5.txt; 書込保存 into key 1, which has no file yet, asks first,
+    // naming both (キャンセル the default); a table written to its own key asks nothing new.
+    void writingAnotherKeysNewFileAsks_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("キャンセル (Enter, the default)") << "enter";
+        QTest::newRow("書き込む") << "ok";
+    }
+    void writingAnotherKeysNewFileAsks() {
+        QFETCH(QString, answer);
+        Session s;
+        saveTextFile(s.file("keyStr5.txt"), {"x,1,90,30", "y,1,60,30", "five"});
+        s.selectKey(4);
+        s.click("readKeyButton");
+        s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "edited"); });
+        answerOverwrite(QStringLiteral("表は keyStr5.txt のものです。keyStr1.txt に書き込みますか"),
+                        [answer](QMessageBox *box) {
+                            QCOMPARE(box->button(QMessageBox::Ok)->text(),
+                                     QStringLiteral("書き込む"));
+                            if (answer == "ok")
+                                box->button(QMessageBox::Ok)->click();
+                            else
+                                QTest::keyClick(box, Qt::Key_Return);
+                        });
+        s.selectKey(0);
+        s.click("writeKeyButton");
+        QCOMPARE(QFileInfo::exists(s.file("keyStr1.txt")), answer == "ok");
+        // Its own key (the one it now belongs to when it went into keyStr1.txt): the usual
+        // question only.
+        answerOverwrite(answer == "ok"
+                            ? QStringLiteral("keyStr5.txt を上書きしてもいいですか\n"
+                                             "表は keyStr1.txt に書き込んだものです。")
+                            : QStringLiteral("keyStr5.txt を上書きしてもいいですか"),
+                        [](QMessageBox *box) { box->button(QMessageBox::Ok)->click(); });
+        s.selectKey(4);
+        s.click("writeKeyButton");
+        QCOMPARE(loadTextFile(s.file("keyStr5.txt")).value(2), QStringLiteral("edited"));
+    }
+
+    // Closing with unwritten changes to a key file's table: 書き込んで閉じる writes it as Ctrl+S
+    // does and closes; 破棄 closes; キャンセル, the default, keeps the window. A table without
+    // a file is only asked whether to throw the changes away.
+    void closingWithChangesOffersToWrite_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("inTheFile");
+        QTest::newRow("書き込んで閉じる") << "書き込んで閉じる" << true << "edited";
+        QTest::newRow("破棄") << "破棄" << true << "five";
+        QTest::newRow("キャンセル (Enter, the default)") << "enter" << false << "five";
+    }
+    void closingWithChangesOffersToWrite() {
+        QFETCH(QString, answer);
+        QFETCH(bool, closed);
+        QFETCH(QString, inTheFile);
+        Session s;
+        saveTextFile(s.file("keyStr5.txt"), {"x,1,90,30", "y,1,60,30", "five"});
+        s.selectKey(4);
+        s.click("readKeyButton");
+        s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "edited"); });
+        QStringList buttons;
+        whenBoxNamed("CloseQuestion", [&](QWidget *widget) {
+            auto *box = static_cast<QMessageBox *>(widget);
+            QCOMPARE(box->text(), QStringLiteral("keyStr5.txt への変更が書き込まれていません。"
+                                                 "閉じる前に書き込みますか"));
+            for (QAbstractButton *button : box->buttons())
+                buttons << button->text();
+            QCOMPARE(box->defaultButton()->text(), QStringLiteral("キャンセル"));
+            if (answer == "enter")
+                QTest::keyClick(box, Qt::Key_Return);
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == answer)
+                    button->click();
+        });
+        QCOMPARE(s.editor.mainWindow->close(), closed);
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"キャンセル", "書き込んで閉じる", "破棄"}));
+        QCOMPARE(loadTextFile(s.file("keyStr5.txt")).value(2), inTheFile);
     }
 
     void readingAFileWrittenElsewhere() {
@@ -782,10 +863,12 @@ private slots:
         });
         s.panel().setDataFolder(deep);
         bool askedToCreate = false;
-        whenBoxNamed("CreateFolderQuestion", [&](QWidget *box) {
-            askedToCreate = true;
-            static_cast<QMessageBox *>(box)->reject();
-        });
+        const QPointer<QTimer> createWatch =
+            whenBoxNamed("CreateFolderQuestion", [&](QWidget *box) {
+                askedToCreate = true;
+                static_cast<QMessageBox *>(box)->reject();
+            });
+        const auto stopWatching = qScopeGuard([&] { delete createWatch.data(); });
         QString text, details;
         bool fits = false;
         whenBoxNamed("ErrorBox", [&](QWidget *widget) {

@@ -232,6 +232,9 @@ private slots:
         }
         QCOMPARE(main.grid.cell(0, 0), QStringLiteral("復元した"));
         QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr3.txt* — ") + kPlainTitle);
+        // The key panel shows the table's key, as after 読み込み: 書込保存 writes keyStr3.txt.
+        QCOMPARE(s.editor.part<KeyFilePanel>()->selectedKeyFile(),
+                 QDir::toNativeSeparators(keyFile));
         QVERIFY(s.kept()); // now this session's, until written or thrown away
         // One step: undone, the start-up layout again.
         QCOMPARE(s.editor.models->mainDocument().undoCount(), 1);

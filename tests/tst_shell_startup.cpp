@@ -33,6 +33,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
+#include <QScopeGuard>
+#include <QPointer>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -217,10 +220,11 @@ private slots:
         saveTextFile(paths.otherSettingsFile, settingsWithMemo("beside the program"));
         QStringList told;
         const auto startAndRead = [&](const QString &newMemo = QString()) {
-            whenBoxNamed("SettingsMovedBox", [&](QWidget *box) {
+            const QPointer<QTimer> watch = whenBoxNamed("SettingsMovedBox", [&](QWidget *box) {
                 told << static_cast<QMessageBox *>(box)->text();
                 static_cast<QMessageBox *>(box)->accept();
             });
+            const auto stopWatching = qScopeGuard([&] { delete watch.data(); });
             Editor editor(paths);
             editor.start();
             const QString memo = editor.find<QPlainTextEdit>("memo")->toPlainText();

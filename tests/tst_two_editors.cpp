@@ -12,9 +12,11 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -45,13 +47,14 @@ int runEditor(const QStringList &arguments) {
         waitForTheWord();
         editor.stop();
         std::printf("closed\n");
+        std::fflush(stdout);
         return 0;
     }
     KeyFilePanel &keys = *editor.part<KeyFilePanel>();
     keys.readKeyFile();
     editor.change([&](Layout &l) { l.grid.setCell(arguments.value(2).toInt(), 2, arguments.value(3)); });
     bool asked = false;
-    whenBoxNamed("ChangedOnDiskQuestion", [&](QWidget *box) {
+    const QPointer<QTimer> watch = whenBoxNamed("ChangedOnDiskQuestion", [&](QWidget *box) {
         asked = true;
         for (QAbstractButton *button : static_cast<QMessageBox *>(box)->buttons())
             if (button->text() == QStringLiteral("キャンセル"))
@@ -59,7 +62,9 @@ int runEditor(const QStringList &arguments) {
     });
     waitForTheWord();
     keys.saveKeyFile();
+    delete watch.data();
     std::printf(asked ? "asked\n" : editor.models->document().isModified() ? "kept\n" : "saved\n");
+    std::fflush(stdout);
     return 0;
 }
 

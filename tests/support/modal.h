@@ -21,7 +21,8 @@ inline void whenModal(std::function<void(QWidget *)> action) {
 }
 
 // The same for the next visible message box of that object name, whatever opens before it.
-inline void whenBoxNamed(const QString &name, std::function<void(QWidget *)> action) {
+// The watch goes once it has acted; one for a box that may never come is deleted by its caller.
+inline QTimer *whenBoxNamed(const QString &name, std::function<void(QWidget *)> action) {
     auto *timer = new QTimer;
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
@@ -35,4 +36,5 @@ inline void whenBoxNamed(const QString &name, std::function<void(QWidget *)> act
         }
     });
     timer->start();
+    return timer;
 }
