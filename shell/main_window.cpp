@@ -131,6 +131,17 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
         rowTextPanel_->showRow(row);
         statusBar_->setPanelText(1, QStringLiteral("%1列%2行").arg(col + 1).arg(row + 1));
     });
+    // The position names the current cell whenever the selection changes without a button
+    // held (the keyboard's arrows, Tab, Enter, Home/End, the Page keys, Ctrl+A; a command that
+    // selects): a drag that stretches the selection leaves the pointer's cell shown.
+    for (LayoutDocument *document : models_.documents())
+        connect(document, &LayoutDocument::selectionChanged, this, [this, document] {
+            if (document != &models_.document() || QGuiApplication::mouseButtons() != Qt::NoButton)
+                return;
+            const GridModel &grid = document->layout().grid;
+            statusBar_->setPanelText(
+                1, QStringLiteral("%1列%2行").arg(grid.col() + 1).arg(grid.row() + 1));
+        });
     connect(pointer_, &LayoutGridPointer::longHintChanged, this,
             [this](const QString &text) { statusBar_->setPanelText(2, text); });
     onSignal(keyFilePanel_, &KeyFilePanel::statusMessage, this,

@@ -91,6 +91,24 @@ class TableEditingTest : public QObject {
     Q_OBJECT
 
 private slots:
+
+    // The status bar's position follows the current cell as the keyboard moves it, whatever
+    // cell the pointer last passed over.
+    void thePositionFollowsTheKeyboard() {
+        Session s;
+        auto *status = s.editor.find<StatusBar>("statusBar");
+        s.clickCell(0, 0);
+        const auto after = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+            s.press(key, modifiers);
+            return status->panelText(1);
+        };
+        QCOMPARE(after(Qt::Key_Right), QStringLiteral("2列1行"));
+        QCOMPARE(after(Qt::Key_Down), QStringLiteral("2列2行"));
+        QCOMPARE(after(Qt::Key_End, Qt::ControlModifier), QStringLiteral("%1列%2行")
+                                                            .arg(s.shown().grid.colCount())
+                                                            .arg(s.shown().grid.rowCount()));
+        QCOMPARE(after(Qt::Key_Home, Qt::ControlModifier), QStringLiteral("1列1行"));
+    }
     void initTestCase() { installPaletteSystemColors(); }
 
     void copyGivesThreeForms() {
