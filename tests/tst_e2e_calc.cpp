@@ -171,6 +171,11 @@ private slots:
         editor.key("ctrl+v");
         editor.clickOn(keyCell(1));
         editor.clickOn(kWrite);
+        // The table is keyStr1.txt's: writing it into key 2's new file is asked first.
+        const QString question = waitForQuestion();
+        QVERIFY(!question.isEmpty());
+        runCommand("xdotool", {"windowactivate", "--sync", question});
+        runCommand("xdotool", {"key", "Tab", "space"}); // 書き込む
         const QString written = editor.dataFolder + "keyStr2.txt";
         for (int i = 0; i < 50 && !QFile::exists(written); ++i)
             QTest::qWait(100);

@@ -98,13 +98,24 @@ private slots:
         QVERIFY(waitFor(other + "keyStr2.txt"));
         click(keyCell(10)); // "Num"
         click(kRead);
+        // Into another key's new file: asked first (キャンセル the default), 書き込む.
+        const auto writeElsewhere = [] {
+            const QString question = waitForQuestion();
+            if (question.isEmpty())
+                return false;
+            runCommand("xdotool", {"windowactivate", "--sync", question});
+            runCommand("xdotool", {"key", "Tab", "space"});
+            return true;
+        };
         click(keyCell(2)); // "3"
         click(kWrite);
+        QVERIFY(writeElsewhere());
         QVERIFY(waitFor(other + "keyStr3.txt"));
         click(kSettingsTab);
         click(kDefaultFolder);
         click(keyCell(3)); // "4"
         click(kWrite);
+        QVERIFY(writeElsewhere());
         QVERIFY(waitFor(standard + "keyStr4.txt"));
         click(kCloseButton);
         editor.waitForFinished(20000);
