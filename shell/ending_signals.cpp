@@ -43,8 +43,7 @@ void onSignal(int signal) {
 EndingSignals::EndingSignals(std::function<void()> keep, QObject *parent)
     : QObject(parent), keep_(std::move(keep)) {
     lastCall = &keep_;
-    static const bool registered = std::atexit(callLastCall) == 0;
-    (void)registered;
+    armAgain();
 #ifdef Q_OS_UNIX
     if (signalPipe[0] < 0 &&
         ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0)
@@ -66,6 +65,10 @@ EndingSignals::EndingSignals(std::function<void()> keep, QObject *parent)
     for (const int signal : kSignals)
         ::sigaction(signal, &action, nullptr);
 #endif
+}
+
+void EndingSignals::armAgain() {
+    std::atexit(callLastCall); // runs once, however often armed
 }
 
 EndingSignals::~EndingSignals() {

@@ -20,6 +20,11 @@ public:
     EndingSignals(std::function<void()> keep, QObject *parent = nullptr);
     ~EndingSignals() override;
 
+    // The last call runs before the program's static objects are destroyed only for those made
+    // before it was armed (they go in the reverse order): armed again once the window is up,
+    // when what the call uses (fonts, paths, codecs) has been made.
+    void armAgain();
+
     // The signal that ended the event loop, 0 when none did.
     int received() const { return received_; }
     // After the program's own end: ends it by the signal it got (none: 0), as its parent

@@ -2,6 +2,7 @@
 #include "desktop.h"
 #include "ending_signals.h"
 #include "error_box.h"
+#include "first_picture.h"
 #include "layout_models.h"
 #include "main_window.h"
 #include "shell_paths.h"
@@ -73,6 +74,7 @@ int main(int argc, char **argv) {
 
     WidgetReport::startIfAsked(mainWindow.get());
     mainWindow->show();
+    afterFirstPicture(*mainWindow, [&ending] { ending->armAgain(); });
     const int status = QApplication::exec();
     const int signal = ending->received();
     ending.reset(); // from here on the program ends as any program does
