@@ -21,14 +21,13 @@ const QByteArray kHtmlTarget = "text/html";
 const QList<QByteArray> kTextTargets = {"UTF8_STRING", "text/plain;charset=utf-8", "STRING",
                                         "text/plain"};
 
+#ifdef PADWRIGHT_X11_CLIPBOARD
 // Whether the holder is someone else on X11: then it is asked over our own connection.
 bool asksX11() {
-#ifdef PADWRIGHT_X11_CLIPBOARD
-    return QGuiApplication::platformName() == u"xcb" && !QGuiApplication::clipboard()->ownsClipboard();
-#else
-    return false;
-#endif
+    return QGuiApplication::platformName() == u"xcb" &&
+           !QGuiApplication::clipboard()->ownsClipboard();
 }
+#endif
 
 std::unique_ptr<QMimeData> copyOfQtClipboard() {
     const QMimeData *held = QGuiApplication::clipboard()->mimeData();
