@@ -61,25 +61,29 @@ void BM_MemoDisplayedLines_64MiBParagraph(benchmark::State &state) {
     state.counters["lines"] = static_cast<double>(count);
 }
 
+// A 100 x 100 key file whose cells hold `characters` letters each (from the letter `shift` on).
+void saveLargeKeyFile(const QString &file, int characters, int shift) {
+    auto layout = std::make_unique<Layout>();
+    readLayout(layout->grid, layout->props, layout->attrs, defaultLayoutLines());
+    layout->grid.setColCount(100);
+    layout->grid.setRowCount(100);
+    layout->props.colCount = layout->props.rowCount = 100;
+    for (int c = 0; c < 100; ++c)
+        for (int r = 0; r < 100; ++r)
+            layout->grid.setCell(c, r, QString(characters, QChar(u'a' + (c + r + shift) % 26)));
+    QStringList lines;
+    writeLayout(layout->grid, layout->props, layout->attrs, lines);
+    saveTextFile(file, lines);
+}
+
 // Two 100 x 100 key files of about 20 MB (2,000 characters a cell), read in turn 40 times as the
 // editor reads a key file: each read a step of the history. What the history holds stays within
 // its budget; heap_MB is all the heap grew by, the layout being edited included.
 void BM_History_40ReadsOf20MBFiles(benchmark::State &state) {
     QTemporaryDir dir;
     const QString files[2] = {dir.filePath("a.txt"), dir.filePath("b.txt")};
-    for (int f = 0; f < 2; ++f) {
-        auto layout = std::make_unique<Layout>();
-        readLayout(layout->grid, layout->props, layout->attrs, defaultLayoutLines());
-        layout->grid.setColCount(100);
-        layout->grid.setRowCount(100);
-        layout->props.colCount = layout->props.rowCount = 100;
-        for (int c = 0; c < 100; ++c)
-            for (int r = 0; r < 100; ++r)
-                layout->grid.setCell(c, r, QString(2000, QChar(u'a' + (c + r + f) % 26)));
-        QStringList lines;
-        writeLayout(layout->grid, layout->props, layout->attrs, lines);
-        saveTextFile(files[f], lines);
-    }
+    for (int f = 0; f < 2; ++f)
+        saveLargeKeyFile(files[f], 2000, f);
     for (auto _ : state) {
         const std::size_t heapBefore = mallinfo2().uordblks;
         auto layout = std::make_unique<Layout>();
@@ -154,19 +158,7 @@ void resetPeakMemory() {
 void BM_Overview_Twelve64MiBKeyFiles(benchmark::State &state) {
     QTemporaryDir dir;
     const QString folder = dir.path() + u'/';
-    {
-        auto layout = std::make_unique<Layout>();
-        readLayout(layout->grid, layout->props, layout->attrs, defaultLayoutLines());
-        layout->grid.setColCount(100);
-        layout->grid.setRowCount(100);
-        layout->props.colCount = layout->props.rowCount = 100;
-        for (int c = 0; c < 100; ++c)
-            for (int r = 0; r < 100; ++r)
-                layout->grid.setCell(c, r, QString(6600, QChar(u'a' + (c + r) % 26)));
-        QStringList lines;
-        writeLayout(layout->grid, layout->props, layout->attrs, lines);
-        saveTextFile(folder + QStringLiteral("keyStr1.txt"), lines);
-    }
+    saveLargeKeyFile(folder + QStringLiteral("keyStr1.txt"), 6600, 0);
     for (int i = 1; i < kKeyCount; ++i)
         QFile::copy(folder + QStringLiteral("keyStr1.txt"), keyFileName(folder, i));
     const auto touchAll = [&](int seconds) {

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <chrono>
+#include <utility>
 
 namespace padwright {
 
@@ -14,11 +15,19 @@ namespace padwright {
 class ProcessLock {
 public:
     ProcessLock() = default;
-    ProcessLock(ProcessLock &&other) noexcept;
-    ProcessLock &operator=(ProcessLock &&other) noexcept;
+    ProcessLock(ProcessLock &&other) noexcept
+        : handle_(std::exchange(other.handle_, kNone)), file_(std::move(other.file_)) {}
+    ProcessLock &operator=(ProcessLock &&other) noexcept {
+        if (this != &other) {
+            release();
+            handle_ = std::exchange(other.handle_, kNone);
+            file_ = std::move(other.file_);
+        }
+        return *this;
+    }
     ProcessLock(const ProcessLock &) = delete;
     ProcessLock &operator=(const ProcessLock &) = delete;
-    ~ProcessLock();
+    ~ProcessLock() { release(); }
 
     // The lock named by a file of the user's: taken at once or not at all (another live process
     // has it). On POSIX the file is made (readable by the user alone) and is the lock; on

@@ -14,22 +14,6 @@
 
 namespace padwright {
 
-ProcessLock::ProcessLock(ProcessLock &&other) noexcept
-    : handle_(std::exchange(other.handle_, kNone)), file_(std::move(other.file_)) {}
-
-ProcessLock &ProcessLock::operator=(ProcessLock &&other) noexcept {
-    if (this != &other) {
-        release();
-        handle_ = std::exchange(other.handle_, kNone);
-        file_ = std::move(other.file_);
-    }
-    return *this;
-}
-
-ProcessLock::~ProcessLock() {
-    release();
-}
-
 void ProcessLock::release() {
     if (handle_ != kNone)
         ::close(std::exchange(handle_, kNone));

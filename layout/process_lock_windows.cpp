@@ -37,22 +37,6 @@ HANDLE createNew(const std::wstring &name) {
 
 } // namespace
 
-ProcessLock::ProcessLock(ProcessLock &&other) noexcept
-    : handle_(std::exchange(other.handle_, kNone)), file_(std::move(other.file_)) {}
-
-ProcessLock &ProcessLock::operator=(ProcessLock &&other) noexcept {
-    if (this != &other) {
-        release();
-        handle_ = std::exchange(other.handle_, kNone);
-        file_ = std::move(other.file_);
-    }
-    return *this;
-}
-
-ProcessLock::~ProcessLock() {
-    release();
-}
-
 void ProcessLock::release() {
     if (handle_ != kNone)
         ::CloseHandle(std::exchange(handle_, kNone));

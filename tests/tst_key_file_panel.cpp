@@ -75,6 +75,13 @@ struct Session {
         QTest::mouseClick(editor.find<QPushButton>(name), Qt::LeftButton);
     }
     QString file(const char *name) const { return folder + QString::fromLatin1(name); }
+    // The table read from keyStr5.txt ("five" in its first cell), then that cell "edited".
+    void readKeyFiveAndEdit() {
+        saveTextFile(file("keyStr5.txt"), {"x,1,90,30", "y,1,60,30", "five"});
+        selectKey(4);
+        click("readKeyButton");
+        editor.change([](Layout &l) { l.grid.setCell(0, 0, "edited"); });
+    }
 };
 
 void writeBytes(const QString &path, const QByteArray &bytes) {
@@ -189,10 +196,7 @@ private slots:
     void writingAnotherKeysNewFileAsks() {
         QFETCH(QString, answer);
         Session s;
-        saveTextFile(s.file("keyStr5.txt"), {"x,1,90,30", "y,1,60,30", "five"});
-        s.selectKey(4);
-        s.click("readKeyButton");
-        s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "edited"); });
+        s.readKeyFiveAndEdit();
         answerOverwrite(QStringLiteral("表は keyStr5.txt のものです。keyStr1.txt に書き込みますか"),
                         [answer](QMessageBox *box) {
                             QCOMPARE(box->button(QMessageBox::Ok)->text(),
@@ -233,10 +237,7 @@ private slots:
         QFETCH(bool, closed);
         QFETCH(QString, inTheFile);
         Session s;
-        saveTextFile(s.file("keyStr5.txt"), {"x,1,90,30", "y,1,60,30", "five"});
-        s.selectKey(4);
-        s.click("readKeyButton");
-        s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "edited"); });
+        s.readKeyFiveAndEdit();
         QStringList buttons;
         whenBoxNamed("CloseQuestion", [&](QWidget *widget) {
             auto *box = static_cast<QMessageBox *>(widget);
