@@ -97,7 +97,8 @@ bool replaceFile(const QString &from, const QString &to);
 // "フォルダー "%s" を作成できません。%s" on failure, with the system's reason.
 void createFolders(const QString &path);
 
-// The system's text for an errno value, in the language of the user's messages.
+// The system's reason for an errno value, in Japanese as the program's messages are, whatever
+// the session's language: the reasons people meet in words, any other as "(エラー番号 N)".
 QString systemErrorText(int error);
 
 // Whether something is at the path (not following a last link): present, missing, or neither

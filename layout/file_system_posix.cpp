@@ -437,10 +437,6 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes,
         ::fsync(folder.get());
 }
 
-QString systemErrorText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 bool namesItself(const QString &path) {
     return !path.contains(QChar::ReplacementCharacter) &&
            QFile::decodeName(QFile::encodeName(path)) == path;

@@ -32,17 +32,33 @@ QString shown(const QString &path) {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
-// The system's own words for an error, in the user's language.
+// The system's reason for an error code, in Japanese whatever the system's language (the
+// words of the POSIX side for the same reasons), any other as "(エラー番号 N)".
 QString windowsErrorText(DWORD error) {
-    wchar_t *text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
-    QString message = length ? QString::fromWCharArray(text, int(length)).trimmed()
-                             : QStringLiteral("エラー %1").arg(error);
-    if (text)
-        LocalFree(text);
-    return message;
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return systemErrorText(ENOENT);
+    case ERROR_ACCESS_DENIED:
+        return systemErrorText(EACCES);
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return systemErrorText(EBUSY);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return systemErrorText(ENOSPC);
+    case ERROR_WRITE_PROTECT:
+        return QStringLiteral("書き込み禁止のディスクです");
+    case ERROR_FILENAME_EXCED_RANGE:
+        return systemErrorText(ENAMETOOLONG);
+    case ERROR_DIRECTORY:
+        return systemErrorText(ENOTDIR);
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+        return systemErrorText(EEXIST);
+    default:
+        return QStringLiteral("(エラー番号 %1)").arg(error);
+    }
 }
 
 SystemReason reasonOf(DWORD error) {
@@ -437,10 +453,6 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes,
     if (now != INVALID_FILE_ATTRIBUTES && (now & FILE_ATTRIBUTE_HIDDEN) &&
         !(exists && (attributes & FILE_ATTRIBUTE_HIDDEN)))
         SetFileAttributesW(target.c_str(), now & ~DWORD(FILE_ATTRIBUTE_HIDDEN));
-}
-
-QString systemErrorText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 bool namesItself(const QString &path) {

@@ -661,7 +661,7 @@ private slots:
         QVERIFY2(boxes.boxes[0].text.startsWith(told), qPrintable(boxes.boxes[0].text));
         QVERIFY(boxes.boxes[0].text.size() > told.size() + 1);
 #else
-        QCOMPARE(boxes.boxes[0].text, told + QStringLiteral("ディレクトリではありません."));
+        QCOMPARE(boxes.boxes[0].text, told + QStringLiteral("フォルダーではありません."));
 #endif
         QCOMPARE(fixtureBytesOf(s.dir.path() + "/plain"), QByteArray("a file, not a folder"));
     }
@@ -830,7 +830,7 @@ private slots:
         QTRY_COMPARE(boxes.boxes.size(), 1);
         const QString said = boxes.boxes[0].text;
         ::umount2(folder.constData(), MNT_DETACH);
-        QVERIFY2(said.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("ディスクに空きがありません")), qPrintable(said));
         QVERIFY2(said.contains(QStringLiteral("ディスクがいっぱいです")), qPrintable(said));
         QVERIFY2(!said.contains(QStringLiteral("権限")), qPrintable(said));
     }
@@ -883,8 +883,7 @@ private slots:
         s.selectKey(0);
         s.click("writeKeyButton");
         QVERIFY(!askedToCreate);
-        QVERIFY2(text.contains(QStringLiteral("を確かめられません。") +
-                               QString::fromLocal8Bit(std::strerror(ENAMETOOLONG))),
+        QVERIFY2(text.contains(QStringLiteral("を確かめられません。名前が長すぎます")),
                  qPrintable(text));
         QVERIFY(fits);
         QVERIFY(details.contains(QDir::toNativeSeparators(deep.chopped(1))));

@@ -268,19 +268,26 @@ private slots:
         }
     }
 
-    // The system's reason for a file that does not open comes in the user's language.
-    void systemReasonsInTheUsersLanguage() {
+    // The system's reason for a file that does not open is said in Japanese, whatever the
+    // session's language.
+    void systemReasonsInJapanese_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Japanese") << "ja_JP.UTF-8";
+        QTest::newRow("C") << "C.UTF-8";
+    }
+    void systemReasonsInJapanese() {
+        QFETCH(QString, language);
         QTemporaryDir dir;
         const QString missing = dir.filePath("keyStr1.txt");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("LC_ALL", "ja_JP.UTF-8");
+        env.insert("LC_ALL", language);
         QProcess tool;
         tool.setProcessEnvironment(env);
         tool.start(PW_LAYOUT_TOOL, {"check", missing});
         QVERIFY(tool.waitForFinished(10000));
         QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()),
                  QStringLiteral("%1: ファイル %1 は開けません。 "
-                                "そのようなファイルやディレクトリはありません \n")
+                                "ファイルまたはフォルダーが見つかりません \n")
                      .arg(missing));
         QCOMPARE(tool.exitCode(), 1);
     }

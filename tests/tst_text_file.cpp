@@ -1,4 +1,5 @@
 #include "error.h"
+#include "file_system.h"
 #include "layout_tables.h"
 #include "support/file_size_limit.h"
 #include "test_support.h"
@@ -15,7 +16,9 @@
 #include <csignal>
 #include <thread>
 #include <cstring>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -166,6 +169,85 @@ private slots:
         QTest::qWait(50);
         loadText(path, &facts);
         QVERIFY(!facts.changing);
+    }
+
+    // The reasons people meet, in Japanese whatever the session's language (this suite runs in
+    // C), each from a file operation that really fails. A full disk and a read-only file system
+    // are made in a mount namespace of the test's thread (as root); no permission binds only
+    // when not root (the suite's unprivileged run).
+    void reasonsPeopleMeet_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not found") << "missing" << "ファイルまたはフォルダーが見つかりません";
+        QTest::newRow("a folder where a file is expected") << "folder"
+                                                           << "ファイルではなくフォルダーです";
+        QTest::newRow("a file where a folder is on the way") << "file on the way"
+                                                             << "フォルダーではありません";
+        QTest::newRow("a name too long") << "long" << "名前が長すぎます";
+        QTest::newRow("no permission") << "permission" << "アクセスが拒否されました";
+        QTest::newRow("a full disk") << "full" << "ディスクに空きがありません";
+        QTest::newRow("a read-only file system") << "read-only"
+                                                 << "読み取り専用のファイルシステムです";
+        QTest::newRow("any other, by its number") << "other" << "(エラー番号 71)";
+    }
+    void reasonsPeopleMeet() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        if (kind == "other") {
+            QCOMPARE(systemErrorText(EPROTO), reason); // 71: none a file operation gives here
+            return;
+        }
+        QTemporaryDir dir;
+        const bool root = runningAsRoot();
+        if (kind == "permission" && root)
+            QSKIP("root passes every permission");
+        if ((kind == "full" || kind == "read-only") && !root)
+            QSKIP("a file system of its own needs root");
+        QString path = dir.filePath("keyStr1.txt");
+        bool write = true;
+        QByteArray mounted;
+        if (kind == "missing") {
+            write = false;
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkpath(path));
+            write = false;
+        } else if (kind == "file on the way") {
+            writeBytes(dir.filePath("plain"), "x");
+            path = dir.filePath("plain/keyStr1.txt");
+            write = false;
+        } else if (kind == "long") {
+            path = dir.filePath(QString(300, u'k'));
+            write = false;
+        } else if (kind == "permission") {
+            QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0500) == 0);
+        } else {
+            QVERIFY(::unshare(CLONE_NEWNS) == 0);
+            QVERIFY(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0);
+            mounted = QFile::encodeName(dir.path());
+            QVERIFY(::mount("tmpfs", mounted.constData(), "tmpfs",
+                            kind == "read-only" ? MS_RDONLY : 0, "size=16k") == 0);
+            if (kind == "full") {
+                QFile filler(dir.filePath("filler"));
+                QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+                const QByteArray block(4096, 'x');
+                while (filler.write(block) == block.size()) {
+                }
+            }
+        }
+        QString said;
+        try {
+            if (write)
+                writeFileAtomically(path, QByteArray(8192, 'k'));
+            else
+                readRegularFile(path, 1 << 20);
+        } catch (const Error &error) {
+            said = error.message();
+        }
+        if (!mounted.isEmpty())
+            ::umount2(mounted.constData(), MNT_DETACH);
+        if (kind == "permission")
+            ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+        QVERIFY2(said.endsWith(reason) || said.endsWith(reason + u' '), qPrintable(said));
     }
 
     void formatLinesRoundTripInCodePage932() {
@@ -418,7 +500,7 @@ private slots:
         limit.lift();
         ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
         QCOMPARE(message, QStringLiteral("ファイル \"%1\" を作成できません。%2")
-                              .arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
+                              .arg(path, QStringLiteral("ファイルが大きすぎます")));
         QCOMPARE(readBytes(path), old);
     }
 
