@@ -61,6 +61,19 @@ struct Run {
         return QDir(state).entryList({QStringLiteral("session-*.recovery")}, QDir::Files);
     }
     QString title() const { return runCommand("xdotool", {"getwindowname", id}); }
+    // Starts, and answers the question about the work left with that key (Return: 復元,
+    // Escape: 破棄); false when the start or the question did not come.
+    bool startAndAnswer(const QString &key) {
+        if (!start())
+            return false;
+        const QString question = waitForQuestion();
+        if (question.isEmpty())
+            return false;
+        runCommand("xdotool", {"windowactivate", "--sync", question});
+        runCommand("xdotool", {"key", key});
+        id = waitForMainWindow();
+        return !id.isEmpty();
+    }
     // Types into cell (col, row) in the edit mode.
     void typeInto(int col, int row, const QString &text) {
         clickAt(id, layoutCell(col, row));
@@ -164,12 +177,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(run.recoveryFiles().size(), 1, 5000);
         run.kill();
 
-        QVERIFY(run.start());
-        const QString question = waitForQuestion();
-        QVERIFY2(!question.isEmpty(), "no question about the work left");
-        runCommand("xdotool", {"windowactivate", "--sync", question});
-        runCommand("xdotool", {"key", "Return"}); // 復元
-        run.id = waitForMainWindow();
+        QVERIFY2(run.startAndAnswer("Return"), "no question about the work left"); // 復元
         QTRY_VERIFY(run.title().startsWith(QStringLiteral("keyStr5.txt* — ")));
         clickAt(run.id, kWrite);
         // Its own file: the overwrite question, answered with 上書き (OK).
@@ -220,7 +228,12 @@ private slots:
         const QString own = QStringLiteral(":%1").arg(200 + QRandomGenerator::global()->bounded(400));
         server.start("Xvfb", {own, "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
         QVERIFY(server.waitForStarted());
-        QTest::qWait(1000);
+        const auto answers = [&] {
+            int code = -1;
+            runCommand("xdpyinfo", {"-display", own}, &code);
+            return code == 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(answers(), 10000);
         qputenv("DISPLAY", own.toLatin1()); // for the editor and xdotool alike
         Run run;
         const bool started = run.start();
@@ -253,13 +266,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(run.recoveryFiles().size(), 1, 5000);
         run.kill();
 
-        QVERIFY(run.start());
-        const QString question = waitForQuestion();
-        QVERIFY2(!question.isEmpty(), "the dead editor's work was not offered");
-        runCommand("xdotool", {"windowactivate", "--sync", question});
-        runCommand("xdotool", {"key", "Escape"}); // 破棄
-        run.id = waitForMainWindow();
-        QVERIFY(!run.id.isEmpty());
+        QVERIFY2(run.startAndAnswer("Escape"), "the dead editor's work was not offered"); // 破棄
         QTRY_COMPARE_WITH_TIMEOUT(QDir(run.state).entryList({"session-*"}, QDir::Files).size(), 1,
                                   10000); // this editor's lock alone
         clickAt(run.id, kCloseButton);
