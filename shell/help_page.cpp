@@ -89,7 +89,12 @@ const QStringList kOperationLines = {
     QStringLiteral("書き込むとき、キーのファイルの文字コード（シフトJIS）で書けない文字があれば、"
                    "UTF-8 で書くか尋ねます。"),
     QStringLiteral("表と文字表の書き込まれていない変更は、数秒ごとに控えを取ります。異常終了の後の"
-                   "起動で、復元するか尋ねます。"),
+                   "起動で、復元するか尋ねます。復元した表は、そのキーが選ばれた状態になります。"),
+    QStringLiteral("ほかのキーのファイルの表を、まだファイルのないキーに書き込むときは、先に尋ねます。"),
+    QStringLiteral("閉じるとき、書き込まれていない変更があれば 書き込んで閉じる / 破棄 / キャンセル"
+                   "から選べます。ログアウトなどで終了させられたときは、変更を控えて次の起動で尋ねます。"),
+    QStringLiteral("クリップボードを持つプログラムが応答しないときは、1.5 秒であきらめて下のバーに"
+                   "そう出します。"),
 };
 
 QTextEdit *makeRichText(const char *name, const QStringList &lines, bool readOnly) {

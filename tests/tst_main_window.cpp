@@ -123,7 +123,7 @@ private slots:
         for (const char *keys :
              {"Ctrl+C", "Ctrl+X", "Ctrl+V", "Ctrl+Shift+V", "Ctrl+A", "Delete", "Ctrl++", "Ctrl+-",
               "Shift+Space", "Ctrl+Space", "F2", "Tab", "Esc", "Ctrl+Z", "Ctrl+Y", "Ctrl+S",
-              "Ctrl+PageUp", "UTF-8", "一覧", "取消"})
+              "Ctrl+PageUp", "UTF-8", "一覧", "取消", "書き込んで閉じる"})
             QVERIFY2(operations.contains(QString::fromUtf8(keys)), keys);
         const QStringList overview =
             editor.find<QTextEdit>("overviewText")->toPlainText().split(u'\n');
