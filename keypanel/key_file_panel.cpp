@@ -45,6 +45,8 @@ KeyFilePanel::KeyFilePanel(LayoutModels &models, const Controls &controls,
 
     onClick(controls_.readKeyButton, &KeyFilePanel::readKeyFile);
     onClick(controls_.writeKeyButton, &KeyFilePanel::writeKeyFile);
+    // A click or a key on the key panel chooses a key again after none was shown.
+    connect(controls_.keyPanel, &GridWidget::clicked, this, &KeyFilePanel::showKeyChosen);
     // The key panel names the keys; the key files are theirs.
     for (int i = 0; i < kKeyCount; ++i)
         controls_.keyPanel->writableModel().setCell(i % 3, i / 3, keyNames[static_cast<size_t>(i)]);
@@ -105,19 +107,35 @@ QString KeyFilePanel::selectedKeyFile() const {
 }
 
 bool KeyFilePanel::selectKeyOf(const QString &file) {
-    if (file.isEmpty())
-        return false;
-    for (int i = 0; i < kKeyCount; ++i) {
-        const QString key = keyFileToRead(dataFolder(), i, store_);
-        if (QFileInfo(key).absoluteFilePath() == QFileInfo(file).absoluteFilePath() ||
-            QFileInfo(keyFileName(dataFolder(), i)).absoluteFilePath() ==
-                QFileInfo(file).absoluteFilePath()) {
-            controls_.keyPanel->writableModel().setCurrentCell(i % 3, i / 3);
-            controls_.keyPanel->viewport()->update();
+    const QString wanted = QFileInfo(file).absoluteFilePath();
+    for (int i = 0; !file.isEmpty() && i < kKeyCount; ++i) {
+        if (QFileInfo(keyFileToRead(dataFolder(), i, store_)).absoluteFilePath() == wanted ||
+            QFileInfo(keyFileName(dataFolder(), i)).absoluteFilePath() == wanted) {
+            selectKey(i);
             return true;
         }
     }
+    // Of no key here: none is shown selected, and 読み込み and 書込保存 wait for the user's
+    // choice rather than act on a key the user never chose.
+    controls_.keyPanel->setSelectionShown(false);
+    showKeyChosen();
     return false;
+}
+
+void KeyFilePanel::selectKey(int index) {
+    controls_.keyPanel->writableModel().setCurrentCell(index % 3, index / 3);
+    controls_.keyPanel->setSelectionShown(true);
+    showKeyChosen();
+}
+
+bool KeyFilePanel::keyChosen() const {
+    return controls_.keyPanel->selectionShown();
+}
+
+void KeyFilePanel::showKeyChosen() {
+    const bool chosen = keyChosen();
+    controls_.readKeyButton->setEnabled(chosen);
+    controls_.writeKeyButton->setEnabled(chosen);
 }
 
 void KeyFilePanel::refreshMarks() {
@@ -127,6 +145,8 @@ void KeyFilePanel::refreshMarks() {
 }
 
 void KeyFilePanel::readKeyFile() {
+    if (!keyChosen())
+        return;
     const QString path = keyFileToRead(dataFolder(), selectedKey(), store_);
     QString warning;
     if (isFile(path)) {
@@ -297,6 +317,8 @@ bool KeyFilePanel::confirmCreateFolder(const QString &folder) {
 }
 
 void KeyFilePanel::writeKeyFile() {
+    if (!keyChosen())
+        return;
     writeTo(keyFileToWrite(dataFolder(), selectedKey(), store_), true);
 }
 

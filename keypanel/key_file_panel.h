@@ -52,8 +52,11 @@ public:
     void buildFolderControls(QWidget *settingsPage, QLineEdit *dataFolderEdit);
     // The file of the key panel's current cell.
     QString selectedKeyFile() const;
-    // Selects the key whose file (in the data folder shown) is this one; false when none is.
+    // Selects the key whose file (in the data folder shown) is this one; when none is, shows
+    // no key selected (読み込み and 書込保存 disabled until a key is chosen) and is false.
     bool selectKeyOf(const QString &file);
+    void selectKey(int index);
+    bool keyChosen() const; // a key is shown selected
     // Where Windows keeps the host's redirected copies of key files (the system's own; tests
     // give another). Reading, writing and the marks use the copies the host reads.
     const VirtualStore &virtualStore() const { return store_; }
@@ -81,6 +84,7 @@ signals:
 
 private:
     void onClick(QPushButton *button, void (KeyFilePanel::*handler)());
+    void showKeyChosen(); // the buttons that act on the selected key follow the choice
     void refreshMarks();
     void writeTo(const QString &path, bool askBeforeReplacing);
     bool confirmOverwrite(const QString &path);

@@ -1,6 +1,7 @@
 // Unwritten work kept for a crash: the recovery file follows the main layout's unwritten
 // changes (kept, removed when written or undone, removed at a normal end), and at start-up the
 // work a dead editor left is offered back, never that of an editor still running.
+#include "grid_widget.h"
 #include "key_file_panel.h"
 #include "key_files.h"
 #include "layout_tables.h"
@@ -566,6 +567,48 @@ private slots:
         QVERIFY(!keyFileExists[0]);
         QVERIFY(keyFileExists[2]);
         QVERIFY(keyFileExists[6]);
+        // Key 3 is the one selected, and 書込保存 writes there.
+        const auto *keys = s.editor.find<GridWidget>("keyPanel");
+        QCOMPARE(std::pair(keys->model().col(), keys->model().row()), std::pair(2, 0));
+        QVERIFY(keys->selectionShown());
+        QCOMPARE(s.editor.part<KeyFilePanel>()->selectedKeyFile(), other + "keyStr3.txt");
+    }
+
+    // Work on a file that is none of the twelve keys: no key is shown selected and 読み込み and
+    // 書込保存 wait until the user chooses one; Ctrl+S still writes the table's own file.
+    void restoredWorkOfNoKeySelectsNone() {
+        Session s;
+        const QString data = s.editor.paths().defaultDataFolder;
+        QVERIFY(QDir().mkpath(data));
+        saveTextFile(data + "keyStr1.txt", defaultLayoutLines());
+        const QString copy = data + "keypad-copy.txt";
+        saveTextFile(copy, defaultLayoutLines());
+        QDir().mkpath(s.state());
+        writeFile(s.state() + "session-dead.recovery", leftWork(copy, "写し"));
+        whenModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Return); });
+        s.start();
+        QTRY_COMPARE(s.editor.models->mainDocument().layout().grid.cell(0, 0),
+                     QStringLiteral("写し"));
+        auto *keys = s.editor.find<GridWidget>("keyPanel");
+        auto *read = s.editor.find<QPushButton>("readKeyButton");
+        auto *write = s.editor.find<QPushButton>("writeKeyButton");
+        QVERIFY(!keys->selectionShown());
+        QVERIFY(!read->isEnabled());
+        QVERIFY(!write->isEnabled());
+        s.editor.part<KeyFilePanel>()->writeKeyFile(); // as a shortcut would: nothing
+        QCOMPARE(loadTextFile(data + "keyStr1.txt"), defaultLayoutLines());
+
+        // A key chosen by keyboard: the buttons act on it again.
+        keys->setFocus();
+        QTest::keyClick(keys, Qt::Key_Right);
+        QVERIFY(keys->selectionShown());
+        QVERIFY(read->isEnabled() && write->isEnabled());
+        QCOMPARE(std::pair(keys->model().col(), keys->model().row()), std::pair(1, 0));
+
+        // Ctrl+S writes the table's own file, whatever key is selected.
+        s.editor.part<KeyFilePanel>()->saveKeyFile();
+        QCOMPARE(loadTextFile(copy).at(2), QStringLiteral("写し,8,9,×"));
+        QVERIFY(!QFile::exists(data + "keyStr2.txt"));
     }
 
     // Two editors on one settings file: each keeps its own recovery file while both run, and

@@ -234,6 +234,13 @@ void GridWidget::scrollContentsBy(int, int) {
     viewport()->update();
 }
 
+void GridWidget::setSelectionShown(bool shown) {
+    if (shown == selectionShown_)
+        return;
+    selectionShown_ = shown;
+    viewport()->update();
+}
+
 void GridWidget::paintEvent(QPaintEvent *event) {
     QPainter canvas(viewport());
     const QRect area = event->rect();
@@ -246,7 +253,8 @@ void GridWidget::paintEvent(QPaintEvent *event) {
     GridPaintSettings settings;
     settings.defaultDrawing = defaultDrawing_;
     settings.gridFont = font();
-    settings.hasFocus = hasFocus();
+    settings.hasFocus = hasFocus() && selectionShown_;
+    settings.showSelection = selectionShown_;
     settings.skipCol = skipCol_;
     settings.skipRow = skipRow_;
     // A region of several parts (a dragged column and the selection's row, say) paints only
@@ -319,8 +327,10 @@ void GridWidget::mouseReleaseEvent(QMouseEvent *event) {
         return;
     if (primary) {
         selecting_ = false;
-        if (std::exchange(pressedOnCell_, false))
+        if (std::exchange(pressedOnCell_, false)) {
+            setSelectionShown(true);
             emit clicked();
+        }
     }
     emit mouseReleased(event->button(), event->modifiers(), toClient(event->position().toPoint()));
 }
@@ -353,7 +363,8 @@ void GridWidget::moveCurrentTo(int col, int row, Qt::KeyboardModifiers modifiers
         return;
     }
     // A key toward an edge that does not move the current cell is no click, but it shows it.
-    const bool moved = col != model_->col() || row != model_->row();
+    const bool moved = col != model_->col() || row != model_->row() || !selectionShown_;
+    setSelectionShown(true);
     select(col, row, col, row);
     scrollToCell(col, row);
     if (moved)

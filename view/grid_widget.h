@@ -58,6 +58,10 @@ public:
     // Dragging and Shift-click select ranges; otherwise one cell at a time.
     void setRangeSelect(bool on) { rangeSelect_ = on; }
     bool rangeSelect() const { return rangeSelect_; }
+    // A grid can show no cell selected (the key panel when the table is of no key of it); a
+    // click or a key that moves the current cell shows the selection again.
+    void setSelectionShown(bool shown);
+    bool selectionShown() const { return selectionShown_; }
     void setScrollBarsShown(bool shown);
     // Edit mode: a click on the current cell, F2, Enter or typing (through the input method)
     // opens an editor over it; Enter keeps the text and moves down, Tab and Shift+Tab keep it
@@ -147,6 +151,7 @@ private:
     DrawCellHandler drawCell_;
     bool defaultDrawing_ = false;
     bool rangeSelect_ = false;
+    bool selectionShown_ = true;
     bool selecting_ = false;                       // primary button down after a press on a cell
     bool pressedOnCell_ = false;                   // a release then clicks
     Qt::MouseButton pressedButton_ = Qt::NoButton; // the button of the press under way
