@@ -20,8 +20,10 @@
 #include <QFutureWatcher>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QThread>
 #include <QVBoxLayout>
@@ -47,33 +49,54 @@ const QString kThumbnailHint =
 
 } // namespace
 
-KeypadPicture keypadPicture(const QString &file, const QSize &box, const QFont &font) {
+KeypadPicture keypadPicture(const Layout &layout, const QSize &box, const QFont &font) {
     KeypadPicture picture;
-    picture.file = file;
+    picture.present = true;
+    picture.readable = true;
+    const Layout &l = layout;
+    const auto draw = [&l](QPainter &canvas, int col, int row, QRect rect, CellState state) {
+        drawAttributedCell(canvas, l.grid, col, row, rect, state, l.props, l.attrs);
+    };
+    picture.thumbnail = renderGridThumbnail(l.grid, box, font, draw);
+    picture.preview = renderGridThumbnail(l.grid, KeypadThumbnail::kPreviewBox, font, draw);
+    for (const CellFinding &finding : checkLayout(l.grid, l.props, l.attrs, font))
+        picture.problems << QStringLiteral("%1列%2行 %3")
+                                .arg(finding.col)
+                                .arg(finding.row)
+                                .arg(findingHint(finding));
+    picture.findings = static_cast<int>(picture.problems.size());
+    return picture;
+}
+
+KeypadPicture keypadPicture(const QString &file, const QSize &box, const QFont &font) {
     const QFileInfo info(file);
-    picture.present = info.exists() && !info.isDir();
-    if (!picture.present)
-        return picture;
+    if (!info.exists() || info.isDir()) {
+        KeypadPicture absent;
+        absent.file = file;
+        return absent;
+    }
     auto layout = std::make_unique<Layout>();
     TextFileFacts facts;
     try {
         readLayout(layout->grid, layout->props, layout->attrs,
                    QStringView(loadText(file, &facts)));
     } catch (const Error &) {
-        return picture; // shown as a key whose file does not read
+        KeypadPicture unreadable; // shown as a key whose file does not read
+        unreadable.file = file;
+        unreadable.present = true;
+        return unreadable;
     }
+    KeypadPicture picture = keypadPicture(*layout, box, font);
+    picture.file = file;
     picture.looksLikeUnmarkedUtf8 = facts.looksLikeUnmarkedUtf8;
     picture.warning = readWarning(info.fileName(), facts);
     picture.encoding = encodingName(facts.encoding);
-    picture.readable = true;
-    const Layout &l = *layout;
-    picture.thumbnail = renderGridThumbnail(
-        l.grid, box, font, [&l](QPainter &canvas, int col, int row, QRect rect, CellState state) {
-            drawAttributedCell(canvas, l.grid, col, row, rect, state, l.props, l.attrs);
-        });
-    picture.findings = static_cast<int>(checkLayout(l.grid, l.props, l.attrs, font).size()) +
-                       (picture.looksLikeUnmarkedUtf8 ? 1 : 0) + int(facts.cutShort) +
-                       int(facts.changing);
+    if (picture.looksLikeUnmarkedUtf8)
+        picture.problems << kUnmarkedUtf8Hint.chopped(1); // without its 。
+    if (!picture.warning.isEmpty())
+        picture.problems << picture.warning;
+    picture.findings += (picture.looksLikeUnmarkedUtf8 ? 1 : 0) + int(facts.cutShort) +
+                        int(facts.changing);
     return picture;
 }
 
@@ -85,13 +108,18 @@ KeypadThumbnail::KeypadThumbnail(int index, QWidget *parent) : QWidget(parent), 
 
 void KeypadThumbnail::setPicture(KeypadPicture picture) {
     picture_ = std::move(picture);
-    // The status bar says what the file's encoding means when it is not what the host reads.
-    QString hint = kThumbnailHint;
-    if (!picture_.warning.isEmpty())
-        hint += picture_.warning + QStringLiteral("。");
+    // The status bar names the problems first, then what the file's encoding means when it is
+    // not what the host reads.
+    QString hint;
+    if (!picture_.problems.isEmpty())
+        hint = QStringLiteral("%1件: %2。").arg(picture_.findings).arg(
+                   picture_.problems.join(QStringLiteral("、")));
+    if (picture_.unsaved)
+        hint += QStringLiteral("書き込まれていない変更を含む、グリッドの表です。");
+    hint += kThumbnailHint;
     if (picture_.looksLikeUnmarkedUtf8)
         hint += kUnmarkedUtf8Hint;
-    else if (!picture_.encoding.isEmpty())
+    else if (picture_.readable && !picture_.encoding.isEmpty())
         hint += QStringLiteral("%1 で書かれたファイルです。").arg(picture_.encoding);
     setHint(this, hint);
     update();
@@ -105,7 +133,13 @@ void KeypadThumbnail::paintEvent(QPaintEvent *) {
     QString label = keyNames[static_cast<size_t>(index_)];
     if (picture_.readable && !picture_.encoding.isEmpty())
         label += u' ' + picture_.encoding;
-    canvas.drawText(name, Qt::AlignLeft | Qt::AlignVCenter, label);
+    QRect said;
+    canvas.drawText(name, Qt::AlignLeft | Qt::AlignVCenter, label, &said);
+    if (picture_.unsaved) {
+        canvas.setPen(QColor(0x00, 0x00, 0xCC));
+        canvas.drawText(name.adjusted(said.width() + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                        QStringLiteral("未保存"));
+    }
     if (picture_.present && (!picture_.readable || picture_.findings > 0)) {
         canvas.setPen(QColor(0xCC, 0x00, 0x00));
         canvas.drawText(name, Qt::AlignRight | Qt::AlignVCenter,
@@ -131,6 +165,16 @@ void KeypadThumbnail::mousePressEvent(QMouseEvent *event) {
 void KeypadThumbnail::mouseDoubleClickEvent(QMouseEvent *event) {
     if (event->button() == Qt::LeftButton)
         emit doubleClicked(index_);
+}
+
+void KeypadThumbnail::enterEvent(QEnterEvent *event) {
+    QWidget::enterEvent(event);
+    emit pointerEntered(index_);
+}
+
+void KeypadThumbnail::leaveEvent(QEvent *event) {
+    QWidget::leaveEvent(event);
+    emit pointerLeft(index_);
 }
 
 KeypadOverview::KeypadOverview(QWidget *parent) : QWidget(parent) {
@@ -161,7 +205,16 @@ KeypadOverview::KeypadOverview(QWidget *parent) : QWidget(parent) {
         connect(thumbnail, &KeypadThumbnail::clicked, this, &KeypadOverview::keyClicked);
         connect(thumbnail, &KeypadThumbnail::doubleClicked, this,
                 &KeypadOverview::keyDoubleClicked);
+        connect(thumbnail, &KeypadThumbnail::pointerEntered, this, &KeypadOverview::showPreview);
+        connect(thumbnail, &KeypadThumbnail::pointerLeft, this, [this] { preview->hide(); });
     }
+    // Beside the page, over the grid, without taking the focus or the pointer.
+    preview = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
+    preview->setObjectName(QStringLiteral("keypadPreview"));
+    preview->setAttribute(Qt::WA_TransparentForMouseEvents);
+    preview->setAttribute(Qt::WA_ShowWithoutActivating);
+    preview->setStyleSheet(QStringLiteral("QLabel { border: 1px solid #808080; background: white; "
+                                          "padding: 4px; }"));
     thumbnailScroll->setWidget(sheet);
     column->addWidget(thumbnailScroll, 1);
 
@@ -183,6 +236,8 @@ void KeypadOverview::refresh() {
     for (int i = 0; i < kKeyCount; ++i) {
         const auto at = static_cast<size_t>(i);
         const QString file = keyFileToRead(dataFolder_, i, store_);
+        if (isEditedFile(i))
+            continue; // drawn from the table below
         const FileStamp stamp = fileStamp(file);
         if (drawn_[at].valid && drawn_[at].file == file && drawn_[at].stamp == stamp) {
             thumbnails[at]->setPicture(drawn_[at].picture);
@@ -201,7 +256,8 @@ void KeypadOverview::refresh() {
                 return; // another folder or a newer refresh owns the page
             KeypadPicture picture = watcher->result();
             drawn_[at] = {true, file, stamp, picture};
-            thumbnails[at]->setPicture(std::move(picture));
+            if (!isEditedFile(i))
+                thumbnails[at]->setPicture(std::move(picture));
             if (--pending_ == 0)
                 emit picturesReady();
         });
@@ -224,13 +280,80 @@ void KeypadOverview::refresh() {
             }
         }));
     }
+    showEdited();
     if (pending_ == 0)
         emit picturesReady();
+}
+
+bool KeypadOverview::isEditedFile(int index) const {
+    if (!editedLayout_ || editedFile_.isEmpty())
+        return false;
+    const QString edited = QFileInfo(editedFile_).absoluteFilePath();
+    return QFileInfo(keyFileToRead(dataFolder_, index, store_)).absoluteFilePath() == edited ||
+           QFileInfo(keyFileName(dataFolder_, index)).absoluteFilePath() == edited;
+}
+
+void KeypadOverview::setEditedTable(const QString &file, const Layout *layout) {
+    editedFile_ = file;
+    editedLayout_ = layout;
+    if (isVisible())
+        showEdited();
+}
+
+void KeypadOverview::showEdited() {
+    for (int i = 0; i < kKeyCount; ++i) {
+        const auto at = static_cast<size_t>(i);
+        KeypadThumbnail &thumbnail = *thumbnails[at];
+        if (isEditedFile(i)) {
+            KeypadPicture picture =
+                keypadPicture(*editedLayout_, KeypadThumbnail::kPictureBox, layoutGridFont());
+            picture.file = editedFile_;
+            picture.unsaved = true;
+            thumbnail.setPicture(std::move(picture));
+        } else if (thumbnail.picture().unsaved) {
+            // Written or dropped since: the file as last drawn, or read again.
+            if (drawn_[at].valid && drawn_[at].stamp == fileStamp(drawn_[at].file))
+                thumbnail.setPicture(drawn_[at].picture);
+            else
+                return refresh();
+        }
+    }
+    if (preview->isVisible())
+        showPreview(shownPreview_);
+}
+
+void KeypadOverview::showPreview(int index) {
+    const KeypadThumbnail &thumbnail = *thumbnails[static_cast<size_t>(index)];
+    const QImage &picture = thumbnail.picture().preview;
+    shownPreview_ = index;
+    if (picture.isNull()) {
+        preview->hide();
+        return;
+    }
+    preview->setPixmap(QPixmap::fromImage(picture));
+    preview->adjustSize();
+    // Left of the page, level with the thumbnail, inside the thumbnail's screen.
+    const QRect at = QRect(thumbnail.mapToGlobal(QPoint(0, 0)), thumbnail.size());
+    QRect room(QPoint(0, 0), preview->size());
+    room.moveTopRight(QPoint(mapToGlobal(QPoint(0, 0)).x() - 8, at.top()));
+    if (const QScreen *screen = thumbnail.screen()) {
+        const QRect screenRoom = screen->availableGeometry();
+        room.moveBottom(std::min(room.bottom(), screenRoom.bottom()));
+        room.moveTop(std::max(room.top(), screenRoom.top()));
+        room.moveLeft(std::max(room.left(), screenRoom.left()));
+    }
+    preview->move(room.topLeft());
+    preview->show();
 }
 
 void KeypadOverview::refreshWhenShown() {
     if (isVisible())
         refresh();
+}
+
+void KeypadOverview::hideEvent(QHideEvent *event) {
+    QWidget::hideEvent(event);
+    preview->hide();
 }
 
 void KeypadOverview::showEvent(QShowEvent *event) {

@@ -16,6 +16,7 @@
 
 class QCheckBox;
 class QFont;
+class QLabel;
 class QScrollArea;
 
 namespace padwright {
@@ -31,11 +32,20 @@ struct KeypadPicture {
     QString warning;      // read whole, but cut short or changing while read (see readWarning)
     QString file;         // the file it was read from
     bool loading = false; // not read yet: the box stays empty
+    bool unsaved = false; // drawn from the table in the grid, which holds changes not written
+    // What the findings are, one line each ("3列2行 文字がセルからはみ出します"), file-wide ones
+    // after the cells'.
+    QStringList problems;
+    QImage preview; // the keypad at its own size, or fitted into kPreviewBox when larger
 };
+
+struct Layout;
 
 // Reads a key's file and draws it to fit `box`, in the font given (the layout grid's; a worker
 // thread gets it from the GUI thread, as it gets the palette, and measures no font itself).
 KeypadPicture keypadPicture(const QString &file, const QSize &box, const QFont &font);
+// The same for a layout in memory (the grid's table).
+KeypadPicture keypadPicture(const Layout &layout, const QSize &box, const QFont &font);
 
 // One key's place on the overview: its name, the count of findings, the thumbnail or, for an
 // absent key, an empty frame.
@@ -44,6 +54,9 @@ class KeypadThumbnail : public QWidget {
 
 public:
     static constexpr QSize kPictureBox{100, 76};
+    // The larger picture shown beside a thumbnail under the pointer, where its texts read as
+    // the host shows them.
+    static constexpr QSize kPreviewBox{640, 480};
 
     KeypadThumbnail(int index, QWidget *parent = nullptr);
     void setPicture(KeypadPicture picture);
@@ -52,11 +65,15 @@ public:
 signals:
     void clicked(int index);
     void doubleClicked(int index);
+    void pointerEntered(int index);
+    void pointerLeft(int index);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     int index_;
@@ -80,12 +97,16 @@ public:
     void setDataFolder(const QString &folder, const VirtualStore &store);
     void refresh();          // reads and draws the twelve keys (in the background)
     void refreshWhenShown(); // now if shown; a hidden page draws when it comes to the front
+    // The table in the grid and its file, when it holds changes not written (none: null): the
+    // key of that file is drawn from it, marked 未保存, never from the file on disk.
+    void setEditedTable(const QString &file, const Layout *layout);
     bool markersOn() const;
     bool isLoading() const { return pending_ > 0; }
 
     QCheckBox *markProblemCellsBox; // "問題のあるセルに印を付ける"
     QScrollArea *thumbnailScroll;   // the keys, two to a row
     std::array<KeypadThumbnail *, kKeyCount> thumbnails{}; // in the key panel's order
+    QLabel *preview; // the larger picture of the key under the pointer ("keypadPreview")
 
 signals:
     void keyClicked(int index);
@@ -96,8 +117,13 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    bool isEditedFile(int index) const;
+    void showEdited(); // the edited key from the table, the others as last drawn
+    void showPreview(int index);
+
     // What tells that a key's file is the one drawn before.
     struct Drawn {
         bool valid = false;
@@ -116,6 +142,9 @@ private:
     // The latest refresh, read by the workers too: a picture of an older one is not made.
     std::shared_ptr<std::atomic<quint64>> generation_ = std::make_shared<std::atomic<quint64>>(0);
     int pending_ = 0;
+    QString editedFile_;
+    const Layout *editedLayout_ = nullptr;
+    int shownPreview_ = 0;
 };
 
 } // namespace padwright

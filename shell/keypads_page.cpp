@@ -5,16 +5,21 @@
 #include "key_file_panel.h"
 #include "keypad_overview.h"
 #include "layout_area.h"
+#include "layout_document.h"
 
 #include <QCheckBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace padwright {
 
-KeypadsPage::KeypadsPage(QWidget *page, KeyFilePanel &keyFiles, GridWidget *keyPanel,
+KeypadsPage::KeypadsPage(QWidget *page, KeyFilePanel &keyFiles, const LayoutDocument &table,
                          LayoutArea &layoutArea, QObject *parent)
-    : QObject(parent), page_(page), keyFiles_(keyFiles), keyPanel_(keyPanel),
-      layoutArea_(layoutArea) {}
+    : QObject(parent), page_(page), keyFiles_(keyFiles), table_(table), layoutArea_(layoutArea) {
+    connect(&table_, &LayoutDocument::changed, this, &KeypadsPage::followTable);
+    connect(&table_, &LayoutDocument::modifiedChanged, this, &KeypadsPage::followTable);
+    connect(&table_, &LayoutDocument::fileNameChanged, this, &KeypadsPage::followTable);
+}
 
 void KeypadsPage::build() {
     if (overview_)
@@ -22,14 +27,16 @@ void KeypadsPage::build() {
     overview_ = new KeypadOverview(page_);
     overview_->setObjectName(QStringLiteral("keypadOverview"));
     overview_->setDataFolder(keyFiles_.dataFolder(), keyFiles_.virtualStore());
+    overview_->setEditedTable(table_.fileName(), table_.isModified() ? &table_.layout() : nullptr);
     overview_->markProblemCellsBox->setChecked(layoutArea_.markers().isOn());
     auto *fill = new QVBoxLayout(page_);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(overview_);
     overview_->show();
-    onSignal(overview_, &KeypadOverview::keyClicked, this, [this](int index) { selectKey(index); });
+    onSignal(overview_, &KeypadOverview::keyClicked, this,
+             [this](int index) { keyFiles_.selectKey(index); });
     onSignal(overview_, &KeypadOverview::keyDoubleClicked, this, [this](int index) {
-        selectKey(index);
+        keyFiles_.selectKey(index);
         keyFiles_.readKeyFile();
     });
     onSignal(overview_, &KeypadOverview::markersToggled, this,
@@ -44,9 +51,16 @@ void KeypadsPage::followDataFolder(bool redraw) {
         overview_->refreshWhenShown();
 }
 
-void KeypadsPage::selectKey(int index) {
-    keyPanel_->select(index % 3, index / 3, index % 3, index / 3);
-    keyPanel_->viewport()->update();
+void KeypadsPage::followTable() {
+    if (!overview_ || std::exchange(followPending_, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        followPending_ = false;
+        guarded([this] {
+            overview_->setEditedTable(table_.fileName(),
+                                      table_.isModified() ? &table_.layout() : nullptr);
+        });
+    });
 }
 
 } // namespace padwright

@@ -99,8 +99,8 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
         paths_.defaultDataFolder, this);
     onSignal(keyFilePanel_, &KeyFilePanel::layoutRead, this,
              [this] { tableSetupPanel_->showTableProps(); });
-    keypads_ =
-        new KeypadsPage(keypadsPage_, *keyFilePanel_, toolPanel_->keyPanel, *layoutArea_, this);
+    keypads_ = new KeypadsPage(keypadsPage_, *keyFilePanel_, models_.mainDocument(), *layoutArea_,
+                               this);
     onSignal(keyFilePanel_, &KeyFilePanel::keyFilesChanged, this, [this] {
         updateTitle();                             // the data folder may be another
         toolPanel_->keyPanel->viewport()->update(); // its marks
@@ -285,7 +285,7 @@ void MainWindow::startRecovery() {
         // The data folder the work was done in, its keys' marks and the title all follow.
         if (!folder.isEmpty() && folder != dataFolder())
             keyFilePanel_->setDataFolder(folder);
-        // The key panel shows the table's key, as after 読み込み.
+        // The key panel shows the table's key, as after 読み込み, or none.
         keyFilePanel_->selectKeyOf(models_.document().fileName());
         refreshKeyFileMarks(dataFolder(), keyFilePanel_->virtualStore());
         emit keyFilePanel_->keyFilesChanged();

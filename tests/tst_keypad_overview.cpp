@@ -1,5 +1,6 @@
 // The 一覧 page and the problem markers, through the main window.
 #include "cell_painter.h"
+#include "grid_geometry.h"
 #include "grid_widget.h"
 #include "hints.h"
 #include "key_file_panel.h"
@@ -21,6 +22,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLabel>
+#include <QScrollArea>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -301,6 +304,78 @@ private slots:
         s.doubleClickThumbnail(10);
         QCOMPARE(s.editor.models->mainDocument().layout().grid.rowText(0),
                  QStringLiteral("ABCDEFGHIJKLMNOP,ok"));
+    }
+
+    // Over a keypad the status bar names its problems, cell by cell, and a larger picture shows
+    // its texts at their own size beside the page.
+    void problemsAndALargerPictureOnHover() {
+        Session s;
+        // Five columns of 100 pixels, four rows of 40: larger than a thumbnail.
+        const QStringList wide{"縦,4,600,20", "横,5,1500,20", "あ,い,う,え,お", "か,,,,", "き,,,,", "く,,,,"};
+        saveTextFile(s.folder + "keyStr3.txt", wide);
+        Layout own;
+        readLayout(own.grid, own.props, own.attrs, wide);
+        s.showOverview();
+        s.overview().thumbnailScroll->ensureWidgetVisible(s.thumbnail(10));
+        QVERIFY(movePointer(s.thumbnail(10), QPoint(30, 40)));
+        QTRY_COMPARE(s.editor.find<StatusBar>("statusBar")->panelText(2).section(u'。', 0, 0),
+                     QStringLiteral("2件: 1列1行 文字がセルからはみ出します、"
+                                    "2列1行 文字色と背景色の差が小さく読みにくい (1.0:1)"));
+        const QLabel *preview = s.overview().preview;
+        QTRY_VERIFY(preview->isVisible());
+        QCOMPARE(preview->pixmap().size(), s.thumbnail(10)->picture().preview.size());
+        QVERIFY(preview->geometry().right() < s.overview().mapToGlobal(QPoint(0, 0)).x());
+
+        // A keypad larger than its thumbnail: at its own size, as the host shows it.
+        s.overview().thumbnailScroll->ensureWidgetVisible(s.thumbnail(2));
+        QVERIFY(movePointer(s.thumbnail(2), QPoint(30, 40)));
+        QTRY_COMPARE(preview->pixmap().size(), gridExtent(own.grid));
+        QVERIFY(s.thumbnail(2)->picture().thumbnail.width() < gridExtent(own.grid).width() / 4);
+        QVERIFY(movePointer(s.editor.find<QCheckBox>("markProblemCellsBox"), QPoint(5, 5)));
+        QTRY_VERIFY(!preview->isVisible());
+        s.overview().thumbnailScroll->ensureWidgetVisible(s.thumbnail(3));
+        QVERIFY(movePointer(s.thumbnail(3), QPoint(30, 40))); // no file: no picture
+        QTest::qWait(50);
+        QVERIFY(!preview->isVisible());
+    }
+
+    // The key of the table in the grid is drawn as the grid holds it while it has changes not
+    // written, marked 未保存; written or undone, it is the file's picture again.
+    void theGridsUnsavedTableIsShownAndMarked() {
+        Session s;
+        s.showOverview();
+        s.doubleClickThumbnail(10);
+        s.showOverview(); // a read shows the table's page
+        QCOMPARE(s.thumbnail(10)->picture().findings, 2);
+        QVERIFY(!s.thumbnail(10)->picture().unsaved);
+        const QImage onDisk = s.thumbnail(10)->picture().thumbnail;
+
+        s.editor.models->mainDocument().setCellText(0, 0, QStringLiteral("ok"));
+        QTRY_VERIFY(s.thumbnail(10)->picture().unsaved);
+        const KeypadPicture &edited = s.thumbnail(10)->picture();
+        QCOMPARE(edited.findings, 1);
+        QVERIFY(edited.thumbnail != onDisk);
+        QVERIFY2(hintOf(s.thumbnail(10)).contains(QStringLiteral("書き込まれていない変更")),
+                 qPrintable(hintOf(s.thumbnail(10))));
+        QVERIFY(!s.thumbnail(0)->picture().unsaved);
+        // The mark is drawn in the name band.
+        const QImage band = s.thumbnail(10)->grab().toImage().copy(40, 1, 60, 16);
+        bool blue = false;
+        for (int y = 0; y < band.height() && !blue; ++y)
+            for (int x = 0; x < band.width() && !blue; ++x)
+                blue = band.pixelColor(x, y).blue() > 150 && band.pixelColor(x, y).red() < 100;
+        QVERIFY(blue);
+
+        s.editor.models->mainDocument().undo();
+        QTRY_VERIFY(!s.thumbnail(10)->picture().unsaved);
+        QCOMPARE(s.thumbnail(10)->picture().thumbnail, onDisk);
+
+        s.editor.models->mainDocument().redo();
+        QTRY_VERIFY(s.thumbnail(10)->picture().unsaved);
+        s.editor.part<KeyFilePanel>()->saveKeyFile();
+        QTRY_VERIFY(!s.thumbnail(10)->picture().unsaved);
+        s.settle();
+        QCOMPARE(s.thumbnail(10)->picture().findings, 1); // read from the file written
     }
 
     void markersFollowTheLayout() {
