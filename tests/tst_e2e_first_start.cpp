@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +33,14 @@ struct FreshEditor {
         return process.waitForStarted() ? waitForMainWindow() : QString();
     }
 };
+
+// What the X server shows of a window now, as a screenshot takes it; null if it cannot.
+inline QImage windowPicture(const QString &window) {
+    QProcess import;
+    import.start("import", {"-window", window, "png:-"});
+    import.waitForFinished(30000);
+    return QImage::fromData(import.readAllStandardOutput(), "PNG");
+}
 
 } // namespace
 
@@ -95,7 +104,28 @@ private slots:
                  QString::number(314 + 15 * step)});
             QTest::qWait(50);
         }
+        // Mid-drag, the table is drawn whole at its new size: its black frame has moved out
+        // with the pointer (60 pixels) on the right and at the bottom, the last column's and
+        // row's cells inside it.
+        const auto frameEdges = [&id] {
+            const QImage shown = windowPicture(id);
+            QPoint edges(-1, -1);
+            for (int x = 3; x < std::min(shown.width(), 560); ++x)
+                if (shown.pixel(x, 100) == qRgb(0, 0, 0))
+                    edges.setX(x);
+            for (int y = 3; y < std::min(shown.height(), 580); ++y)
+                if (shown.pixel(100, y) == qRgb(0, 0, 0))
+                    edges.setY(y);
+            return edges;
+        };
+        QTRY_VERIFY2(frameEdges().x() > 290 && frameEdges().y() > 350,
+                     qPrintable(QStringLiteral("frame at %1, %2 mid-drag")
+                                    .arg(frameEdges().x())
+                                    .arg(frameEdges().y())));
+        const QPoint midDrag = frameEdges();
         xdo({"mouseup", "1"});
+        QTest::qWait(300);
+        QCOMPARE(frameEdges(), midDrag); // the release changes nothing more
         QTest::qWait(300);
         QVERIFY2(runCommand("xdotool", {"getwindowname", id}).endsWith(u'*'),
                  qPrintable(runCommand("xdotool", {"getwindowname", id})));

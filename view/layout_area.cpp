@@ -1,9 +1,12 @@
 #include "layout_area.h"
 
+#include "grid_geometry.h"
+
 #include "background_scale.h"
 #include "unthreaded_style.h"
 #include "cell_painter.h"
 #include "fonts.h"
+#include "grid_geometry.h"
 #include "grid_widget.h"
 #include "guarded_connect.h"
 #include "hints.h"
@@ -114,11 +117,19 @@ void LayoutArea::showSelection() {
 }
 
 void LayoutArea::showChange(LayoutDocument::ChangeKinds kinds) {
-    // A drag's moves: the sizes as they go, the grid fitted at the drag's end.
+    // A drag's moves: the sizes as they go, and the control with them, so that the last column
+    // and row and the frame follow the pointer. Lines that moved inside a control of the same
+    // size move their pixels; a control of another size is painted whole.
     const GridModel::Geometry before =
         std::exchange(shownGeometry_, layoutGrid->model().geometry());
     if (kinds & LayoutDocument::PartChanged) {
-        layoutGrid->refreshSizes(before);
+        const QSize fitted = gridExtent(layoutGrid->model());
+        if (fitted == layoutGrid->size()) {
+            layoutGrid->refreshSizes(before);
+        } else {
+            layoutGrid->fitToCells();
+            layoutGrid->viewport()->update();
+        }
         return;
     }
     if (!(kinds & LayoutDocument::ContentChanged))
