@@ -135,6 +135,69 @@ private slots:
         QCOMPARE(saved.mid(3, 2), (QStringList{"1", "memo"}));
     }
 
+    // 閉じる with a key's table changed: the question's three answers, chosen by keyboard in the
+    // real window. 書き込んで閉じる writes the key as Ctrl+S does and ends; 破棄 ends leaving the
+    // file; キャンセル, the default, keeps the editor and the change.
+    void closeQuestionsThreeAnswers_data() {
+        QTest::addColumn<QStringList>("keys"); // from キャンセル, where the focus starts
+        QTest::addColumn<bool>("ends");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("書き込んで閉じる") << QStringList{"shift+Tab", "shift+Tab", "space"} << true
+                                         << true;
+        QTest::newRow("破棄") << QStringList{"shift+Tab", "space"} << true << false;
+        QTest::newRow("キャンセル (Enter)") << QStringList{"Return"} << false << false;
+        QTest::newRow("キャンセル (Esc)") << QStringList{"Escape"} << false << false;
+    }
+    void closeQuestionsThreeAnswers() {
+        QFETCH(QStringList, keys);
+        QFETCH(bool, ends);
+        QFETCH(bool, written);
+        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
+        QTemporaryDir dir;
+        const QString app = dir.filePath("app");
+        const QString home = dir.filePath("home");
+        const QString standard = home + "/.wine/drive_c/Program Files/Orbisant/";
+        for (const QString &folder : {app, home, standard})
+            QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(PW_EDITOR, app + "/padwright"));
+        const QStringList keypad{"縦,1,390,14", "横,2,650,14", "閉,じる"};
+        saveTextFile(standard + "keyStr1.txt", keypad);
+        const QByteArray before = fixtureBytesOf(standard + "keyStr1.txt");
+
+        QProcess editor;
+        startEditor(editor, app + "/padwright", home);
+        QVERIFY(editor.waitForStarted());
+        const QString id = waitForMainWindow();
+        QVERIFY(!id.isEmpty());
+        clickAt(id, keyCell(0));
+        clickAt(id, kRead);
+        clickAt(id, layoutCell(0, 0) - QPoint(15, 15)); // inside the first of the 43-pixel cells
+        runCommand("xdotool", {"key", "Delete"});
+        QTRY_VERIFY(runCommand("xdotool", {"getwindowname", id}).startsWith("keyStr1.txt* "));
+
+        clickAt(id, kCloseButton);
+        const QString question = waitForQuestion();
+        QVERIFY2(!question.isEmpty(), "no question");
+        runCommand("xdotool", {"windowactivate", "--sync", question});
+        for (const QString &key : keys)
+            runCommand("xdotool", {"key", key});
+        if (ends) {
+            QVERIFY(hasEnded(editor));
+            QCOMPARE(editor.exitCode(), 0);
+        } else {
+            QTest::qWait(500);
+            QCOMPARE(editor.state(), QProcess::Running);
+            QVERIFY(runCommand("xdotool", {"getwindowname", id}).startsWith("keyStr1.txt* "));
+        }
+        const QStringList lines = loadTextFile(standard + "keyStr1.txt");
+        if (written)
+            QCOMPARE(lines.value(2), QStringLiteral(",じる"));
+        else
+            QCOMPARE(fixtureBytesOf(standard + "keyStr1.txt"), before);
+        editor.kill();
+        editor.waitForFinished();
+    }
+
     // Two rows of a spreadsheet on the real clipboard, pasted into one key in place, become
     // one line of that key; Ctrl+S then writes a file the host reads.
     void pasteFromTheClipboard() {

@@ -47,6 +47,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <optional>
 
 
 
@@ -228,16 +229,27 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("closed");
         QTest::addColumn<QString>("inTheFile");
-        QTest::newRow("書き込んで閉じる") << "書き込んで閉じる" << true << "edited";
-        QTest::newRow("破棄") << "破棄" << true << "five";
-        QTest::newRow("キャンセル (Enter, the default)") << "enter" << false << "five";
+        QTest::addColumn<bool>("writeFails");
+        QTest::newRow("書き込んで閉じる") << "書き込んで閉じる" << true << "edited" << false;
+        QTest::newRow("破棄") << "破棄" << true << "five" << false;
+        QTest::newRow("キャンセル (Enter, the default)") << "enter" << false << "five" << false;
+        // The write fails as on a full disk: the error is said, the window stays.
+        QTest::newRow("書き込んで閉じる, the write fails")
+            << "書き込んで閉じる" << false << "five" << true;
     }
     void closingWithChangesOffersToWrite() {
         QFETCH(QString, answer);
         QFETCH(bool, closed);
         QFETCH(QString, inTheFile);
+        QFETCH(bool, writeFails);
         Session s;
         s.readKeyFiveAndEdit();
+        ErrorBoxes errors;
+        std::optional<FileSizeLimit> full;
+        if (writeFails) {
+            full.emplace(4); // the table's file takes more
+            QVERIFY(full->isSet());
+        }
         QStringList buttons;
         whenBoxNamed("CloseQuestion", [&](QWidget *widget) {
             auto *box = static_cast<QMessageBox *>(widget);
@@ -253,9 +265,13 @@ private slots:
                     button->click();
         });
         QCOMPARE(s.editor.mainWindow->close(), closed);
+        full.reset();
         buttons.sort();
         QCOMPARE(buttons, (QStringList{"キャンセル", "書き込んで閉じる", "破棄"}));
         QCOMPARE(loadTextFile(s.file("keyStr5.txt")).value(2), inTheFile);
+        QCOMPARE(errors.boxes.size(), writeFails ? 1 : 0);
+        if (writeFails)
+            QVERIFY(s.editor.models->mainDocument().isModified());
     }
 
     void readingAFileWrittenElsewhere() {
