@@ -1,5 +1,7 @@
 #include "cell_clipboard.h"
 
+#include "spreadsheet_package.h"
+
 #include "html_table.h"
 #include "system_colors.h"
 
@@ -54,6 +56,14 @@ CellBlock cellsFromMimeData(const QMimeData &data) {
     if (data.hasFormat(own))
         if (CellBlock block = cellsFromOwnForm(data.data(own)); !block.isEmpty())
             return block;
+    // A spreadsheet's own package has its cells' sizes exactly; its HTML has only the HTML
+    // scale's.
+    for (const char *form : {kSpreadsheetPackageX11Target, kSpreadsheetPackageWindowsMime}) {
+        const QString name = QString::fromLatin1(form);
+        if (data.hasFormat(name))
+            if (CellBlock block = cellsFromSpreadsheetPackage(data.data(name)); !block.isEmpty())
+                return block;
+    }
     if (data.hasHtml()) {
         const QString html = data.html();
         if (html.size() <= kMaxHtmlChars)
@@ -63,6 +73,24 @@ CellBlock cellsFromMimeData(const QMimeData &data) {
     if (data.hasText())
         return cellsFromTsv(data.text());
     return {};
+}
+
+void keepSizesRoundedOnTheWay(CellBlock &block, const Layout &layout, int col, int row) {
+    if (block.known.empty())
+        return; // our own form: every size exact
+    for (int r = 0; r < block.rows; ++r) {
+        for (int c = 0; c < block.cols; ++c) {
+            const std::size_t i = block.index(c, r);
+            if (i >= block.known.size() || !block.known[i].fontSize)
+                continue;
+            const int own = isInAttrTable(col + c, row + r)
+                                ? layout.attrs[col + c][row + r].fontSize
+                                : defaultCellAttr(layout.props).fontSize;
+            int &size = block.attrs[i].fontSize;
+            if (size != own && size == pointsOnHtmlScale(own))
+                size = own;
+        }
+    }
 }
 
 QString textForTextBox(const QMimeData &data) {

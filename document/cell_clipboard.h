@@ -1,6 +1,7 @@
 #pragma once
 
 #include "html_table.h"
+#include "layouts.h"
 #include "table_edit.h"
 
 #include <QByteArray>
@@ -16,7 +17,8 @@ namespace padwright {
 inline constexpr char kCellsMimeType[] = "application/x-padwright-cells";
 
 QMimeData *cellsToMimeData(const CellBlock &block);
-// The cells the data holds, from the best form it has: ours, then HTML, then plain text. At most
+// The cells the data holds, from the best form it has: ours, then a spreadsheet's package, then
+// HTML, then plain text. At most
 // kMaxLines rows and columns are taken; an empty block when there is nothing to paste.
 CellBlock cellsFromMimeData(const QMimeData &data);
 
@@ -34,5 +36,11 @@ QString cellsToTsv(const CellBlock &block);
 CellBlock cellsFromTsv(QStringView text);
 
 QString cellsToHtml(const CellBlock &block);
+
+// A spreadsheet that took cells from our HTML knows only the HTML scale's sizes, and gives them
+// back so: a cell of a block from another program whose size is the one the target cell's own
+// size becomes on that scale keeps the target cell's own size when pasted at (col, row). A
+// round trip through such a program brings back the sizes it did not change.
+void keepSizesRoundedOnTheWay(CellBlock &block, const Layout &layout, int col, int row);
 
 } // namespace padwright

@@ -85,8 +85,9 @@ std::optional<int> pointsOf(QStringView text) {
     return std::nullopt;
 }
 
-// The HTML scale's sizes 1..7 in points, as browsers and office suites take them.
-constexpr int kHtmlSizePoints[] = {8, 10, 12, 14, 18, 24, 36};
+// The HTML scale's sizes 1..7 in points, as office suites take them (a spreadsheet that reads
+// <font size=1> makes its cell 7 pt).
+constexpr int kHtmlSizePoints[] = {7, 10, 12, 14, 18, 24, 36};
 
 std::optional<int> pointsOfHtmlSize(QStringView text) {
     const QStringView value = text.trimmed();
@@ -575,6 +576,10 @@ CellBlock cellsFromHtml(QStringView html) {
         }
     }
     return block;
+}
+
+int pointsOnHtmlScale(int points) {
+    return kHtmlSizePoints[htmlSizeOfPoints(points) - 1];
 }
 
 int htmlSizeOfPoints(int points) {

@@ -18,5 +18,7 @@ CellBlock cellsFromHtml(QStringView html);
 
 // The HTML scale's size (1..7, <font size>) nearest to a size in points.
 int htmlSizeOfPoints(int points);
+// The size in points a program that reads only the HTML scale gives a cell of this size.
+int pointsOnHtmlScale(int points);
 
 } // namespace padwright

@@ -319,6 +319,7 @@ void TableCommands::paste(bool textsOnly) {
     editTable(QStringLiteral("貼り付け"), [&](Layout &l) {
         if (grow)
             growTable(l, hold);
+        keepSizesRoundedOnTheWay(block, l, s.left, s.top);
         pasteBlock(l, s.left, s.top, block);
     });
 }

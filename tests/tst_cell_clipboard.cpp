@@ -1,6 +1,8 @@
 // The cells' clipboard forms: our own exact, tab-separated text as spreadsheets write and read
 // it, and HTML tables with colours, emphasis and size, ours and a spreadsheet's.
 #include "cell_clipboard.h"
+#include "layout_text.h"
+#include "spreadsheet_package.h"
 
 #include "test_support.h"
 
@@ -13,6 +15,8 @@
 #include <sys/stat.h>
 
 #include <memory>
+
+#include <zlib.h>
 
 using namespace padwright;
 
@@ -34,6 +38,59 @@ QStringList textsOf(const CellBlock &block) {
     for (const QString &text : block.texts)
         texts.append(text);
     return texts;
+}
+
+// A zip archive of stored members, as the simplest writer makes it.
+QByteArray storedZip(const QList<std::pair<QByteArray, QByteArray>> &members) {
+    const auto put = [](QByteArray &out, quint32 value, int width) {
+        for (int i = 0; i < width; ++i)
+            out.append(char((value >> (8 * i)) & 0xFF));
+    };
+    QByteArray zip;
+    QByteArray directory;
+    for (const auto &[name, bytes] : members) {
+        const quint32 crc =
+            crc32(0, reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size()));
+        const auto offset = quint32(zip.size());
+        put(zip, 0x04034b50, 4);
+        put(zip, 20, 2);
+        put(zip, 0, 2); // flags
+        put(zip, 0, 2); // stored
+        put(zip, 0, 4); // time and date
+        put(zip, crc, 4);
+        put(zip, quint32(bytes.size()), 4);
+        put(zip, quint32(bytes.size()), 4);
+        put(zip, quint32(name.size()), 2);
+        put(zip, 0, 2);
+        zip += name + bytes;
+        put(directory, 0x02014b50, 4);
+        put(directory, 20, 2);
+        put(directory, 20, 2);
+        put(directory, 0, 2);
+        put(directory, 0, 2);
+        put(directory, 0, 4);
+        put(directory, crc, 4);
+        put(directory, quint32(bytes.size()), 4);
+        put(directory, quint32(bytes.size()), 4);
+        put(directory, quint32(name.size()), 2);
+        put(directory, 0, 2); // extra
+        put(directory, 0, 2); // comment
+        put(directory, 0, 2); // disk
+        put(directory, 0, 2); // internal attributes
+        put(directory, 0, 4); // external attributes
+        put(directory, offset, 4);
+        directory += name;
+    }
+    const auto start = quint32(zip.size());
+    zip += directory;
+    put(zip, 0x06054b50, 4);
+    put(zip, 0, 4);
+    put(zip, quint32(members.size()), 2);
+    put(zip, quint32(members.size()), 2);
+    put(zip, quint32(directory.size()), 4);
+    put(zip, start, 4);
+    put(zip, 0, 2);
+    return zip;
 }
 
 } // namespace
@@ -235,7 +292,7 @@ private slots:
         QCOMPARE(html.count(QStringLiteral("sdnum=\"1041;0;@\"")), 4);
         QCOMPARE(html.count(QStringLiteral("mso-number-format:'\\@'")), 4);
         QVERIFY(html.contains(QStringLiteral("size=\"3\""))); // 12 pt
-        QVERIFY(html.contains(QStringLiteral("size=\"1\""))); // 9 pt
+        QVERIFY(html.contains(QStringLiteral("size=\"2\""))); // 9 pt: nearer 10 than 7
         QVERIFY(html.contains(QStringLiteral("font-size:20pt")));
         QCOMPARE(htmlSizeOfPoints(28), 6);
         QCOMPARE(htmlSizeOfPoints(72), 7);
@@ -279,6 +336,158 @@ private slots:
         QCOMPARE(block.rows, 100);
     }
 
+    // Calc 7.4's own form of three copied cells made in it (kept as it came): 11 pt, 28 pt bold
+    // red on yellow, 36 pt, exactly; its HTML of the same cells has only the last size.
+    void calcPackageHasExactSizes() {
+        const CellBlock block = cellsFromSpreadsheetPackage(fixtureBytes("calc-7.4-package-sizes.zip"));
+        QCOMPARE(block.cols, 3);
+        QCOMPARE(block.rows, 1);
+        QCOMPARE(textsOf(block), (QStringList{"十一", "二八", "36"}));
+        QCOMPARE(block.attrs[0].fontSize, 11);
+        QCOMPARE(block.attrs[1].fontSize, 28);
+        QVERIFY(block.attrs[1].bold && block.known[1].bold);
+        QCOMPARE(block.attrs[1].fontColor, 0x0000FF); // #FF0000, as the files keep it
+        QCOMPARE(block.attrs[1].backColor, 0x00FFFF);
+        QCOMPARE(block.attrs[2].fontSize, 36);
+        for (const CellBlock::Known &known : block.known)
+            QVERIFY(known.fontSize);
+        QVERIFY(!block.known[0].fontColor && !block.known[0].backColor && !block.known[0].bold);
+    }
+
+    // What Calc makes of the HTML scale's sizes 1..7 (and of a CSS size beside one, which it
+    // does not read), in its own form.
+    void calcPackageOfTheHtmlScale() {
+        const CellBlock block =
+            cellsFromSpreadsheetPackage(fixtureBytes("calc-7.4-package-html-scale.zip"));
+        QCOMPARE(textsOf(block), (QStringList{"a", "b", "c", "d", "e", "f", "g", "h"}));
+        QList<int> sizes;
+        for (const CellAttr &attr : block.attrs)
+            sizes << attr.fontSize;
+        QCOMPARE(sizes, (QList<int>{7, 10, 12, 14, 18, 24, 36, 24}));
+        for (int step = 1; step <= 7; ++step)
+            QCOMPARE(pointsOnHtmlScale(sizes[step - 1]), sizes[step - 1]);
+    }
+
+    // What Calc 7.4 held after our six cells of 28, 18, 20, 36, 9 and 9 pt were pasted into it
+    // and the third text changed there (kept as it came): its sizes are the HTML scale's, and
+    // pasted back over the same cells every one is the cell's own again.
+    void calcRoundTripPackage() {
+        CellBlock block =
+            cellsFromSpreadsheetPackage(fixtureBytes("calc-7.4-roundtrip-package.zip"));
+        QCOMPARE(textsOf(block), (QStringList{"00", "010", "changed", "1/2", "-", "=1+1"}));
+        QList<int> sizes;
+        for (const CellAttr &attr : block.attrs)
+            sizes << attr.fontSize;
+        QCOMPARE(sizes, (QList<int>{24, 18, 18, 36, 10, 10}));
+        auto layout = std::make_unique<Layout>();
+        readLayout(layout->grid, layout->props, layout->attrs,
+                   QStringList{"縦,1,520,9", "横,6,1040,9", "a,b,c,d,e,f"});
+        const int own[] = {28, 18, 20, 36, 9, 9};
+        for (int c = 0; c < 6; ++c)
+            layout->attrs[c][0].fontSize = own[c];
+        keepSizesRoundedOnTheWay(block, *layout, 0, 0);
+        for (int c = 0; c < 6; ++c)
+            QCOMPARE(block.attrs[std::size_t(c)].fontSize, own[c]);
+        QCOMPARE(block.attrs[0], (CellAttr{0x0000FF, 0x00FFFF, 28, true}));
+    }
+
+    // Cells in the package's own words: repeated cells and rows, covered cells, paragraphs,
+    // spaces, styles from the row, the column and a parent.
+    void packageTexts() {
+        const QByteArray content = R"(<?xml version="1.0"?>
+<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0">
+<office:automatic-styles>
+<style:style style:name="big" style:family="table-cell"><style:text-properties fo:font-size="0.5in"/></style:style>
+<style:style style:name="bigRed" style:family="table-cell" style:parent-style-name="big"><style:text-properties fo:color="#ff0000" fo:font-weight="700"/></style:style>
+<style:style style:name="plain" style:family="table-cell"><style:table-cell-properties fo:background-color="transparent"/></style:style>
+</office:automatic-styles>
+<office:body><office:spreadsheet><table:table table:name="A">
+<table:table-columns><table:table-column table:number-columns-repeated="2" table:default-cell-style-name="big"/></table:table-columns>
+<table:table-row><table:table-cell table:number-columns-repeated="2"><text:p>x<text:s text:c="3"/>y</text:p><text:p>z<office:annotation><text:p>note</text:p></office:annotation></text:p></table:table-cell><table:table-cell table:style-name="plain"/></table:table-row>
+<table:table-row table:number-rows-repeated="2" table:default-cell-style-name="bigRed"><table:table-cell table:number-columns-spanned="2"><text:p>span<text:span>ned</text:span></text:p></table:table-cell><table:covered-table-cell/></table:table-row>
+</table:table><table:table table:name="B"><table:table-row><table:table-cell><text:p>other</text:p></table:table-cell></table:table-row></table:table>
+</office:spreadsheet></office:body></office:document-content>)";
+        const CellBlock block = cellsFromSpreadsheetPackage(
+            storedZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                       {"content.xml", content}}));
+        QCOMPARE(block.cols, 3);
+        QCOMPARE(block.rows, 3);
+        QCOMPARE(textsOf(block), (QStringList{"x   y\nz", "x   y\nz", "", "spanned", "", "",
+                                              "spanned", "", ""}));
+        QCOMPARE(block.attrs[0].fontSize, 36); // half an inch, from the column's style
+        QVERIFY(!block.known[2].fontSize && !block.known[2].backColor); // transparent: none
+        QCOMPARE(block.attrs[3], (CellAttr{0x0000FF, block.attrs[3].backColor, 36, true}));
+        QVERIFY(block.known[3].fontColor && block.known[3].bold && !block.known[3].backColor);
+    }
+
+    // Bytes that are no spreadsheet package, or a damaged one, give nothing and read nothing
+    // outside themselves; a member that would unpack to more than its bound is refused.
+    void packagesThatDoNotRead() {
+        const QByteArray calc = fixtureBytes("calc-7.4-package-sizes.zip");
+        QVERIFY(!cellsFromSpreadsheetPackage(calc).isEmpty());
+        QVERIFY(cellsFromSpreadsheetPackage({}).isEmpty());
+        QVERIFY(cellsFromSpreadsheetPackage("PK\x05\x06").isEmpty());
+        for (qsizetype cut = 0; cut < calc.size(); cut += 97)
+            cellsFromSpreadsheetPackage(calc.left(cut)); // no crash, no read past the end
+        QVERIFY(cellsFromSpreadsheetPackage(calc.left(calc.size() - 1)).isEmpty());
+        // Another kind of document.
+        QVERIFY(cellsFromSpreadsheetPackage(
+                    storedZip({{"mimetype", "application/vnd.oasis.opendocument.text"},
+                               {"content.xml", "<x/>"}}))
+                    .isEmpty());
+        // A byte of the packed content changed: its checksum says so.
+        QByteArray damaged = calc;
+        const qsizetype content = damaged.indexOf("content.xml") + 11 + 64;
+        damaged[content] = char(damaged[content] ^ 0x5A);
+        QVERIFY(cellsFromSpreadsheetPackage(damaged).isEmpty());
+        // A member that says it unpacks to more than the bound.
+        const QByteArray zip = storedZip({{"a.txt", "abc"}});
+        QCOMPARE(zipMember(zip, "a.txt", 3), QByteArray("abc"));
+        QVERIFY(zipMember(zip, "a.txt", 2).isEmpty());
+        QVERIFY(zipMember(zip, "b.txt", 100).isEmpty());
+    }
+
+    // A round trip through a program that reads only the HTML scale: a size that comes back as
+    // the one the target cell's own size becomes on it is the cell's own again; any other size
+    // is the one that came, and our own form is exact.
+    void sizesRoundedOnTheWayAreKept_data() {
+        QTest::addColumn<int>("own");
+        QTest::addColumn<int>("incoming");
+        QTest::addColumn<int>("pasted");
+        QTest::newRow("28 came back as 24") << 28 << 24 << 28;
+        QTest::newRow("20 came back as 18") << 20 << 18 << 20;
+        QTest::newRow("9 came back as 10") << 9 << 10 << 9;
+        QTest::newRow("8 came back as 7") << 8 << 7 << 8;
+        QTest::newRow("18 stayed 18") << 18 << 18 << 18;
+        QTest::newRow("28 made 18 in the other program") << 28 << 18 << 18;
+        QTest::newRow("28 made 36") << 28 << 36 << 36;
+        QTest::newRow("24 over a 24 cell") << 24 << 24 << 24;
+    }
+    void sizesRoundedOnTheWayAreKept() {
+        QFETCH(int, own);
+        QFETCH(int, incoming);
+        QFETCH(int, pasted);
+        auto layout = std::make_unique<Layout>();
+        layout->grid.setColCount(3);
+        layout->grid.setRowCount(2);
+        layout->attrs[2][1].fontSize = own;
+        CellBlock block;
+        block.cols = block.rows = 1;
+        block.texts = {"x"};
+        block.attrs = {CellAttr{0, 0xFFFFFF, incoming, false}};
+        block.known = {CellBlock::Known{}};
+        CellBlock exact = block;
+        exact.known.clear();
+        keepSizesRoundedOnTheWay(block, *layout, 2, 1);
+        QCOMPARE(block.attrs[0].fontSize, pasted);
+        keepSizesRoundedOnTheWay(exact, *layout, 2, 1);
+        QCOMPARE(exact.attrs[0].fontSize, incoming);
+        block.attrs[0].fontSize = incoming;
+        block.known[0].fontSize = false; // no size given: the table's default, whatever it is
+        keepSizesRoundedOnTheWay(block, *layout, 2, 1);
+        QCOMPARE(block.attrs[0].fontSize, incoming);
+    }
+
     // The best form a clipboard holds wins; plain text when that is all there is.
     void theBestFormWins() {
         std::unique_ptr<QMimeData> ours(cellsToMimeData(twoByTwo()));
@@ -289,6 +498,16 @@ private slots:
 
         ours->removeFormat(QString::fromLatin1(kCellsMimeType));
         QVERIFY(!cellsFromMimeData(*ours).known.empty()); // from the HTML
+
+        // A spreadsheet's package before its HTML, on X11 and on Windows.
+        for (const char *form : {kSpreadsheetPackageX11Target, kSpreadsheetPackageWindowsMime}) {
+            QMimeData calc;
+            calc.setHtml(QStringLiteral("<table><tr><td>html</td></tr></table>"));
+            calc.setData(QString::fromLatin1(form), fixtureBytes("calc-7.4-package-sizes.zip"));
+            QCOMPARE(cellsFromMimeData(calc).texts.front(), QStringLiteral("十一"));
+            calc.setData(QString::fromLatin1(form), "not a package");
+            QCOMPARE(cellsFromMimeData(calc).texts.front(), QStringLiteral("html"));
+        }
 
         QMimeData text;
         text.setText(QStringLiteral("a\tb"));

@@ -2,6 +2,7 @@
 // Calc on one display (openbox, xvfb-run), both driven by keys. Texts that look like numbers or
 // formulas stay texts; colours, emphasis and sizes cross both ways.
 #include "cell_clipboard.h"
+#include "spreadsheet_package.h"
 #include "layout_text.h"
 #include "layouts.h"
 #include "support/seen_editor.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -31,7 +33,8 @@ struct Calc {
     QProcess process;
     QString window;
 
-    bool start() {
+    // Calc with an empty sheet, or with the document given.
+    bool start(const QString &document = QString()) {
         const QString user = profile.filePath("user");
         if (!QDir().mkpath(user))
             return false;
@@ -47,12 +50,17 @@ struct Calc {
 </oor:items>
 )");
         settings.close();
-        process.start("soffice", {"-env:UserInstallation=file://" + profile.path(), "--calc",
-                                  "--norestore", "--nologo"});
+        QStringList arguments{"-env:UserInstallation=file://" + profile.path(), "--calc",
+                              "--norestore", "--nologo"};
+        if (!document.isEmpty())
+            arguments << document;
+        process.start("soffice", arguments);
         if (!process.waitForStarted())
             return false;
         window = runCommand("timeout", {"90", "xdotool", "search", "--sync", "--onlyvisible",
-                                        "--name", "LibreOffice Calc"})
+                                        "--name",
+                                        document.isEmpty() ? QStringLiteral("LibreOffice Calc")
+                                                           : QFileInfo(document).fileName()})
                      .split(u'\n')
                      .first();
         QTest::qWait(2000);
@@ -100,6 +108,16 @@ QByteArray clipboardHtmlTable() {
     return html;
 }
 
+// What Calc put on the clipboard, kept beside the test's log for whoever updates the fixtures.
+void keepFixture(const QString &name, const QByteArray &bytes) {
+    const QString folder = qEnvironmentVariable("PADWRIGHT_KEEP_CLIPBOARD");
+    if (folder.isEmpty())
+        return;
+    QFile file(folder + u'/' + name);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
 std::unique_ptr<Layout> readKeyFile(const QString &path) {
     auto layout = std::make_unique<Layout>();
     readLayout(layout->grid, layout->props, layout->attrs, loadTextFile(path));
@@ -118,19 +136,25 @@ private slots:
             QVERIFY2(!QStandardPaths::findExecutable(program).isEmpty(), program);
     }
 
+    // The editor's cells to Calc, one text changed there, and back over the same cells: every
+    // cell comes back as it left, the changed one with its new text; the sizes too, though
+    // Calc took only the HTML scale's from us (28 pt became 24 pt there, 20 pt 18 pt).
     void roundTripThroughCalc() {
         QElapsedTimer timer;
         timer.start();
         WindowManager manager;
         SeenEditor editor;
         QVERIFY(QDir().mkpath(editor.dataFolder));
+        auto sent = std::make_unique<Layout>();
+        readLayout(sent->grid, sent->props, sent->attrs,
+                   QStringList{"縦,1,520,9", "横,6,1040,9", kTexts.join(u',')});
+        sent->attrs[0][0] = kMarked;
+        sent->attrs[1][0].fontSize = 18;
+        sent->attrs[2][0].fontSize = 20;
+        sent->attrs[3][0] = CellAttr{0xFF0000, 0xE0E0E0, 36, false}; // blue on grey
         {
-            auto layout = std::make_unique<Layout>();
-            readLayout(layout->grid, layout->props, layout->attrs,
-                       QStringList{"縦,1,520,9", "横,6,1040,9", kTexts.join(u',')});
-            layout->attrs[0][0] = kMarked;
             QStringList lines;
-            writeLayout(layout->grid, layout->props, layout->attrs, lines);
+            writeLayout(sent->grid, sent->props, sent->attrs, lines);
             saveTextFile(editor.dataFolder + "keyStr1.txt", lines);
         }
         QVERIFY(editor.start());
@@ -146,28 +170,42 @@ private slots:
         QVERIFY(clipboard("TARGETS").contains("application/x-padwright-cells"));
         QVERIFY(calc.paste());
 
-        // What Calc holds, as it copies it: the same texts, the first cell's look.
+        // One text changed in Calc (its third cell, "1e3"), then all copied as Calc copies.
+        calc.key("ctrl+Home");
+        calc.key("Right");
+        calc.key("Right");
+        runCommand("xdotool", {"type", "--delay", "50", "changed"});
+        calc.key("Return");
         calc.key("ctrl+a");
         calc.key("ctrl+c");
         const QByteArray html = clipboardHtmlTable();
         QVERIFY2(html.contains("<table"), html.left(300).constData());
         QVERIFY(!clipboard("TARGETS").contains("application/x-padwright-cells"));
-        const CellBlock fromCalc = cellsFromHtml(QString::fromUtf8(html));
+        const QByteArray package = clipboard(QString::fromLatin1(kSpreadsheetPackageX11Target));
+        QVERIFY2(package.startsWith("PK"), clipboard("TARGETS").constData());
+        // What Calc holds, in its own form: our sizes on the HTML scale, the rest exact.
+        const CellBlock fromCalc = cellsFromSpreadsheetPackage(package);
+        QStringList texts = kTexts;
+        texts[2] = QStringLiteral("changed");
         QCOMPARE(fromCalc.cols, 6);
         QCOMPARE(fromCalc.rows, 1);
         for (int c = 0; c < 6; ++c)
-            QCOMPARE(fromCalc.texts[static_cast<std::size_t>(c)], kTexts[c]);
+            QCOMPARE(fromCalc.texts[static_cast<std::size_t>(c)], texts[c]);
+        QList<int> calcSizes;
+        for (const CellAttr &attr : fromCalc.attrs)
+            calcSizes << attr.fontSize;
+        QCOMPARE(calcSizes, (QList<int>{24, 18, 18, 36, 10, 10}));
         QCOMPARE(fromCalc.attrs[0].fontColor, kMarked.fontColor);
         QCOMPARE(fromCalc.attrs[0].backColor, kMarked.backColor);
-        QVERIFY(fromCalc.attrs[0].bold);
-        QCOMPARE(fromCalc.attrs[0].fontSize, 24); // 28 pt is the HTML scale's 6: 24 pt
-        QVERIFY(!fromCalc.attrs[1].bold);
+        QVERIFY(fromCalc.attrs[0].bold && !fromCalc.attrs[1].bold);
+        QCOMPARE(fromCalc.attrs[3].backColor, 0xE0E0E0);
+        // Its HTML knows less still: the HTML scale's sizes, and not every colour.
+        QCOMPARE(cellsFromHtml(QString::fromUtf8(html)).attrs[0].fontSize, 24);
+        keepFixture("calc-7.4-roundtrip-package.zip", package);
 
-        // And back into the editor over cleared cells, then written.
+        // Back into the editor over the same cells, then written.
         editor.clickOn(QPoint(30, 20));
         editor.key("ctrl+a");
-        editor.key("Delete");
-        editor.clickOn(QPoint(30, 20));
         editor.key("ctrl+v");
         editor.clickOn(keyCell(1));
         editor.clickOn(kWrite);
@@ -181,10 +219,44 @@ private slots:
             QTest::qWait(100);
         QVERIFY(QFile::exists(written));
         const auto back = readKeyFile(written);
-        QCOMPARE(back->grid.rowCells(0), kTexts);
-        QCOMPARE(back->attrs[0][0], (CellAttr{kMarked.fontColor, kMarked.backColor, 24, true}));
+        QCOMPARE(back->grid.rowCells(0), texts);
+        for (int c = 0; c < 6; ++c)
+            QCOMPARE(back->attrs[c][0], sent->attrs[c][0]);
         QVERIFY(editor.close());
         qInfo("round trip with Calc: %lld ms", static_cast<long long>(timer.elapsed()));
+    }
+
+    // A table made in Calc with 11, 28 and 36 pt cells pastes with exactly those sizes, its
+    // colours and emphasis with them: Calc's own form says what its HTML cannot.
+    void cellsMadeInCalcKeepTheirSizes() {
+        WindowManager manager;
+        SeenEditor editor;
+        QVERIFY(QDir().mkpath(editor.dataFolder));
+        saveTextFile(editor.dataFolder + "keyStr1.txt", {"縦,1,520,9", "横,3,1040,9", "a,b,c"});
+        QVERIFY(editor.start());
+        QTemporaryDir dir;
+        const QString sheet = dir.filePath("sizes.fods");
+        QVERIFY(QFile::copy(fixturePath("calc-sizes.fods"), sheet));
+        Calc calc;
+        QVERIFY2(calc.start(sheet), "Calc did not start");
+        calc.key("ctrl+Home");
+        calc.key("shift+Right");
+        calc.key("shift+Right");
+        calc.key("ctrl+c");
+        QVERIFY(clipboard(QString::fromLatin1(kSpreadsheetPackageX11Target)).startsWith("PK"));
+
+        editor.clickOn(keyCell(0));
+        editor.clickOn(kRead);
+        editor.clickOn(QPoint(30, 20));
+        editor.key("ctrl+v");
+        editor.key("ctrl+s");
+        QTest::qWait(500);
+        const auto pasted = readKeyFile(editor.dataFolder + "keyStr1.txt");
+        QCOMPARE(pasted->grid.rowCells(0), (QStringList{"十一", "二八", "36"}));
+        QCOMPARE(pasted->attrs[0][0].fontSize, 11);
+        QCOMPARE(pasted->attrs[1][0], (CellAttr{0x0000FF, 0x00FFFF, 28, true}));
+        QCOMPARE(pasted->attrs[2][0].fontSize, 36);
+        QVERIFY(editor.close());
     }
 };
 

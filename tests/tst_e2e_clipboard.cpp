@@ -32,7 +32,7 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name) {
                               xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name),
                               nullptr),
         &std::free);
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 // A holder that answers TARGETS (text and HTML) and never sends the data; runs until killed.

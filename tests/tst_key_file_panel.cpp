@@ -245,11 +245,16 @@ private slots:
         Session s;
         s.readKeyFiveAndEdit();
         ErrorBoxes errors;
+#ifdef Q_OS_UNIX
         std::optional<FileSizeLimit> full;
         if (writeFails) {
             full.emplace(4); // the table's file takes more
             QVERIFY(full->isSet());
         }
+#else
+        if (writeFails) // the read-only attribute: Windows refuses to replace the file
+            QVERIFY(QFile::setPermissions(s.file("keyStr5.txt"), QFileDevice::ReadOwner));
+#endif
         QStringList buttons;
         whenBoxNamed("CloseQuestion", [&](QWidget *widget) {
             auto *box = static_cast<QMessageBox *>(widget);
@@ -265,7 +270,9 @@ private slots:
                     button->click();
         });
         QCOMPARE(s.editor.mainWindow->close(), closed);
+#ifdef Q_OS_UNIX
         full.reset();
+#endif
         buttons.sort();
         QCOMPARE(buttons, (QStringList{"キャンセル", "書き込んで閉じる", "破棄"}));
         QCOMPARE(loadTextFile(s.file("keyStr5.txt")).value(2), inTheFile);

@@ -1,6 +1,7 @@
 #include "clipboard_reader.h"
 
 #include "cell_clipboard.h"
+#include "spreadsheet_package.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@ namespace {
 // The forms a paste reads, by their X11 target names.
 const QByteArray kCellsTarget = kCellsMimeType;
 const QByteArray kHtmlTarget = "text/html";
+const QByteArray kPackageTarget = kSpreadsheetPackageX11Target;
 const QList<QByteArray> kTextTargets = {"UTF8_STRING", "text/plain;charset=utf-8", "STRING",
                                         "text/plain"};
 
@@ -37,6 +39,9 @@ std::unique_ptr<QMimeData> copyOfQtClipboard() {
     const QString own = QString::fromLatin1(kCellsMimeType);
     if (held->hasFormat(own))
         copy->setData(own, held->data(own));
+    const QString package = QString::fromLatin1(kSpreadsheetPackageWindowsMime);
+    if (held->hasFormat(package))
+        copy->setData(package, held->data(package));
     if (held->hasHtml())
         copy->setHtml(held->html());
     if (held->hasText())
@@ -71,6 +76,9 @@ ClipboardRead readX11(std::chrono::milliseconds wait) {
     if (targets->contains(kCellsTarget))
         if (const auto bytes = selection.data(kCellsTarget))
             data->setData(QString::fromLatin1(kCellsMimeType), *bytes);
+    if (targets->contains(kPackageTarget))
+        if (const auto bytes = selection.data(kPackageTarget))
+            data->setData(QString::fromLatin1(kPackageTarget), *bytes);
     if (targets->contains(kHtmlTarget))
         if (const auto bytes = selection.data(kHtmlTarget))
             data->setHtml(htmlOf(*bytes));

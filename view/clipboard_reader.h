@@ -25,7 +25,8 @@ struct ClipboardRead {
     bool answered = true;           // false: the holder let the wait pass
     std::unique_ptr<QMimeData> data; // the forms a paste reads (cells, HTML, text) it has
 };
-// Reads the forms a paste uses: this program's own cells, HTML and plain text.
+// Reads the forms a paste uses: this program's own cells, a spreadsheet's package, HTML and plain
+// text.
 ClipboardRead readClipboard(std::chrono::milliseconds wait = kClipboardPasteWait);
 
 // The paste commands' idea of what the clipboard holds, learnt in the background when asked
