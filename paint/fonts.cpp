@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPair>
-#include <QRawFont>
 
 #include <algorithm>
 #include <functional>
@@ -77,25 +76,8 @@ QFont fontOfHeight(const QString &family, int height) {
         lineRatios().insert(family, lineRatios().value(family, kFirstLineRatio)).value();
     const int guess = std::clamp(static_cast<int>((height + 0.5) / ratio), 1, std::max(1, height));
     const int guessLine = lineAt(font, guess);
-    const auto measured = [&font](int size) { return lineAt(font, size); };
-    // The sizes around the guess are measured on copies of its loaded face at other sizes, a
-    // twentieth of the cost of loading the face at each, as long as the copy's line is the
-    // font's at the guess and at the size found; else every size is measured on the font.
-    QFont guessed = font;
-    guessed.setPixelSize(guess);
-    QRawFont copy = QRawFont::fromFont(guessed);
-    const auto copied = [&copy](int size) {
-        copy.setPixelSize(size);
-        return qRound(copy.ascent()) + qRound(copy.descent());
-    };
-    int size = 0;
-    if (copy.isValid() && copied(guess) == guessLine) {
-        size = largestFitting(height, guess, guessLine, copied);
-        if (size != guess && copied(size) != lineAt(font, size))
-            size = 0;
-    }
-    if (size == 0)
-        size = largestFitting(height, guess, guessLine, measured);
+    const int size = largestFitting(height, guess, guessLine,
+                                    [&font](int pixels) { return lineAt(font, pixels); });
     const int line = size == guess ? guessLine : lineAt(font, size);
     ratio = static_cast<double>(std::max(line, 1)) / size;
     font.setPixelSize(size);
