@@ -1,12 +1,8 @@
 #include "program_icon.h"
 
-#include <QIconEngine>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 
-#include <algorithm>
-#include <map>
 
 namespace padwright {
 
@@ -35,44 +31,11 @@ QImage programIconImage(int size) {
     return image;
 }
 
-namespace {
-
-// Paints each size only when the desktop asks for it: a window that is never given an icon by
-// the desktop (or asks for one size) does not pay for five.
-class PaintedIconEngine : public QIconEngine {
-public:
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode,
-               QIcon::State state) override {
-        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
-    }
-    QPixmap pixmap(const QSize &size, QIcon::Mode, QIcon::State) override {
-        const int side = std::max(1, std::min(size.width(), size.height()));
-        QPixmap &made = made_[side];
-        if (made.isNull())
-            made = QPixmap::fromImage(programIconImage(side));
-        return made;
-    }
-    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
-        QList<QSize> sizes;
-        for (const int side : {16, 32, 48, 64, 128})
-            sizes << QSize(side, side);
-        return sizes;
-    }
-    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override {
-        const int side = std::min(size.width(), size.height());
-        return QSize(side, side);
-    }
-    QIconEngine *clone() const override { return new PaintedIconEngine(*this); }
-    QString key() const override { return QStringLiteral("padwright-painted"); }
-
-private:
-    std::map<int, QPixmap> made_;
-};
-
-} // namespace
-
 QIcon programIcon() {
-    return QIcon(new PaintedIconEngine);
+    QIcon icon;
+    for (const int side : {16, 32, 48, 64, 128})
+        icon.addPixmap(QPixmap::fromImage(programIconImage(side)));
+    return icon;
 }
 
 } // namespace padwright
