@@ -66,7 +66,8 @@ void CharPickerWindow::fitToTable() {
 
 void CharPickerWindow::showEvent(QShowEvent *event) {
     if (cancelButton->icon().isNull())
-        cancelButton->setIcon(dialogButtonIcon(QStyle::SP_DialogCancelButton, cancelButton));
+        cancelButton->setIcon(cancelButton->style()->standardIcon(QStyle::SP_DialogCancelButton,
+                                                                  nullptr, cancelButton));
     guarded([this] { fitToTable(); });
     // Centred over the main window the first time, then where it was last.
     if (!placed_) {

@@ -7,7 +7,6 @@
 #include "key_cells.h"
 #include "key_files.h"
 #include "push_button.h"
-#include "unthreaded_style.h"
 
 #include <QPushButton>
 #include <QStyle>
@@ -49,7 +48,8 @@ ToolPanel::ToolPanel(QWidget *parent) : QWidget(parent) {
                                    "ードで複数のセルが選択できます。"));
     closeButton = placeButton(this, "closeButton", QStringLiteral("閉じる(&C)"),
                               QRect(175, 134, 90, 36), QStringLiteral("プログラムを終了します。"));
-    closeButton->setIcon(dialogButtonIcon(QStyle::SP_DialogCloseButton, closeButton));
+    closeButton->setIcon(
+        closeButton->style()->standardIcon(QStyle::SP_DialogCloseButton, nullptr, closeButton));
 
     // At its design height (the window's 626 pixels less the status bar's 31), so the pages keep
     // their anchors as the window grows.
@@ -58,12 +58,6 @@ ToolPanel::ToolPanel(QWidget *parent) : QWidget(parent) {
     toolPages->setObjectName(QStringLiteral("toolPages"));
     toolPages->setGeometry(17, 176, 249, 413);
     anchorToParent(toolPages, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
-#ifndef Q_OS_WIN
-    // Its tall frame would otherwise start the painter's threads before the first picture.
-    // Windows' own style draws it through buffers of its theme: drawing it small and stretched
-    // would only repeat them.
-    paintUnthreaded(toolPages);
-#endif
     const auto page = [this](const char *name, const QString &caption) {
         auto *sheet = new QWidget;
         sheet->setObjectName(QString::fromUtf8(name));

@@ -11,7 +11,6 @@
 #include "layout_text.h"
 #include "layouts.h"
 #include "system_colors.h"
-#include "unthreaded_style.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -494,104 +493,6 @@ private slots:
             }
             QCOMPARE(part, whole);
         }
-    }
-
-    // A tall scroll bar painted in bands shows exactly what the style paints whole, at either end
-    // and in between, and no band is as tall as a fill the raster engine shares out to threads.
-    void aBandedScrollBarIsTheStylesOwnBar() {
-        struct Recorder : QProxyStyle {
-            mutable QList<int> deviceRows; // of each painting of a bar
-            void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
-                                    QPainter *painter, const QWidget *widget) const override {
-                if (control == CC_ScrollBar)
-                    deviceRows << painter->device()->height();
-                QProxyStyle::drawComplexControl(control, option, painter, widget);
-            }
-        };
-        UnthreadedStyle banded;
-        auto *recorder = new Recorder; // the banded style's own
-        banded.setBaseStyle(recorder);
-        QScrollBar plain(Qt::Vertical);
-        QScrollBar bar(Qt::Vertical);
-        bar.setStyle(&banded);
-        for (const int height : {96, 540, 1033}) {
-            for (const int value : {0, 777, 2000}) {
-                for (QScrollBar *each : {&plain, &bar}) {
-                    each->setRange(0, 2000);
-                    each->setPageStep(560);
-                    each->resize(plain.sizeHint().width(), height);
-                    each->setValue(value);
-                }
-                recorder->deviceRows.clear();
-                QCOMPARE(bar.grab().toImage(), plain.grab().toImage());
-                QCOMPARE(recorder->deviceRows.size(), (height + 94) / 95);
-                for (const int rows : std::as_const(recorder->deviceRows))
-                    QVERIFY2(rows < 96, qPrintable(QStringLiteral("a band of %1 rows").arg(rows)));
-            }
-        }
-    }
-
-    // A tab widget's frame drawn small and stretched shows exactly what Fusion paints whole,
-    // with the pages and tabs over it, at any size and whichever tab is in front, and nothing is
-    // drawn at its full size. A frame that does not stretch is drawn whole.
-    void aStretchedTabFrameIsTheStylesOwnFrame() {
-        struct Recorder : QProxyStyle {
-            mutable QList<QSize> devices; // of each drawing of a frame
-            bool gap = false;             // a frame that does not stretch: a notch at its middle
-            // Fusion's frame, the one drawn small, on every system.
-            Recorder() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
-            void drawPrimitive(PrimitiveElement element, const QStyleOption *option,
-                               QPainter *painter, const QWidget *widget) const override {
-                QProxyStyle::drawPrimitive(element, option, painter, widget);
-                if (element != PE_FrameTabWidget)
-                    return;
-                devices << QSize(painter->device()->width(), painter->device()->height());
-                if (gap)
-                    painter->fillRect(QRect(option->rect.center(), QSize(1, 1)), Qt::red);
-            }
-        };
-        UnthreadedStyle unthreaded;
-        auto *recorder = new Recorder; // the unthreaded style's own
-        unthreaded.setBaseStyle(recorder);
-        QTabWidget plain;
-        QTabWidget tabs;
-        tabs.setStyle(&unthreaded);
-        plain.setStyle(recorder);
-        for (QTabWidget *each : {&plain, &tabs})
-            for (const QString &caption :
-                 {QStringLiteral("セル設定"), QStringLiteral("表設定"), QStringLiteral("Help")})
-                each->addTab(new QWidget, caption);
-        for (QTabWidget *each : {&plain, &tabs}) {
-            // Laid out as on the screen, but not there: neither window is active or under the
-            // pointer, which the tabs would show.
-            each->setAttribute(Qt::WA_DontShowOnScreen);
-            each->show();
-        }
-        const int small = UnthreadedStyle::kSmallFrame;
-        for (const QSize size :
-             {QSize(249, 413), QSize(60, 1033), QSize(700, 80), QSize(200, 50)}) {
-            for (const int current : {0, 2}) {
-                for (QTabWidget *each : {&plain, &tabs}) {
-                    each->resize(size);
-                    each->setCurrentIndex(current);
-                }
-                const QImage whole = plain.grab().toImage();
-                recorder->devices.clear();
-                QCOMPARE(tabs.grab().toImage(), whole);
-                QVERIFY(!recorder->devices.isEmpty());
-                for (const QSize device : std::as_const(recorder->devices))
-                    QVERIFY2(device.width() <= small + 1 && device.height() <= small + 1,
-                             qPrintable(QStringLiteral("a frame drawn on %1 x %2")
-                                            .arg(device.width())
-                                            .arg(device.height())));
-            }
-        }
-        recorder->gap = true;
-        tabs.resize(249, 413);
-        plain.resize(249, 413);
-        recorder->devices.clear();
-        QCOMPARE(tabs.grab().toImage(), plain.grab().toImage());
-        QCOMPARE(recorder->devices.last(), QSize(249, 413));
     }
 
     void fittingGivesTheExtent_data() {

@@ -82,58 +82,6 @@ class ShellStartupTest : public QObject {
 private slots:
     void initTestCase() { installPaletteSystemColors(); }
 
-#ifdef Q_OS_LINUX
-    // The first picture needs neither Qt's image plugins nor its painting threads: the editor's
-    // own buttons read their images as the format they are, and its tall frames are painted in
-    // bands. The first test of the process, so that nothing before it loaded or started either.
-    void theFirstPictureLoadsNoImagePluginAndStartsNoThread() {
-        // Threads of Qt's pools, as the system names them: the painter's among them.
-        const auto pooledThreads = [] {
-            int pooled = 0;
-            const QDir tasks(QStringLiteral("/proc/self/task"));
-            for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-                QFile name(tasks.filePath(task + QStringLiteral("/comm")));
-                if (name.open(QIODevice::ReadOnly) && name.readAll().startsWith("Thread (pooled)"))
-                    ++pooled;
-            }
-            return pooled;
-        };
-        const auto imagePlugins = [] {
-            QFile maps(QStringLiteral("/proc/self/maps"));
-            if (!maps.open(QIODevice::ReadOnly))
-                return QStringLiteral("(unreadable)");
-            QStringList loaded;
-            for (const QByteArray &line : maps.readAll().split('\n'))
-                if (line.contains("/imageformats/"))
-                    loaded << QString::fromLocal8Bit(line.mid(line.lastIndexOf(' ') + 1));
-            return loaded.join(QLatin1Char(' '));
-        };
-        QCOMPARE(imagePlugins(), QString());
-        QCOMPARE(pooledThreads(), 0);
-        QTemporaryDir dir;
-        Editor editor(dir.path());
-        editor.start();
-        editor.mainWindow->repaint(); // painted whole, now
-        QCOMPARE(imagePlugins(), QString());
-        QCOMPARE(pooledThreads(), 0);
-        // The close button, and the picker's cancel button once it is shown, show the style's
-        // own images, pixel for pixel, in every state.
-        editor.charPicker->show();
-        const std::pair<QPushButton *, QStyle::StandardPixmap> buttons[] = {
-            {editor.find<QPushButton>("closeButton"), QStyle::SP_DialogCloseButton},
-            {editor.charPicker->cancelButton, QStyle::SP_DialogCancelButton}};
-        for (const auto &[button, which] : buttons) {
-            const QIcon stock = button->style()->standardIcon(which);
-            QVERIFY(!stock.isNull());
-            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active})
-                for (const int size : {16, 32})
-                    QCOMPARE(button->icon().pixmap(size, mode).toImage(),
-                             stock.pixmap(size, mode).toImage());
-        }
-        editor.charPicker->hide();
-    }
-#endif
-
     void firstStart() {
         QTemporaryDir dir;
         Editor editor(dir.path());

@@ -3,7 +3,6 @@
 #include "grid_geometry.h"
 
 #include "background_scale.h"
-#include "unthreaded_style.h"
 #include "cell_painter.h"
 #include "fonts.h"
 #include "grid_geometry.h"
@@ -30,11 +29,6 @@ LayoutArea::LayoutArea(LayoutModels &models, QWidget *parent) : QWidget(parent),
     layoutScroll->setObjectName(QStringLiteral("layoutScroll"));
     layoutScroll->setWidgetResizable(true);
     layoutScroll->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-#ifndef Q_OS_WIN
-    // Repainted at every scroll step. Windows' own style draws its bars through buffers of its
-    // theme, which banding would only repeat.
-    paintUnthreaded(layoutScroll->verticalScrollBar());
-#endif
     setHint(layoutScroll, QStringLiteral("表中でダブルクリックで文字選択が出ます。"));
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);

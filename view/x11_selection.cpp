@@ -80,7 +80,7 @@ unsigned X11Selection::atom(const QByteArray &name) {
         connection_,
         xcb_intern_atom(connection_, 0, static_cast<uint16_t>(name.size()), name.constData()),
         nullptr));
-    const unsigned found = reply ? reply->atom : XCB_ATOM_NONE;
+    const unsigned found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     atoms_.insert(name, found);
     return found;
 }
