@@ -114,8 +114,7 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
         toolPanel_->keyPanel->viewport()->update();
     });
     onSignal(settings_, &SettingsSession::memoRead, this, [this](const QString &text) {
-        if (helpContent_)
-            helpContent_->memo->setPlainText(text);
+        helpContent_->memo->setPlainText(text);
     });
     cellAttrPanel_ = new CellAttrPanel(models_, layoutGrid_, toolPanel_->cellPage,
                                        settings_->customColors, this);
@@ -159,10 +158,12 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
         tableCommands_->clipboardWatch(), [this](const QString &text) { pointer_->showHint(text); },
         this));
 
-    // Pages behind the first are built when they first come to the front: the first picture
-    // does not wait for them.
-    onSignal(toolPages_, &QTabWidget::currentChanged, this,
-             [this](int index) { buildPage(toolPages_->widget(index)); });
+    buildPages();
+    // The 一覧 page reads every key file: it is made when it first comes to the front.
+    onSignal(toolPages_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (toolPages_->widget(index) == keypadsPage_)
+            keypads_->build();
+    });
     onSignal(toolPanel_->closeButton, &QPushButton::clicked, this, [this] { close(); });
     auto *keys = new WindowKeys(this, toolPages_);
     onSignal(keys, &WindowKeys::saveRequested, this, [this] { keyFilePanel_->saveKeyFile(); });
@@ -202,32 +203,19 @@ void MainWindow::wireDocuments() {
     }
 }
 
-void MainWindow::buildPage(QWidget *page) {
-    if (!page || builtPages_.contains(page))
-        return;
-    builtPages_.insert(page);
-    if (page == toolPanel_->tablePage) {
-        auto *content = new QWidget;
-        tableSetupPanel_->buildTablePage(content);
-        fillPage(page, content);
-    } else if (page == toolPanel_->settingsPage) {
-        settingsContent_ = new SettingsPage(*tableSetupPanel_, *keyFilePanel_, nullptr);
-        if (picker_)
-            makeCharTableEdit();
-        fillPage(page, settingsContent_);
-    } else if (page == toolPanel_->helpPage) {
-        helpContent_ =
-            fillPage(page, new HelpPage(paths_.defaultDataFolder, settings_->memoText(), nullptr));
-    } else if (page == keypadsPage_) {
-        keypads_->build();
-    }
+void MainWindow::buildPages() {
+    auto *table = new QWidget;
+    tableSetupPanel_->buildTablePage(table);
+    fillPage(toolPanel_->tablePage, table);
+    settingsContent_ = new SettingsPage(*tableSetupPanel_, *keyFilePanel_, nullptr);
+    fillPage(toolPanel_->settingsPage, settingsContent_);
+    helpContent_ = fillPage(toolPanel_->helpPage,
+                            new HelpPage(paths_.defaultDataFolder, settings_->memoText(), nullptr));
 }
 
 void MainWindow::setCharPicker(CharPickerWindow *picker) {
     picker_ = picker;
-    // The mode's controls live on the "設定" page, made when the page is.
-    if (settingsContent_)
-        makeCharTableEdit();
+    makeCharTableEdit(); // its controls live on the "設定" page
     onSignal(layoutGrid_, &GridWidget::doubleClicked, this, [this] { picker_->exec(); });
 }
 
@@ -309,7 +297,7 @@ void MainWindow::refreshLayoutView() {
 
 void MainWindow::writeSettingsFile() {
     settings_->write(
-        memoLinesToWrite(helpContent_ ? helpContent_->memo : nullptr, settings_->memoText()));
+        memoLinesToWrite(helpContent_->memo, settings_->memoText()));
 }
 
 void MainWindow::updateTitle() {

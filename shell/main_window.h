@@ -5,7 +5,6 @@
 #include "shell_paths.h"
 
 #include <QMainWindow>
-#include <QSet>
 #include <QStringList>
 
 #include <optional>
@@ -67,7 +66,7 @@ public:
     // repainted.
     void refreshLayoutView();
     // Builds a page's controls if they are not there yet.
-    void buildPage(QWidget *page);
+    void buildPages(); // the pages behind the first but 一覧
 
     // The colour dialog's custom colours, as stored.
     QStringList &customColors();
@@ -114,7 +113,6 @@ private:
     LayoutGridPointer *pointer_ = nullptr;
     HoverHelp *hoverHelp_ = nullptr;
     bool shown_ = false;
-    QSet<QWidget *> builtPages_;
 };
 
 } // namespace padwright

@@ -63,11 +63,6 @@ public:
 
     template <typename T> T *find(const char *name) const {
         T *found = mainWindow->findChild<T *>(QString::fromUtf8(name));
-        if (!found) {
-            // Pages behind the first are built when they first come to the front.
-            visitPages();
-            found = mainWindow->findChild<T *>(QString::fromUtf8(name));
-        }
         if (!found)
             qFatal("no control %s", name);
         return found;
