@@ -3,7 +3,6 @@
 #include "cell_painter.h"
 
 #include <QPaintEngine>
-#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +37,8 @@ const QImage *plainTarget(const QPainter &canvas) {
         return nullptr;
     }
     const QTransform transform = canvas.deviceTransform();
-    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx()) ||
+    if (transform.type() > QTransform::TxTranslate ||
+        transform.dx() != std::floor(transform.dx()) ||
         transform.dy() != std::floor(transform.dy()))
         return nullptr;
     if (canvas.opacity() != 1.0 || canvas.compositionMode() != QPainter::CompositionMode_SourceOver)
@@ -49,20 +49,12 @@ const QImage *plainTarget(const QPainter &canvas) {
     return image;
 }
 
-// Whether every pixel of `onDevice` was open to the canvas's paint engine: its system clip, when
-// it has one, holds the rectangle.
-bool paintedWhole(const QPainter &canvas, const QRect &onDevice) {
-    const QRegion system = canvas.paintEngine()->systemClip();
-    return system.isEmpty() || QRegion(onDevice).subtracted(system).isEmpty();
-}
-
 } // namespace
 
-CellTextCache::CellTextCache(qsizetype maxBytes) : pictures_(maxBytes / 2), wholes_(maxBytes / 2) {}
+CellTextCache::CellTextCache(qsizetype maxBytes) : pictures_(maxBytes) {}
 
 void CellTextCache::clear() {
     pictures_.clear();
-    wholes_.clear();
     fonts_.clear();
     lastFont_ = -1;
 }
@@ -91,26 +83,28 @@ void CellTextCache::draw(QPainter &canvas, const QRect &rect, const QString &tex
         return;
     }
     const QFont &font = canvas.font();
-    Key key{text,
-            fontIndex(font),
-            pen.rgba(),
-            back,
-            (rect.width() & 1) | (rect.height() & 1) << 1,
+    Key key{text, fontIndex(font), pen.rgba(), back, (rect.width() & 1) | (rect.height() & 1) << 1,
             static_cast<int>(target->format()),
             // Only a size in points depends on the screen (asking it costs a screen lookup).
             font.pixelSize() > 0 ? 0 : canvas.device()->logicalDpiY(),
-            static_cast<int>(canvas.renderHints()) | (canvas.layoutDirection() << 16),
-            QSize()};
+            static_cast<int>(canvas.renderHints()) | (canvas.layoutDirection() << 16)};
+    // A text over more than its background (a selected cell's frame) is drawn: its ink would
+    // blend with the frame.
     if (!plain.contains(rect)) {
-        drawWhole(canvas, *target, rect, std::move(key));
+        drawCellText(canvas, rect, text);
         return;
     }
     const Picture *picture = pictures_.object(key);
     if (!picture) {
-        QRect box;
-        drawCellText(canvas, rect, text, &box);
-        keep(std::move(key), canvas, *target, rect, box, plain.contains(rect));
-        return;
+        // Drawn once, apart, in a cell that holds it whole (its box as drawing lays it out),
+        // then copied as any kept picture is.
+        const QRect box = canvas.fontMetrics().boundingRect(
+            QRect(), Qt::AlignCenter | Qt::TextSingleLine, text);
+        picture = keep(std::move(key), rect, box);
+        if (!picture) {
+            drawCellText(canvas, rect, text);
+            return;
+        }
     }
     // Same parity, so the centring moved the text by a whole number of pixels.
     const QPoint moved = rect.topLeft() + QPoint((rect.width() - picture->cell.width()) / 2,
@@ -163,33 +157,6 @@ std::optional<QImage> inkIn(const QImage &image, const QRect &region, QRgb back,
 
 } // namespace
 
-void CellTextCache::drawWhole(QPainter &canvas, const QImage &target, const QRect &rect,
-                              Key &&key) {
-    key.framed = rect.size();
-    key.parity = 0;
-    const QTransform &toDevice = canvas.deviceTransform();
-    const QRect onDevice = rect.translated(static_cast<int>(toDevice.dx()),
-                                           static_cast<int>(toDevice.dy()));
-    // Glyph positions left of or above the device's origin round another way.
-    const bool onImage = target.rect().contains(onDevice) && onDevice.left() >= 1 &&
-                         onDevice.top() >= 1;
-    if (onImage) {
-        if (const QImage *whole = wholes_.object(key)) {
-            canvas.drawImage(rect.topLeft(), *whole);
-            return;
-        }
-    }
-    drawCellText(canvas, rect, key.text);
-    // Kept when every pixel of the rectangle was this paint's to make.
-    if (onImage && qsizetype(rect.width()) * rect.height() <= kLargestCell &&
-        (!canvas.hasClipping() || QRegion(rect).subtracted(canvas.clipRegion()).isEmpty()) &&
-        paintedWhole(canvas, onDevice)) {
-        auto *whole = new QImage(target.copy(onDevice));
-        const qsizetype cost = qsizetype(sizeof(QImage)) + whole->sizeInBytes();
-        wholes_.insert(std::move(key), whole, cost);
-    }
-}
-
 QImage CellTextCache::drawnApart(const Key &key, QSize cell, QRect &box) const {
     QImage apart(cell, static_cast<QImage::Format>(key.format));
     if (key.dpi > 0) {
@@ -207,63 +174,29 @@ QImage CellTextCache::drawnApart(const Key &key, QSize cell, QRect &box) const {
     return apart;
 }
 
-QStringList CellTextCache::picturesUnlikeDrawing() {
-    QStringList unlike;
-    for (const Key &key : pictures_.keys()) {
-        const Picture *picture = pictures_.object(key);
-        QRect box;
-        const QImage drawn = drawnApart(key, picture->cell, box);
-        QRect bounds;
-        const std::optional<QImage> ink = inkIn(drawn, drawn.rect(), key.back, bounds);
-        const bool same = ink && box == picture->box && *ink == picture->ink &&
-                          (picture->ink.isNull() || bounds.topLeft() == picture->inkAt);
-        if (!same)
-            unlike.append(key.text);
-    }
-    return unlike;
-}
-
-void CellTextCache::keep(Key &&key, const QPainter &canvas, const QImage &target,
-                         const QRect &rect, const QRect &box, bool plainCanvas) {
+const CellTextCache::Picture *CellTextCache::keep(Key &&key, const QRect &rect, const QRect &box) {
+    // Drawn once more, alone, in a cell of the same parity that holds the text whole: the
+    // picture is what drawing gives, whatever the window's paint could reach.
     auto picture = std::make_unique<Picture>();
-    QRect region; // where the text lies whole, on the image it was drawn on
-    const QImage *drawnOn = &target;
-    QImage apart;
-    const QTransform &toDevice = canvas.deviceTransform();
-    const QRect onDevice = rect.translated(static_cast<int>(toDevice.dx()),
-                                           static_cast<int>(toDevice.dy()));
-    // Taken from the canvas when the text was drawn there whole: not cut by the cell (a cut text
-    // may have a gap at the edge), by the painter's clip, nor by the region the paint engine lets
-    // it touch (a widget's paint: its update region, less what covers it), on the image.
-    if (plainCanvas && rect.contains(box.adjusted(-kInkOverhang, 0, kInkOverhang, 0)) &&
-        target.rect().contains(onDevice) && onDevice.left() >= 1 && onDevice.top() >= 1 &&
-        (!canvas.hasClipping() || QRegion(rect).subtracted(canvas.clipRegion()).isEmpty()) &&
-        paintedWhole(canvas, onDevice)) {
-        picture->cell = rect.size();
-        picture->box = box.translated(-rect.topLeft());
-        region = onDevice;
-    } else {
-        // Otherwise drawn once more, alone, in a cell of the same parity that holds it whole.
-        QSize cell(box.width() + 2 * kInkOverhang + 2, box.height() + 2);
-        cell += QSize((cell.width() & 1) != (rect.width() & 1),
-                      (cell.height() & 1) != (rect.height() & 1));
-        if (qsizetype(cell.width()) * cell.height() > kLargestCell)
-            return;
-        apart = drawnApart(key, cell, picture->box);
-        picture->cell = cell;
-        region = apart.rect();
-        drawnOn = &apart;
-    }
-    if (qsizetype(region.width()) * region.height() > kLargestCell)
-        return;
+    QSize cell(box.width() + 2 * kInkOverhang + 2, box.height() + 2);
+    cell +=
+        QSize((cell.width() & 1) != (rect.width() & 1), (cell.height() & 1) != (rect.height() & 1));
+    if (qsizetype(cell.width()) * cell.height() > kLargestCell)
+        return nullptr;
+    const QImage apart = drawnApart(key, cell, picture->box);
+    picture->cell = cell;
     QRect bounds;
-    std::optional<QImage> ink = inkIn(*drawnOn, region, key.back, bounds);
+    std::optional<QImage> ink = inkIn(apart, apart.rect(), key.back, bounds);
     if (!ink)
-        return;
+        return nullptr;
     picture->ink = std::move(*ink);
-    picture->inkAt = bounds.topLeft() - region.topLeft();
+    picture->inkAt = bounds.topLeft();
     const qsizetype cost = qsizetype(sizeof(Picture)) + picture->ink.sizeInBytes();
-    pictures_.insert(std::move(key), picture.release(), cost);
+    const Picture *kept = picture.get();
+    // A picture larger than the whole budget is not kept; it serves this paint all the same.
+    if (!pictures_.insert(Key(key), picture.release(), cost))
+        return nullptr;
+    return pictures_.object(key) == kept ? kept : nullptr;
 }
 
 } // namespace padwright
