@@ -42,10 +42,10 @@ struct Run {
     }
     bool start() {
         if (inPidNamespace)
-            startEditor(editor, "unshare",
-                        {"--pid", "--fork", "--mount-proc", "--kill-child=SIGKILL",
-                         app + "/padwright"},
-                        home);
+            startEditor(
+                editor, "unshare",
+                {"--pid", "--fork", "--mount-proc", "--kill-child=SIGKILL", app + "/padwright"},
+                home);
         else
             startEditor(editor, app + "/padwright", home);
         if (!editor.waitForStarted())
@@ -131,8 +131,7 @@ private slots:
         }();
         clickAt(run.id, kEditMode);
         run.typeInto(1, 1, "lost");
-        QTest::qWait(3000);
-        QCOMPARE(run.recoveryFiles().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(run.recoveryFiles().size(), 1, 5000); // the edit kept
         run.kill();
 
         QVERIFY(run.start());
@@ -225,7 +224,8 @@ private slots:
     void displayGoneKeepsTheLastEdit() {
         const QByteArray display = qgetenv("DISPLAY");
         QProcess server;
-        const QString own = QStringLiteral(":%1").arg(200 + QRandomGenerator::global()->bounded(400));
+        const QString own =
+            QStringLiteral(":%1").arg(200 + QRandomGenerator::global()->bounded(400));
         server.start("Xvfb", {own, "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
         QVERIFY(server.waitForStarted());
         const auto answers = [&] {
