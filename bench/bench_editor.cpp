@@ -3,7 +3,7 @@
 #include "bench_editor_window.h"
 #include "fonts.h"
 #include "help_page.h"
-#include "layout_models.h"
+#include "layout_documents.h"
 #include "layout_tables.h"
 #include "main_window.h"
 #include "recovery.h"
@@ -31,7 +31,7 @@ namespace {
 // The editor's window over folders of its own, with a 100 x 100 layout not yet written.
 struct EditorWithLargeLayout : BenchEditorWindow {
     EditorWithLargeLayout() {
-        models->document().edit(QStringLiteral("表設定"), [&](Layout &layout) {
+        layouts->shownDocument().edit(QStringLiteral("表設定"), [&](Layout &layout) {
             layout.grid.setColCount(100);
             layout.grid.setRowCount(100);
             layout.props.colCount = layout.props.rowCount = 100;

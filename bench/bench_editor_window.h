@@ -3,7 +3,7 @@
 // The editor's main window and character picker over folders of their own, as the program
 // starts them, for the benchmarks that time the real window.
 #include "char_picker_window.h"
-#include "layout_models.h"
+#include "layout_documents.h"
 #include "main_window.h"
 #include "shell_paths.h"
 
@@ -15,14 +15,13 @@
 struct BenchEditorWindow {
     QTemporaryDir dir;
     const padwright::ShellPaths paths{dir.filePath("Pad_wrightPC.dat"), dir.filePath("Orbisant/"),
-                                      dir.filePath("Orbisant/keyStr.txt"),
-                                      dir.filePath("state/")};
-    std::unique_ptr<padwright::LayoutModels> models =
-        std::make_unique<padwright::LayoutModels>();
+                                      dir.filePath("Orbisant/keyStr.txt"), dir.filePath("state/")};
+    std::unique_ptr<padwright::LayoutDocuments> layouts =
+        std::make_unique<padwright::LayoutDocuments>();
     std::unique_ptr<padwright::MainWindow> window =
-        std::make_unique<padwright::MainWindow>(*models, paths);
+        std::make_unique<padwright::MainWindow>(*layouts, paths);
     std::unique_ptr<padwright::CharPickerWindow> picker =
-        std::make_unique<padwright::CharPickerWindow>(*models, window.get());
+        std::make_unique<padwright::CharPickerWindow>(*layouts, window.get());
 
     // Shown at `size` (the window's own when empty), its first paint out.
     explicit BenchEditorWindow(QSize size = QSize()) {
@@ -33,7 +32,7 @@ struct BenchEditorWindow {
         QApplication::processEvents();
     }
     ~BenchEditorWindow() {
-        models->document().setClean();
+        layouts->shownDocument().setClean();
         window->writeSettingsAtExit(); // as the program's end does, before the window goes
         picker.reset();
         window.reset();

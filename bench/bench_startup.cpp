@@ -11,7 +11,7 @@
 // costs).
 #include "char_picker_window.h"
 #include "error_box.h"
-#include "layout_models.h"
+#include "layout_documents.h"
 #include "main_window.h"
 #include "system_colors.h"
 
@@ -41,9 +41,9 @@ void BM_EditorStartup(benchmark::State &state) {
     const ShellPaths paths{dir.filePath("Pad_wrightPC.dat"), dir.filePath("Orbisant/"),
                            dir.filePath("Orbisant/keyStr.txt"), dir.filePath("state/")};
     for (auto _ : state) {
-        auto models = std::make_unique<LayoutModels>();
-        auto mainWindow = std::make_unique<MainWindow>(*models, paths);
-        auto charPicker = std::make_unique<CharPickerWindow>(*models, mainWindow.get());
+        auto layouts = std::make_unique<LayoutDocuments>();
+        auto mainWindow = std::make_unique<MainWindow>(*layouts, paths);
+        auto charPicker = std::make_unique<CharPickerWindow>(*layouts, mainWindow.get());
         mainWindow->setCharPicker(charPicker.get());
         charPicker->setDestroyHandler([main = mainWindow.get()] { main->writeSettingsAtExit(); });
         mainWindow->show();

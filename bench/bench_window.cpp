@@ -62,7 +62,7 @@ void settle() {
 struct EditorWindow : BenchEditorWindow {
     explicit EditorWindow(QSize size) : BenchEditorWindow(size) {
         settle();
-        models->document().edit(QStringLiteral("表設定"), [&](Layout &layout) {
+        layouts->shownDocument().edit(QStringLiteral("表設定"), [&](Layout &layout) {
             layout.grid.setColCount(kCells);
             layout.grid.setRowCount(kCells);
             layout.props.colCount = layout.props.rowCount = kCells;
@@ -135,7 +135,7 @@ void BM_Window_RepaintAfterAChange(benchmark::State &state) {
     EditorWindow editor(windowSize(state));
     bool odd = false;
     for (auto _ : state) {
-        editor.models->document().edit(QStringLiteral("文字の入力"), [&](Layout &layout) {
+        editor.layouts->shownDocument().edit(QStringLiteral("文字の入力"), [&](Layout &layout) {
             layout.grid.setCell(1, 1, odd ? "x" : "y");
         });
         editor.grid()->viewport()->repaint();
@@ -215,7 +215,7 @@ void dragSteps(benchmark::State &state, bool resizing) {
     settle();
     const auto *pointer =
         editor.window->findChild<LayoutGridPointer *>(QStringLiteral("layoutGridPointer"));
-    if (!pointer || pointer->drag().mode == 0) {
+    if (!pointer || !pointer->dragging()) {
         state.SkipWithError("no drag");
         return;
     }
@@ -324,7 +324,7 @@ QMimeData *copyOf(const QMimeData &data) {
 }
 void pasteSteps(benchmark::State &state, bool changing) {
     EditorWindow editor(windowSize(state));
-    const Layout &layout = editor.models->document().layout();
+    const Layout &layout = editor.layouts->shownDocument().layout();
     std::unique_ptr<QMimeData> blocks[2];
     for (const char16_t mark : {u'p', u'q'}) {
         CellBlock block = copyBlock(layout, GridRect{0, 0, kCells - 1, kCells - 1});

@@ -14,15 +14,15 @@
 
 namespace padwright {
 
-CharPickerWindow::CharPickerWindow(LayoutModels &models, QWidget *parent)
-    : QDialog(parent), models_(models) {
+CharPickerWindow::CharPickerWindow(LayoutDocuments &layouts, QWidget *parent)
+    : QDialog(parent), layouts_(layouts) {
     setObjectName(QStringLiteral("charPickerWindow"));
     setWindowTitle(QStringLiteral("文字選択"));
     setSizeGripEnabled(true);
     setFont(fontOfHeight(QStringLiteral("Tahoma"), 13));
     resize(587, 417);
 
-    Layout &table = models_.charTable();
+    Layout &table = layouts_.charTable();
     charGrid = new GridWidget(&table.grid, this);
     charGrid->setObjectName(QStringLiteral("charGrid"));
     charGrid->move(8, 8);
@@ -96,9 +96,9 @@ int CharPickerWindow::refitShowing() {
 }
 
 void CharPickerWindow::pickCharacter() {
-    const GridModel &picker = models_.charTable().grid;
+    const GridModel &picker = layouts_.charTable().grid;
     const QString text = picker.cell(picker.col(), picker.row());
-    models_.document().edit(QStringLiteral("文字の選択"), [&](Layout &layout) {
+    layouts_.shownDocument().edit(QStringLiteral("文字の選択"), [&](Layout &layout) {
         GridModel &target = layout.grid;
         target.setCell(target.col(), target.row(), toSingleLineText(text));
     });

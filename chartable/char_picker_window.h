@@ -2,7 +2,7 @@
 
 #include "cell_text_cache.h"
 #include "grid_widget.h"
-#include "layout_models.h"
+#include "layout_documents.h"
 
 #include <QDialog>
 #include <functional>
@@ -17,7 +17,7 @@ class CharPickerWindow : public QDialog {
     Q_OBJECT
 
 public:
-    CharPickerWindow(LayoutModels &models, QWidget *parent = nullptr);
+    CharPickerWindow(LayoutDocuments &layouts, QWidget *parent = nullptr);
     ~CharPickerWindow() override;
 
     // Runs when the window is destroyed (at program end); the shell writes its settings here.
@@ -43,7 +43,7 @@ private:
     // The frame the window has, or will have once shown.
     QSize frameSize() const;
 
-    LayoutModels &models_;
+    LayoutDocuments &layouts_;
     CellTextCache textCache_;
     std::function<void()> destroyHandler_;
     bool refit_ = false;

@@ -17,8 +17,9 @@
 
 namespace padwright {
 
-CharTableEditMode::CharTableEditMode(LayoutModels &models, QWidget *settingsPage, QObject *parent)
-    : QObject(parent), models_(models) {
+CharTableEditMode::CharTableEditMode(LayoutDocuments &layouts, QWidget *settingsPage,
+                                     QObject *parent)
+    : QObject(parent), layouts_(layouts) {
     auto *frame = new QFrame(settingsPage);
     frame->setObjectName(QStringLiteral("charTableFrame"));
     frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
@@ -57,8 +58,8 @@ CharTableEditMode::CharTableEditMode(LayoutModels &models, QWidget *settingsPage
 void CharTableEditMode::startCharTableEdit() {
     // The grid shows a working copy of the table, with a history of its own; the main layout
     // and its history wait, untouched, for the mode's end.
-    models_.charTableDocument().startFrom(models_.charTable());
-    models_.showDocument(models_.charTableDocument());
+    layouts_.charTableDocument().startFrom(layouts_.charTable());
+    layouts_.showDocument(layouts_.charTableDocument());
     startCharTableEditButton->setEnabled(false);
     endCharTableEditButton->setEnabled(true);
     setApplicationTitle(QStringLiteral("Pad-wrightPC 現在文字表編集モード"));
@@ -67,9 +68,9 @@ void CharTableEditMode::startCharTableEdit() {
 
 void CharTableEditMode::endCharTableEdit() {
     // The table's texts become keys' texts, which are one line each.
-    copyLayout(models_.charTableDocument().layout(), models_.charTable());
-    makeCellTextsSingleLine(models_.charTable().grid);
-    models_.showDocument(models_.mainDocument());
+    copyLayout(layouts_.charTableDocument().layout(), layouts_.charTable());
+    makeCellTextsSingleLine(layouts_.charTable().grid);
+    layouts_.showDocument(layouts_.mainDocument());
     startCharTableEditButton->setEnabled(true);
     endCharTableEditButton->setEnabled(false);
     setApplicationTitle(QStringLiteral("Pad-wrightPC"));

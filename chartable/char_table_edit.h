@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cell_attr.h"
-#include "layout_models.h"
+#include "layout_documents.h"
 
 #include <QObject>
 #include <QStringList>
@@ -26,8 +26,8 @@ class CharTableEditMode : public QObject {
     Q_OBJECT
 
 public:
-    // The layout grid follows the document the models show.
-    CharTableEditMode(LayoutModels &models, QWidget *settingsPage, QObject *parent = nullptr);
+    // The layout grid follows the document the layouts show.
+    CharTableEditMode(LayoutDocuments &layouts, QWidget *settingsPage, QObject *parent = nullptr);
 
     void startCharTableEdit(); // start
     void endCharTableEdit();   // end
@@ -41,7 +41,7 @@ signals:
     void modeChanged(bool editing);
 
 private:
-    LayoutModels &models_;
+    LayoutDocuments &layouts_;
 };
 
 } // namespace padwright

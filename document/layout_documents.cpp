@@ -1,10 +1,10 @@
-#include "layout_models.h"
+#include "layout_documents.h"
 
 namespace padwright {
 
-LayoutModels::LayoutModels() = default;
+LayoutDocuments::LayoutDocuments() = default;
 
-void LayoutModels::showDocument(LayoutDocument &shown) {
+void LayoutDocuments::showDocument(LayoutDocument &shown) {
     if (current_ == &shown)
         return;
     current_ = &shown;

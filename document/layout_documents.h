@@ -13,11 +13,11 @@ namespace padwright {
 // the document of the table's working copy that the edit mode lends the layout grid. The grid
 // shows one document at a time; whoever follows it hears currentDocumentChanged.
 // All-zero at start; they live for the whole run (the program makes one; tests make their own).
-class LayoutModels : public QObject {
+class LayoutDocuments : public QObject {
     Q_OBJECT
 
 public:
-    LayoutModels();
+    LayoutDocuments();
 
     LayoutDocument &mainDocument() { return mainDocument_; }
     const LayoutDocument &mainDocument() const { return mainDocument_; }
@@ -26,8 +26,8 @@ public:
     std::array<LayoutDocument *, 2> documents() { return {&mainDocument_, &charTableDocument_}; }
 
     // The document the layout grid shows.
-    LayoutDocument &document() { return *current_; }
-    const LayoutDocument &document() const { return *current_; }
+    LayoutDocument &shownDocument() { return *current_; }
+    const LayoutDocument &shownDocument() const { return *current_; }
     bool showsCharTable() const { return current_ == &charTableDocument_; }
     bool isShown(const LayoutDocument &document) const { return current_ == &document; }
     void showDocument(LayoutDocument &shown);

@@ -36,9 +36,9 @@ bool isFile(const QString &path) {
 
 } // namespace
 
-KeyFilePanel::KeyFilePanel(LayoutModels &models, const Controls &controls,
+KeyFilePanel::KeyFilePanel(LayoutDocuments &layouts, const Controls &controls,
                            QString defaultDataFolder, QObject *parent)
-    : QObject(parent), models_(models), controls_(controls),
+    : QObject(parent), layouts_(layouts), controls_(controls),
       defaultDataFolder_(std::move(defaultDataFolder)) {
     folderChooser = new FolderChooser(controls_.layoutGrid->window());
     folderChooser->setObjectName(QStringLiteral("folderChooser"));
@@ -150,7 +150,8 @@ void KeyFilePanel::readKeyFile() {
     const QString path = keyFileToRead(dataFolder(), selectedKey(), store_);
     QString warning;
     if (isFile(path)) {
-        if (models_.document().isModified() && !askDiscardChanges(controls_.layoutGrid->window()))
+        if (layouts_.shownDocument().isModified() &&
+            !askDiscardChanges(controls_.layoutGrid->window()))
             return;
         // The file may have gone while the question was open: then the built-in layout is read.
         const bool present = isFile(path);
@@ -158,7 +159,7 @@ void KeyFilePanel::readKeyFile() {
         const std::optional<QString> text =
             present ? std::optional(loadText(path, &facts)) : std::nullopt;
         try {
-            models_.document().read(path, text);
+            layouts_.shownDocument().read(path, text);
         } catch (const Error &error) {
             // Garbled texts are often what stopped the read: say what the file seems to be.
             if (!facts.looksLikeUnmarkedUtf8)
@@ -184,13 +185,15 @@ void KeyFilePanel::readKeyFile() {
 QString unusableDataFolderReason(const QString &folder) {
     const QString shown = QDir::toNativeSeparators(folder);
     if (!namesItself(folder))
-        return QStringLiteral("フォルダー 「%1」 の名前は、このシステムで読める文字で書かれていないため、"
-                              "データフォルダーにできません。フォルダーの名前を付け直してください")
+        return QStringLiteral(
+                   "フォルダー 「%1」 の名前は、このシステムで読める文字で書かれていないため、"
+                   "データフォルダーにできません。フォルダーの名前を付け直してください")
             .arg(shown);
     if (const QString twin = codePage932Twin(folder); !twin.isEmpty())
-        return QStringLiteral("フォルダー 「%1」 はありません。同じ名前をコードページ 932 (Shift_JIS) で"
-                              "書いたフォルダー 「%2」 がありますが、このシステムではその名前を"
-                              "読めません。そのフォルダーの名前を付け直してください")
+        return QStringLiteral(
+                   "フォルダー 「%1」 はありません。同じ名前をコードページ 932 (Shift_JIS) で"
+                   "書いたフォルダー 「%2」 がありますが、このシステムではその名前を"
+                   "読めません。そのフォルダーの名前を付け直してください")
             .arg(shown, QDir::toNativeSeparators(twin));
     return {};
 }
@@ -278,7 +281,7 @@ bool KeyFilePanel::confirmOverwrite(const QString &path) {
     // The question names the file it replaces, and where the table came from when that is
     // another file: both names are seen before anything is replaced.
     QString text = QStringLiteral("%1 を上書きしてもいいですか").arg(shownFile(path, dataFolder()));
-    const LayoutDocument &document = models_.document();
+    const LayoutDocument &document = layouts_.shownDocument();
     if (!document.fileName().isEmpty() && QFileInfo(document.fileName()) != QFileInfo(path))
         text += (document.fileWasRead() ? QStringLiteral("\n表は %1 から読み込んだものです。")
                                         : QStringLiteral("\n表は %1 に書き込んだものです。"))
@@ -290,14 +293,14 @@ bool KeyFilePanel::confirmWritingElsewhere(const QString &path) {
     // A table that belongs to another file (read from it, written to it, brought back for it)
     // goes into a new one only when the user says so, both named: after 復元 the key panel may
     // still show another key than the table's.
-    const LayoutDocument &document = models_.document();
+    const LayoutDocument &document = layouts_.shownDocument();
     if (document.fileName().isEmpty() || QFileInfo(document.fileName()) == QFileInfo(path))
         return true;
-    return askOkCancel(controls_.layoutGrid->window(), "WriteElsewhereQuestion",
-                       QStringLiteral("表は %1 のものです。%2 に書き込みますか")
-                           .arg(shownFile(document.fileName(), dataFolder()),
-                                shownFile(path, dataFolder())),
-                       QStringLiteral("書き込む"));
+    return askOkCancel(
+        controls_.layoutGrid->window(), "WriteElsewhereQuestion",
+        QStringLiteral("表は %1 のものです。%2 に書き込みますか")
+            .arg(shownFile(document.fileName(), dataFolder()), shownFile(path, dataFolder())),
+        QStringLiteral("書き込む"));
 }
 
 bool KeyFilePanel::confirmReplacingChanged(const QString &path) {
@@ -323,7 +326,7 @@ void KeyFilePanel::writeKeyFile() {
 }
 
 void KeyFilePanel::saveKeyFile() {
-    const QString file = models_.document().fileName();
+    const QString file = layouts_.shownDocument().fileName();
     if (file.isEmpty())
         writeKeyFile();
     else
@@ -331,7 +334,7 @@ void KeyFilePanel::saveKeyFile() {
 }
 
 void KeyFilePanel::writeTo(const QString &path, bool askBeforeReplacing) {
-    const Layout &main = models_.document().layout();
+    const Layout &main = layouts_.shownDocument().layout();
     // A text no key file can hold stops the write before any question.
     checkCellTextsWritable(main.grid, main.props);
     // Code page 932 is what the host reads; anything else only when the user says so.
@@ -381,17 +384,18 @@ void KeyFilePanel::writeTo(const QString &path, bool askBeforeReplacing) {
         return writeTo(path, askBeforeReplacing);
     }
     try {
-        models_.document().write(path, outside.isEmpty() ? TextEncoding::CodePage932
-                                                         : TextEncoding::Utf8);
+        layouts_.shownDocument().write(path, outside.isEmpty() ? TextEncoding::CodePage932
+                                                               : TextEncoding::Utf8);
     } catch (Error &error) {
         // What to do about it, for the reasons that have an answer: a folder this user may not
         // write in (Program Files without administrator rights), a full disk.
         if (error.note().isEmpty() && error.reason() == SystemReason::NoPermission &&
             QFileInfo(folder).isDir() &&
             !couldHaveWritten(folder + QStringLiteral("/.padwright-write-probe")))
-            error.setNote(QStringLiteral("フォルダー %1 には書き込む権限がありません。「設定」ページで"
-                                         "ほかのデータフォルダーを選ぶか、管理者として実行してください。")
-                              .arg(QDir::toNativeSeparators(folder)));
+            error.setNote(
+                QStringLiteral("フォルダー %1 には書き込む権限がありません。「設定」ページで"
+                               "ほかのデータフォルダーを選ぶか、管理者として実行してください。")
+                    .arg(QDir::toNativeSeparators(folder)));
         else if (error.note().isEmpty() && error.reason() == SystemReason::DiskFull)
             error.setNote(QStringLiteral("ディスクがいっぱいです。空きを作ってから、もう一度"
                                          "書き込んでください。"));

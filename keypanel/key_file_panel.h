@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layout_models.h"
+#include "layout_documents.h"
 #include "layout_text.h"
 #include "virtual_store.h"
 
@@ -41,7 +41,7 @@ public:
         QPushButton *writeKeyButton; // 書込保存
     };
 
-    KeyFilePanel(LayoutModels &models, const Controls &controls, QString defaultDataFolder,
+    KeyFilePanel(LayoutDocuments &layouts, const Controls &controls, QString defaultDataFolder,
                  QObject *parent = nullptr);
 
     // The data folder, and the box that shows it once the "設定" page has been built. A folder
@@ -106,7 +106,7 @@ private:
     QHash<QString, FileStamp> stamps_; // by absolute path
     bool confirmUtf8(const QList<CharacterOutsideCodePage932> &found);
 
-    LayoutModels &models_;
+    LayoutDocuments &layouts_;
     Controls controls_;
     QString defaultDataFolder_;
     QString dataFolder_;

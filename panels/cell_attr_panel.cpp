@@ -15,8 +15,8 @@
 #include <QColorDialog>
 #include <QFocusEvent>
 #include <QFontMetrics>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <utility>
@@ -79,9 +79,9 @@ QStringList savedCustomColors() {
 
 } // namespace
 
-CellAttrPanel::CellAttrPanel(LayoutModels &models, GridWidget *layoutGrid, QWidget *page,
+CellAttrPanel::CellAttrPanel(LayoutDocuments &layouts, GridWidget *layoutGrid, QWidget *page,
                              QStringList &customColors, QObject *parent)
-    : QObject(parent), models_(models), grid_(layoutGrid), customColors_(customColors),
+    : QObject(parent), layouts_(layouts), grid_(layoutGrid), customColors_(customColors),
       dialogColor_(toQColor(0xCA5F53)) {
     // セル
     placeLabel(page, QStringLiteral("セル"), QPoint(4, 8));
@@ -277,7 +277,7 @@ void CellAttrPanel::applySample(int fields) {
     // One 設定: 取消 takes it back while it is the last thing done, Ctrl+Z too.
     // The selection always lies inside the grid, whose counts never pass 100.
     const GridRect sel = grid_->model().selection();
-    models_.document().edit(kCellSetStep, [&](Layout &layout) {
+    layouts_.shownDocument().edit(kCellSetStep, [&](Layout &layout) {
         for (int c = sel.left; c <= sel.right; ++c) {
             for (int r = sel.top; r <= sel.bottom; ++r) {
                 if (!isInAttrTable(c, r))
@@ -320,8 +320,8 @@ const CellAttr &CellAttrPanel::currentCellAttr() const {
     static const CellAttr outside{};
     if (!isInAttrTable(grid.col(), grid.row()))
         return outside;
-    return models_.document().layout().attrs[static_cast<size_t>(grid.col())]
-                                            [static_cast<size_t>(grid.row())];
+    return layouts_.shownDocument().layout().attrs[static_cast<size_t>(grid.col())]
+                                                  [static_cast<size_t>(grid.row())];
 }
 
 void CellAttrPanel::copyFontColor() {
@@ -335,7 +335,7 @@ void CellAttrPanel::copyBackColor() {
 void CellAttrPanel::copySize() {
     const int size = currentCellAttr().fontSize;
     sampleSizeEdit->setText(
-        integerText(size != 0 ? size : models_.document().layout().props.fontSize));
+        integerText(size != 0 ? size : layouts_.shownDocument().layout().props.fontSize));
 }
 
 void CellAttrPanel::copyAllAttrs() {
@@ -346,12 +346,12 @@ void CellAttrPanel::copyAllAttrs() {
 }
 
 void CellAttrPanel::useTableSize() {
-    sampleSizeEdit->setText(integerText(models_.document().layout().props.fontSize));
+    sampleSizeEdit->setText(integerText(layouts_.shownDocument().layout().props.fontSize));
 }
 
 void CellAttrPanel::undoAttrs() {
     // The last 設定, when nothing was done after it: Ctrl+Y brings it back.
-    models_.document().takeBackLatest(kCellSetStep);
+    layouts_.shownDocument().takeBackLatest(kCellSetStep);
 }
 
 bool CellAttrPanel::runColorDialog(Color &chosen) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cell_attr.h"
-#include "layout_models.h"
+#include "layout_documents.h"
 
 #include <QColor>
 #include <QObject>
@@ -24,7 +24,7 @@ class CellAttrPanel : public QObject {
     Q_OBJECT
 
 public:
-    CellAttrPanel(LayoutModels &models, GridWidget *layoutGrid, QWidget *page,
+    CellAttrPanel(LayoutDocuments &layouts, GridWidget *layoutGrid, QWidget *page,
                   QStringList &customColors, QObject *parent = nullptr);
 
     // The sample's state, as its look shows it.
@@ -102,7 +102,7 @@ private:
     void showSample();
     bool runColorDialog(Color &chosen);
 
-    LayoutModels &models_;
+    LayoutDocuments &layouts_;
     GridWidget *grid_;
     QStringList &customColors_;
     Color sampleFontColor_ = kWindowTextColor;

@@ -19,9 +19,9 @@ const QString kToSelectionMode = QStringLiteral("選択モードへ");
 
 } // namespace
 
-RowTextPanel::RowTextPanel(LayoutModels &models, GridWidget *layoutGrid, QWidget *page,
+RowTextPanel::RowTextPanel(LayoutDocuments &layouts, GridWidget *layoutGrid, QWidget *page,
                            QPushButton *editModeButton, QObject *parent)
-    : QObject(parent), editModeButton(editModeButton), models_(models), grid_(layoutGrid) {
+    : QObject(parent), editModeButton(editModeButton), layouts_(layouts), grid_(layoutGrid) {
     placeLabel(page, QStringLiteral("文字"), QPoint(4, 242));
     rowTextEdit = placeEdit(page, "rowTextEdit", QString(), QRect(4, 260, 230, 24));
     keepSingleLine(rowTextEdit);
@@ -42,7 +42,7 @@ RowTextPanel::RowTextPanel(LayoutModels &models, GridWidget *layoutGrid, QWidget
     // The box shows its row as it is, however the row changes, unless the user's own typing is
     // in it: that is what 設定 is for.
     connect(rowTextEdit, &QLineEdit::textEdited, this, [this] { typed_ = true; });
-    for (LayoutDocument *document : models_.documents()) {
+    for (LayoutDocument *document : layouts_.documents()) {
         connect(document, &LayoutDocument::changed, this,
                 [this, document](LayoutDocument::ChangeKinds kinds) {
                     if (kinds & LayoutDocument::PartChanged) // sizes only: the row's text stays
@@ -50,11 +50,12 @@ RowTextPanel::RowTextPanel(LayoutModels &models, GridWidget *layoutGrid, QWidget
                     const LayoutHistory::Region &cells = document->changedCells();
                     const bool rowTouched = cells.whole || cells.isEmpty() ||
                                             (shownRow_ >= cells.top && shownRow_ <= cells.bottom);
-                    if (models_.isShown(*document) && rowTouched)
+                    if (layouts_.isShown(*document) && rowTouched)
                         refreshShownRow();
                 });
     }
-    connect(&models_, &LayoutModels::currentDocumentChanged, this, &RowTextPanel::refreshShownRow);
+    connect(&layouts_, &LayoutDocuments::currentDocumentChanged, this,
+            &RowTextPanel::refreshShownRow);
 
     connect(setRowTextButton, &QPushButton::clicked, this,
             [this] { guarded([this] { setRowText(); }); });
@@ -80,7 +81,7 @@ void RowTextPanel::refreshShownRow() {
 }
 
 void RowTextPanel::setRowText() {
-    models_.document().edit(QStringLiteral("行の設定"), [this](Layout &layout) {
+    layouts_.shownDocument().edit(QStringLiteral("行の設定"), [this](Layout &layout) {
         GridModel &grid = layout.grid;
         const int n = boxValue(rowNumberEdit);
         // Rows beyond the count keep their texts hidden, as the grid does, and show when it
@@ -98,7 +99,7 @@ void RowTextPanel::setRowText() {
 void RowTextPanel::undoRowText() {
     if (rowUndoText.isEmpty())
         return;
-    models_.document().edit(QStringLiteral("行の取消"), [this](Layout &layout) {
+    layouts_.shownDocument().edit(QStringLiteral("行の取消"), [this](Layout &layout) {
         layout.grid.setRowText(rowUndoIndex, rowUndoText);
     });
     rowUndoText.clear();

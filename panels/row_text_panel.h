@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layout_models.h"
+#include "layout_documents.h"
 
 #include <QObject>
 
@@ -19,7 +19,7 @@ class RowTextPanel : public QObject {
     Q_OBJECT
 
 public:
-    RowTextPanel(LayoutModels &models, GridWidget *layoutGrid, QWidget *page,
+    RowTextPanel(LayoutDocuments &layouts, GridWidget *layoutGrid, QWidget *page,
                  QPushButton *editModeButton, QObject *parent = nullptr);
 
     // Fills the boxes with a row (the pointer left it to the right); from then on the text box
@@ -46,7 +46,7 @@ public:
 private:
     void refreshShownRow();
 
-    LayoutModels &models_;
+    LayoutDocuments &layouts_;
     GridWidget *grid_;
     int shownRow_ = -1;  // the row the text box follows; none before it is first filled
     bool typed_ = false; // the user typed into the box since it was filled

@@ -2,10 +2,10 @@
 
 #include "cell_clipboard.h"
 #include "clipboard_reader.h"
-#include "drag_resize.h"
 #include "error_box.h"
 #include "grid_widget.h"
 #include "hints.h"
+#include "layout_grid_pointer.h"
 #include "question_box.h"
 
 #include <QAction>
@@ -36,9 +36,9 @@ const QKeySequence kDeleteKeys(Qt::CTRL | Qt::Key_Minus);
 const QString kTypingOutsideEditModeHint =
     QStringLiteral("文字を入力するには、先に「編集モードへ」を押して下さい。");
 
-TableCommands::TableCommands(LayoutModels &models, GridWidget *grid, const DragState &drag,
-                             QObject *parent)
-    : QObject(parent), models_(models), grid_(grid), drag_(drag) {
+TableCommands::TableCommands(LayoutDocuments &layouts, GridWidget *grid,
+                             const LayoutGridPointer &pointer, QObject *parent)
+    : QObject(parent), layouts_(layouts), grid_(grid), pointer_(pointer) {
     menu = new QMenu(grid_);
     menu->setObjectName(QStringLiteral("tableMenu"));
 
@@ -158,7 +158,7 @@ TableCommands::TableCommands(LayoutModels &models, GridWidget *grid, const DragS
             &TableCommands::updatePasteEnabled);
     // What can apply follows the shown document: its changes, its selection, its history, and
     // which document is shown.
-    for (LayoutDocument *document : models_.documents()) {
+    for (LayoutDocument *document : layouts_.documents()) {
         connect(document, &LayoutDocument::changed, this,
                 [this](LayoutDocument::ChangeKinds kinds) {
                     if (!(kinds & LayoutDocument::PartChanged)) // a drag's moves: its end tells
@@ -167,14 +167,15 @@ TableCommands::TableCommands(LayoutModels &models, GridWidget *grid, const DragS
         connect(document, &LayoutDocument::selectionChanged, this, &TableCommands::updateEnabled);
         connect(document, &LayoutDocument::historyChanged, this, &TableCommands::updateEnabled);
     }
-    connect(&models_, &LayoutModels::currentDocumentChanged, this, &TableCommands::updateEnabled);
+    connect(&layouts_, &LayoutDocuments::currentDocumentChanged, this,
+            &TableCommands::updateEnabled);
     grid_->installEventFilter(this);
     grid_->viewport()->installEventFilter(this);
     updateEnabled();
 }
 
 const Layout &TableCommands::layout() const {
-    return models_.document().layout();
+    return layouts_.shownDocument().layout();
 }
 
 GridRect TableCommands::selection() const {
@@ -235,14 +236,14 @@ void TableCommands::updateEnabled() {
     setReason(moveColsRightAction, s.right >= grid.colCount() - 1
                                        ? QStringLiteral("最後の列は右へ移せません")
                                        : QString());
-    setReason(undoAction, models_.document().canUndo()
+    setReason(undoAction, layouts_.shownDocument().canUndo()
                               ? QString()
                               : QStringLiteral("元に戻す操作がありません"));
-    setReason(redoAction, models_.document().canRedo()
+    setReason(redoAction, layouts_.shownDocument().canRedo()
                               ? QString()
                               : QStringLiteral("やり直す操作がありません"));
     // The entries name the step they take back or bring back, as the history names it.
-    const LayoutDocument &history = models_.document();
+    const LayoutDocument &history = layouts_.shownDocument();
     const auto named = [](const QString &entry, const QString &step) {
         return step.isEmpty() ? entry : entry + QStringLiteral(": ") + step;
     };
@@ -257,7 +258,7 @@ void TableCommands::updatePasteEnabled() {
 }
 
 void TableCommands::editTable(const QString &name, const std::function<void(Layout &)> &change) {
-    models_.document().edit(name, change);
+    layouts_.shownDocument().edit(name, change);
     updateEnabled();
     emit tableEdited();
 }
@@ -431,7 +432,7 @@ bool TableCommands::eventFilter(QObject *watched, QEvent *event) {
         (watched == grid_ || watched == grid_->viewport())) {
         auto *request = static_cast<QContextMenuEvent *>(event);
         // A right-button drag of an edge is not a request for the menu.
-        if (drag_.mode == 0) {
+        if (!pointer_.dragging()) {
             QPoint at = request->globalPos();
             if (request->reason() == QContextMenuEvent::Keyboard) {
                 const GridModel &grid = grid_->model();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layout_models.h"
+#include "layout_documents.h"
 #include "table_edit.h"
 
 #include <QObject>
@@ -16,7 +16,7 @@ namespace padwright {
 
 class ClipboardWatch;
 class GridWidget;
-struct DragState;
+class LayoutGridPointer;
 
 // The status bar's word when a key is typed on the table outside the edit mode.
 extern const QString kTypingOutsideEditModeHint;
@@ -30,7 +30,9 @@ class TableCommands : public QObject {
     Q_OBJECT
 
 public:
-    TableCommands(LayoutModels &models, GridWidget *grid, const DragState &drag,
+    // The pointer says whether a drag of the table is under way: a right-button drag is no
+    // request for the menu.
+    TableCommands(LayoutDocuments &layouts, GridWidget *grid, const LayoutGridPointer &pointer,
                   QObject *parent = nullptr);
 
     QAction *cutAction;
@@ -99,9 +101,9 @@ private:
     const Layout &layout() const;
     void editTable(const QString &name, const std::function<void(Layout &)> &change);
 
-    LayoutModels &models_;
+    LayoutDocuments &layouts_;
     GridWidget *grid_;
-    const DragState &drag_;
+    const LayoutGridPointer &pointer_;
     ClipboardWatch *clipboard_;
 };
 

@@ -14,9 +14,9 @@
 
 namespace padwright {
 
-TableSetupPanel::TableSetupPanel(LayoutModels &models, GridWidget *layoutGrid, QTabWidget *pages,
-                                 QObject *parent)
-    : QObject(parent), models_(models), grid_(layoutGrid), pages_(pages) {}
+TableSetupPanel::TableSetupPanel(LayoutDocuments &layouts, GridWidget *layoutGrid,
+                                 QTabWidget *pages, QObject *parent)
+    : QObject(parent), layouts_(layouts), grid_(layoutGrid), pages_(pages) {}
 
 void TableSetupPanel::buildTablePage(QWidget *tablePage) {
     const auto row = [tablePage](int index, const QString &label, const char *name,
@@ -88,7 +88,7 @@ void TableSetupPanel::makeTable() {
     const int height = boxValue(rowHeightEdit);
     const int size = boxValue(tableFontSizeEdit);
     const bool bold = tableBoldButton->text() == u"強調する";
-    models_.document().edit(QStringLiteral("表設定"), [&](Layout &main) {
+    layouts_.shownDocument().edit(QStringLiteral("表設定"), [&](Layout &main) {
         GridModel &grid = main.grid;
         grid.setColCount(colCount);
         main.props.colCount = grid.colCount();
@@ -116,7 +116,7 @@ void TableSetupPanel::makeTable() {
 
 void TableSetupPanel::setSelectedColWidths() {
     const int width = unitsToPixels(boxValue(selectedColWidthEdit));
-    models_.document().edit(QStringLiteral("列幅の設定"), [&](Layout &layout) {
+    layouts_.shownDocument().edit(QStringLiteral("列幅の設定"), [&](Layout &layout) {
         GridModel &grid = layout.grid;
         const GridRect sel = grid.selection();
         for (int c = sel.left; c <= sel.right; ++c)
@@ -126,7 +126,7 @@ void TableSetupPanel::setSelectedColWidths() {
 
 void TableSetupPanel::setSelectedRowHeights() {
     const int height = unitsToPixels(boxValue(selectedRowHeightEdit));
-    models_.document().edit(QStringLiteral("行高の設定"), [&](Layout &layout) {
+    layouts_.shownDocument().edit(QStringLiteral("行高の設定"), [&](Layout &layout) {
         GridModel &grid = layout.grid;
         const GridRect sel = grid.selection();
         for (int r = sel.top; r <= sel.bottom; ++r)
@@ -140,7 +140,7 @@ void TableSetupPanel::showTableProps() {
 }
 
 void TableSetupPanel::showPropsInBoxes() {
-    shownProps_ = models_.document().layout().props;
+    shownProps_ = layouts_.shownDocument().layout().props;
     emit tableFontSizeShown(shownProps_->fontSize);
     showShownProps();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layout_models.h"
+#include "layout_documents.h"
 
 #include <QObject>
 
@@ -24,7 +24,7 @@ class TableSetupPanel : public QObject {
     Q_OBJECT
 
 public:
-    TableSetupPanel(LayoutModels &models, GridWidget *layoutGrid, QTabWidget *pages,
+    TableSetupPanel(LayoutDocuments &layouts, GridWidget *layoutGrid, QTabWidget *pages,
                     QObject *parent = nullptr);
 
     // The controls of "表設定" on its page, and the selection group of "設定" on that page's.
@@ -70,7 +70,7 @@ private:
     // What the boxes show: the values of the last showPropsInBoxes, or none yet.
     std::optional<TableProps> shownProps_;
 
-    LayoutModels &models_;
+    LayoutDocuments &layouts_;
     GridWidget *grid_;
     QTabWidget *pages_;
 };

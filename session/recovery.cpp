@@ -5,7 +5,7 @@
 #include "error_box.h"
 #include "file_system.h"
 #include "key_file_panel.h"
-#include "layout_models.h"
+#include "layout_documents.h"
 #include "layout_text.h"
 #include "question_box.h"
 #include "settings_file.h"
@@ -100,10 +100,9 @@ QString sessionFile(const QString &folder, const QString &id, const QString &suf
 
 } // namespace
 
-
-RecoveryKeeper::RecoveryKeeper(LayoutModels &models, const KeyFilePanel &keyFiles, QString folder,
-                               QObject *parent)
-    : QObject(parent), models_(models), keyFiles_(keyFiles), folder_(std::move(folder)) {
+RecoveryKeeper::RecoveryKeeper(LayoutDocuments &layouts, const KeyFilePanel &keyFiles,
+                               QString folder, QObject *parent)
+    : QObject(parent), layouts_(layouts), keyFiles_(keyFiles), folder_(std::move(folder)) {
     folder_ = QDir::fromNativeSeparators(folder_);
     if (!folder_.endsWith(u'/'))
         folder_ += u'/';
@@ -124,21 +123,21 @@ RecoveryKeeper::RecoveryKeeper(LayoutModels &models, const KeyFilePanel &keyFile
         return;
     recoveryFile_ = sessionFile(folder_, id, kSuffix);
     inPlaceFile_ = sessionFile(folder_, id, kInPlaceSuffix);
-    models_.mainDocument().setInPlaceKeepingFile(inPlaceFile_);
+    layouts_.mainDocument().setInPlaceKeepingFile(inPlaceFile_);
     // A drag's moves are kept with the step its release makes, not one copy a delay mid-drag.
     const auto keepChange = [this](LayoutDocument::ChangeKinds kinds) {
         if (!(kinds & LayoutDocument::PartChanged))
             schedule();
     };
-    connect(&models_.mainDocument(), &LayoutDocument::changed, this, keepChange);
-    connect(&models_.mainDocument(), &LayoutDocument::modifiedChanged, this,
+    connect(&layouts_.mainDocument(), &LayoutDocument::changed, this, keepChange);
+    connect(&layouts_.mainDocument(), &LayoutDocument::modifiedChanged, this,
             &RecoveryKeeper::schedule);
     // The character table is written only at closing: what differs from the table this session
     // read is unwritten, the edit mode's working copy included.
     std::vector<CellTextAt> unwritable;
     charTableAsRead_ =
-        layoutTextOf(LayoutSnapshot(models_.charTable()), true, unwritable).value_or(QString());
-    connect(&models_.charTableDocument(), &LayoutDocument::changed, this, keepChange);
+        layoutTextOf(LayoutSnapshot(layouts_.charTable()), true, unwritable).value_or(QString());
+    connect(&layouts_.charTableDocument(), &LayoutDocument::changed, this, keepChange);
 }
 
 RecoveryKeeper::~RecoveryKeeper() {
@@ -148,7 +147,7 @@ RecoveryKeeper::~RecoveryKeeper() {
     if (!recoveryFile_.isEmpty() && !leftForNextStart_)
         QFile::remove(recoveryFile_);
     if (!inPlaceFile_.isEmpty()) {
-        models_.mainDocument().setInPlaceKeepingFile(QString());
+        layouts_.mainDocument().setInPlaceKeepingFile(QString());
         QFile::remove(inPlaceFile_);
     }
     lock_.releaseAndRemove();
@@ -182,24 +181,35 @@ std::function<void()> RecoveryKeeper::keepingJob() {
     // Only copies are taken here (the texts are shared); the texts are written, compared and
     // the disk waited for on the thread.
     std::optional<LayoutSnapshot> layout;
-    if (models_.mainDocument().isModified())
-        layout.emplace(models_.mainDocument().layout());
-    LayoutSnapshot table(models_.showsCharTable() ? models_.charTableDocument().layout()
-                                                  : models_.charTable());
-    const RecoveredWork work{models_.mainDocument().fileName(), keyFiles_.dataFolder(),
-                             QDateTime::currentDateTime(), QString(), QString(), {}, {}};
+    if (layouts_.mainDocument().isModified())
+        layout.emplace(layouts_.mainDocument().layout());
+    LayoutSnapshot table(layouts_.showsCharTable() ? layouts_.charTableDocument().layout()
+                                                   : layouts_.charTable());
+    const RecoveredWork work{layouts_.mainDocument().fileName(),
+                             keyFiles_.dataFolder(),
+                             QDateTime::currentDateTime(),
+                             QString(),
+                             QString(),
+                             {},
+                             {}};
     return [this, path = recoveryFile_, layout = std::move(layout), table = std::move(table),
             asRead = charTableAsRead_, work] {
         RecoveredWork kept = work;
         if (layout) {
-            if (const std::optional<QString> text = layoutTextOf(*layout, false, kept.layoutCells)) {
+            if (const std::optional<QString> text =
+                    layoutTextOf(*layout, false, kept.layoutCells)) {
                 kept.layoutText = *text;
             } else {
                 // A layout no file can hold: its last copy kept stays, beside the table's.
                 if (const OwnFile last = readOwnFile(path, kMaxRecoveryBytes); last.bytes)
                     if (const auto previous = readRecoveryFile(*last.bytes))
-                        kept = {previous->keyFile, previous->dataFolder, previous->time,
-                                previous->layoutText, QString(), previous->layoutCells, {}};
+                        kept = {previous->keyFile,
+                                previous->dataFolder,
+                                previous->time,
+                                previous->layoutText,
+                                QString(),
+                                previous->layoutCells,
+                                {}};
             }
         }
         std::vector<CellTextAt> tableCells;
@@ -215,8 +225,8 @@ std::function<void()> RecoveryKeeper::keepingJob() {
         // Never more than a start reads back: past that nothing is written, and the box says so.
         const QByteArray bytes = recoveryFileText(kept);
         const Kept result = bytes.size() > kMaxRecoveryBytes ? Kept::TooLarge
-                            : writeAtomically(path, bytes) ? Kept::Written
-                                                           : Kept::Failed;
+                            : writeAtomically(path, bytes)   ? Kept::Written
+                                                             : Kept::Failed;
         // The keeper outlives its writes (its end waits for them).
         QMetaObject::invokeMethod(
             this, [this, result] { keptOrNot(result); }, Qt::QueuedConnection);
@@ -234,8 +244,9 @@ void RecoveryKeeper::keptOrNot(Kept result) {
     if (std::exchange(failureSaid_, true))
         return schedule();
     if (result == Kept::TooLarge) {
-        emit note(QStringLiteral("変更が大きすぎて復元用のコピーを保存できません（%1 MiB を超えます）")
-                      .arg(kMaxRecoveryBytes >> 20));
+        emit note(
+            QStringLiteral("変更が大きすぎて復元用のコピーを保存できません（%1 MiB を超えます）")
+                .arg(kMaxRecoveryBytes >> 20));
         return;
     }
     emit note(QStringLiteral("復元用のコピーを保存できません（%1）。続けて再試行します")
@@ -384,15 +395,15 @@ void RecoveryKeeper::offerLeftWork(QWidget *window) {
                             table->grid.setCell(cell.col, cell.row, cell.text);
                 }
                 if (!work->layoutText.isEmpty())
-                    models_.mainDocument().restore(work->keyFile, work->layoutText,
-                                                 QStringLiteral("復元"), work->layoutCells);
+                    layouts_.mainDocument().restore(work->keyFile, work->layoutText,
+                                                    QStringLiteral("復元"), work->layoutCells);
             } catch (const Error &error) {
                 keepAside(path, error.message());
                 return;
             }
             if (!work->charTableText.isEmpty()) {
-                copyLayout(*table, models_.charTable());
-                makeCellTextsSingleLine(models_.charTable().grid);
+                copyLayout(*table, layouts_.charTable());
+                makeCellTextsSingleLine(layouts_.charTable().grid);
             }
             // Kept as this session's until the work is written or thrown away.
             disk_.waitForDone();

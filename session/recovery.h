@@ -20,7 +20,7 @@ class QWidget;
 namespace padwright {
 
 class KeyFilePanel;
-class LayoutModels;
+class LayoutDocuments;
 
 // Keeps the main layout's unwritten changes, and the character table's (which only closing
 // writes, to the settings file), in a recovery file of this session's while there are any, so
@@ -33,7 +33,7 @@ class RecoveryKeeper : public QObject {
     Q_OBJECT
 
 public:
-    RecoveryKeeper(LayoutModels &models, const KeyFilePanel &keyFiles, QString folder,
+    RecoveryKeeper(LayoutDocuments &layouts, const KeyFilePanel &keyFiles, QString folder,
                    QObject *parent = nullptr);
     ~RecoveryKeeper() override;
 
@@ -75,13 +75,13 @@ private:
     bool failureSaid_ = false;
     bool leftForNextStart_ = false; // the end leaves the files
 
-    LayoutModels &models_;
+    LayoutDocuments &layouts_;
     const KeyFilePanel &keyFiles_;
     QString folder_;
     QString recoveryFile_;
     QString inPlaceFile_;     // the old bytes of a file being written in place
     QString charTableAsRead_; // the character table's text as this session started with it
-    ProcessLock lock_; // held while this editor runs: its files are its own
+    ProcessLock lock_;        // held while this editor runs: its files are its own
     QTimer timer_;
     QThreadPool disk_; // one thread: writes and removals reach the disk in order
 };

@@ -53,9 +53,9 @@ QStringList tableLinesOrBuiltIn(const Layout &table) {
 
 } // namespace
 
-SettingsSession::SettingsSession(const ShellPaths &paths, LayoutModels &models,
+SettingsSession::SettingsSession(const ShellPaths &paths, LayoutDocuments &layouts,
                                  KeyFilePanel &keyFiles, QObject *parent)
-    : QObject(parent), customColors(kFirstStartCustomColors), paths_(paths), models_(models),
+    : QObject(parent), customColors(kFirstStartCustomColors), paths_(paths), layouts_(layouts),
       keyFiles_(keyFiles), store_(paths.settingsFile, paths.otherSettingsFile) {}
 
 namespace {
@@ -102,12 +102,12 @@ void SettingsSession::restore(QWidget *window) {
                          QStringLiteral("既定のデータフォルダーを使います。"));
     } else {
         keyFiles_.setDataFolder(paths_.defaultDataFolder);
-        Layout &table = models_.charTable();
+        Layout &table = layouts_.charTable();
         readLayout(table.grid, table.props, table.attrs, defaultLayoutLines());
     }
-    makeCellTextsSingleLine(models_.charTable().grid);
+    makeCellTextsSingleLine(layouts_.charTable().grid);
     auto startedTable = std::make_unique<Layout>();
-    copyLayout(models_.charTable(), *startedTable);
+    copyLayout(layouts_.charTable(), *startedTable);
     started_ = Fields{keyFiles_.dataFolder(), customColors,
                       memoWithoutBreaks(memoText_.split(u'\n')), std::move(startedTable)};
 
@@ -115,7 +115,7 @@ void SettingsSession::restore(QWidget *window) {
     // A bad line stops the read where it is, and what was read stays (the history starts where
     // the window first shows).
     std::optional<Error> stopped;
-    models_.mainDocument().edit(QString(), [&](Layout &main) {
+    layouts_.mainDocument().edit(QString(), [&](Layout &main) {
         resetCellAttrs(main.attrs);
         try {
             if (QFileInfo::exists(paths_.startupKeyFile))
@@ -133,8 +133,8 @@ void SettingsSession::restore(QWidget *window) {
 
 QStringList SettingsSession::charTableLines() {
     // What the file cannot hold (half a character) is not to stop it from being written.
-    makeCellTextsWritable(models_.charTable().grid);
-    return tableLinesOrBuiltIn(models_.charTable());
+    makeCellTextsWritable(layouts_.charTable().grid);
+    return tableLinesOrBuiltIn(layouts_.charTable());
 }
 
 void SettingsSession::apply(const SettingsData &data) {
@@ -152,7 +152,7 @@ void SettingsSession::apply(const SettingsData &data) {
         emit memoRead(memoText_);
     }
     if (data.complete) {
-        Layout &table = models_.charTable();
+        Layout &table = layouts_.charTable();
         readLayout(table.grid, table.props, table.attrs, QStringView(data.charTable));
         // The table's texts become keys' texts, which are one line each.
         makeCellTextsSingleLine(table.grid);
@@ -166,8 +166,8 @@ void SettingsSession::write(const QStringList &memoLines) {
     QStringList charTable = charTableLines();
     // Editors closing at once (a logout) merge one after the other: from the read to the
     // replace, one at a time.
-    const ProcessLock merging = ProcessLock::waitFolder(QFileInfo(store_.file()).absolutePath(),
-                                                        std::chrono::seconds(5));
+    const ProcessLock merging =
+        ProcessLock::waitFolder(QFileInfo(store_.file()).absolutePath(), std::chrono::seconds(5));
     // The file as another editor may have left it: what this one did not change comes from it.
     SettingsData now;
     try {

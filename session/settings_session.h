@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layout_models.h"
+#include "layout_documents.h"
 #include "settings_store.h"
 #include "shell_paths.h"
 
@@ -22,7 +22,7 @@ class SettingsSession : public QObject {
     Q_OBJECT
 
 public:
-    SettingsSession(const ShellPaths &paths, LayoutModels &models, KeyFilePanel &keyFiles,
+    SettingsSession(const ShellPaths &paths, LayoutDocuments &layouts, KeyFilePanel &keyFiles,
                     QObject *parent);
 
     // Reads the settings file, or its backup when only that is there (after telling so in a box
@@ -70,7 +70,7 @@ private:
     Fields started_;
 
     ShellPaths paths_;
-    LayoutModels &models_;
+    LayoutDocuments &layouts_;
     KeyFilePanel &keyFiles_;
     SettingsStore store_;
     bool settled_ = false;

@@ -3,7 +3,7 @@
 #include "ending_signals.h"
 #include "error_box.h"
 #include "first_picture.h"
-#include "layout_models.h"
+#include "layout_documents.h"
 #include "main_window.h"
 #include "shell_paths.h"
 #include "system_colors.h"
@@ -59,9 +59,9 @@ int main(int argc, char **argv) {
     installPaletteSystemColors();
     installQtTranslations();
     setUpDesktop();
-    const auto models = std::make_unique<LayoutModels>();
-    auto mainWindow = std::make_unique<MainWindow>(*models, platformShellPaths());
-    auto charPicker = std::make_unique<CharPickerWindow>(*models, mainWindow.get());
+    const auto layouts = std::make_unique<LayoutDocuments>();
+    auto mainWindow = std::make_unique<MainWindow>(*layouts, platformShellPaths());
+    auto charPicker = std::make_unique<CharPickerWindow>(*layouts, mainWindow.get());
     mainWindow->setCharPicker(charPicker.get());
     // The picker writes the settings file when it is destroyed, while the main window exists.
     charPicker->setDestroyHandler([main = mainWindow.get()] { main->writeSettingsAtExit(); });

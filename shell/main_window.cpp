@@ -50,7 +50,7 @@ namespace padwright {
 namespace {
 
 constexpr int kStatusBarHeight = 31;
-const QString kWindowTitle = QStringLiteral("「Pad_wright」for PC　Ver0.91");
+const QString kWindowTitle = QStringLiteral("「Pad_wright」for PC　Ver" PADWRIGHT_VERSION);
 
 // A page's contents fill the page. They are shown here, once built: a child made after its
 // parent is shown stays hidden until shown itself.
@@ -65,8 +65,8 @@ template <typename Content> Content *fillPage(QWidget *page, Content *content) {
 
 } // namespace
 
-MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
-    : QMainWindow(parent), models_(models), paths_(std::move(paths)) {
+MainWindow::MainWindow(LayoutDocuments &layouts, ShellPaths paths, QWidget *parent)
+    : QMainWindow(parent), layouts_(layouts), paths_(std::move(paths)) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(kWindowTitle);
     setFont(fontOfHeight(QStringLiteral("Tahoma"), 13));
@@ -80,7 +80,7 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
     column->addLayout(row, 1);
-    layoutArea_ = new LayoutArea(models_, central);
+    layoutArea_ = new LayoutArea(layouts_, central);
     layoutGrid_ = layoutArea_->layoutGrid;
     toolPanel_ = new ToolPanel(central);
     row->addWidget(layoutArea_, 1);
@@ -94,60 +94,61 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
     resize(875, 626);
 
     keyFilePanel_ = new KeyFilePanel(
-        models_,
+        layouts_,
         {layoutGrid_, toolPanel_->keyPanel, toolPanel_->readKeyButton, toolPanel_->writeKeyButton},
         paths_.defaultDataFolder, this);
     onSignal(keyFilePanel_, &KeyFilePanel::layoutRead, this,
              [this] { tableSetupPanel_->showTableProps(); });
-    keypads_ = new KeypadsPage(keypadsPage_, *keyFilePanel_, models_.mainDocument(), *layoutArea_,
-                               this);
+    keypads_ =
+        new KeypadsPage(keypadsPage_, *keyFilePanel_, layouts_.mainDocument(), *layoutArea_, this);
     onSignal(keyFilePanel_, &KeyFilePanel::keyFilesChanged, this, [this] {
-        updateTitle();                             // the data folder may be another
+        updateTitle();                              // the data folder may be another
         toolPanel_->keyPanel->viewport()->update(); // its marks
         keypads_->followDataFolder(true);
     });
-    settings_ = new SettingsSession(paths_, models_, *keyFilePanel_, this);
+    settings_ = new SettingsSession(paths_, layouts_, *keyFilePanel_, this);
     onSignal(settings_, &SettingsSession::dataFolderRead, this, [this] {
         keypads_->followDataFolder(false);
         refreshKeyFileMarks(dataFolder(), keyFilePanel_->virtualStore());
         updateTitle();
         toolPanel_->keyPanel->viewport()->update();
     });
-    onSignal(settings_, &SettingsSession::memoRead, this, [this](const QString &text) {
-        helpContent_->memo->setPlainText(text);
-    });
-    cellAttrPanel_ = new CellAttrPanel(models_, layoutGrid_, toolPanel_->cellPage,
+    onSignal(settings_, &SettingsSession::memoRead, this,
+             [this](const QString &text) { helpContent_->memo->setPlainText(text); });
+    cellAttrPanel_ = new CellAttrPanel(layouts_, layoutGrid_, toolPanel_->cellPage,
                                        settings_->customColors, this);
-    rowTextPanel_ = new RowTextPanel(models_, layoutGrid_, toolPanel_->cellPage,
+    rowTextPanel_ = new RowTextPanel(layouts_, layoutGrid_, toolPanel_->cellPage,
                                      toolPanel_->editModeButton, this);
-    tableSetupPanel_ = new TableSetupPanel(models_, layoutGrid_, toolPages_, this);
+    tableSetupPanel_ = new TableSetupPanel(layouts_, layoutGrid_, toolPages_, this);
     onSignal(tableSetupPanel_, &TableSetupPanel::tableFontSizeShown, this,
              [this](int size) { cellAttrPanel_->sampleSizeEdit->setText(integerText(size)); });
     onSignal(tableSetupPanel_, &TableSetupPanel::boldToggled, this,
              [this](QPushButton *button) { cellAttrPanel_->toggleBold(button); });
-    pointer_ = new LayoutGridPointer(layoutGrid_, models_, layoutArea_->markers(), this);
+    pointer_ = new LayoutGridPointer(layoutGrid_, layouts_, layoutArea_->markers(), this);
     onSignal(pointer_, &LayoutGridPointer::overCell, this, [this](int col, int row) {
         rowTextPanel_->showRow(row);
-        statusBar_->setPanelText(1, QStringLiteral("%1列%2行").arg(col + 1).arg(row + 1));
+        statusBar_->setText(StatusBar::Position,
+                            QStringLiteral("%1列%2行").arg(col + 1).arg(row + 1));
     });
     // The position names the current cell whenever the selection changes without a button
     // held (the keyboard's arrows, Tab, Enter, Home/End, the Page keys, Ctrl+A; a command that
     // selects): a drag that stretches the selection leaves the pointer's cell shown.
-    for (LayoutDocument *document : models_.documents())
+    for (LayoutDocument *document : layouts_.documents())
         connect(document, &LayoutDocument::selectionChanged, this, [this, document] {
-            if (document != &models_.document() || QGuiApplication::mouseButtons() != Qt::NoButton)
+            if (document != &layouts_.shownDocument() ||
+                QGuiApplication::mouseButtons() != Qt::NoButton)
                 return;
             const GridModel &grid = document->layout().grid;
-            statusBar_->setPanelText(
-                1, QStringLiteral("%1列%2行").arg(grid.col() + 1).arg(grid.row() + 1));
+            statusBar_->setText(StatusBar::Position,
+                                QStringLiteral("%1列%2行").arg(grid.col() + 1).arg(grid.row() + 1));
         });
     connect(pointer_, &LayoutGridPointer::longHintChanged, this,
-            [this](const QString &text) { statusBar_->setPanelText(2, text); });
+            [this](const QString &text) { statusBar_->setText(StatusBar::Hint, text); });
     onSignal(keyFilePanel_, &KeyFilePanel::statusMessage, this,
              [this](const QString &text) { pointer_->showHint(text); });
     hoverHelp_ = new HoverHelp(this);
     connect(hoverHelp_, &HoverHelp::hintChanged, pointer_, &LayoutGridPointer::showHint);
-    tableCommands_ = new TableCommands(models_, layoutGrid_, pointer_->drag(), this);
+    tableCommands_ = new TableCommands(layouts_, layoutGrid_, *pointer_, this);
     connect(tableCommands_, &TableCommands::hintChanged, pointer_, &LayoutGridPointer::showHint);
     onSignal(tableCommands_, &TableCommands::undoRequested, this, [this] { undo(); });
     onSignal(tableCommands_, &TableCommands::redoRequested, this, [this] { redo(); });
@@ -173,8 +174,8 @@ MainWindow::MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent)
 
     guarded([this] {
         keyFilePanel_->setDataFolder(paths_.defaultDataFolder);
-        models_.mainDocument().edit(QString(),
-                                    [](Layout &layout) { resetCellAttrs(layout.attrs); });
+        layouts_.mainDocument().edit(QString(),
+                                     [](Layout &layout) { resetCellAttrs(layout.attrs); });
         refreshKeyFileMarks(dataFolder(), keyFilePanel_->virtualStore());
     });
 }
@@ -185,10 +186,10 @@ void MainWindow::wireDocuments() {
     // What the cell editor kept is one step of the document the grid shows.
     onSignal(layoutGrid_, &GridWidget::cellTextEntered, this,
              [this](int col, int row, const QString &text) {
-                 models_.document().setCellText(col, row, text);
+                 layouts_.shownDocument().setCellText(col, row, text);
              });
-    for (LayoutDocument *document : models_.documents()) {
-        const auto shown = [this, document] { return models_.isShown(*document); };
+    for (LayoutDocument *document : layouts_.documents()) {
+        const auto shown = [this, document] { return layouts_.isShown(*document); };
         onSignal(document, &LayoutDocument::movedInHistory, this,
                  [this, shown](LayoutDocument::ChangeKinds kinds) {
                      if (shown())
@@ -220,7 +221,7 @@ void MainWindow::setCharPicker(CharPickerWindow *picker) {
 }
 
 void MainWindow::makeCharTableEdit() {
-    charTableEdit_ = new CharTableEditMode(models_, settingsContent_, this);
+    charTableEdit_ = new CharTableEditMode(layouts_, settingsContent_, this);
     onSignal(charTableEdit_, &CharTableEditMode::modeChanged, this, [this](bool editing) {
         layoutArea_->setScrollBoxColor(editing ? kMoneyGreen : kButtonFace);
         refreshLayoutView();
@@ -253,7 +254,7 @@ void MainWindow::showEvent(QShowEvent *event) {
     guarded([this] { cellAttrPanel_->holdSample(false); });
     // What start-up left, read in full or not, is where unsaved changes and the history start.
     guarded([this] {
-        models_.mainDocument().startAfresh();
+        layouts_.mainDocument().startAfresh();
         updateTitle();
     });
     // Once the window's first picture is out: its icon (on X11 every size of it is painted and
@@ -267,14 +268,14 @@ void MainWindow::showEvent(QShowEvent *event) {
 }
 
 void MainWindow::startRecovery() {
-    recovery_ = new RecoveryKeeper(models_, *keyFilePanel_, paths_.recoveryFolder, this);
+    recovery_ = new RecoveryKeeper(layouts_, *keyFilePanel_, paths_.recoveryFolder, this);
     settings_->setInPlaceKeepingFile(recovery_->inPlaceFile());
     onSignal(recovery_, &RecoveryKeeper::restored, this, [this](const QString &folder) {
         // The data folder the work was done in, its keys' marks and the title all follow.
         if (!folder.isEmpty() && folder != dataFolder())
             keyFilePanel_->setDataFolder(folder);
         // The key panel shows the table's key, as after 読み込み, or none.
-        keyFilePanel_->selectKeyOf(models_.document().fileName());
+        keyFilePanel_->selectKeyOf(layouts_.shownDocument().fileName());
         refreshKeyFileMarks(dataFolder(), keyFilePanel_->virtualStore());
         emit keyFilePanel_->keyFilesChanged();
         refreshLayoutView();
@@ -296,14 +297,13 @@ void MainWindow::refreshLayoutView() {
 }
 
 void MainWindow::writeSettingsFile() {
-    settings_->write(
-        memoLinesToWrite(helpContent_->memo, settings_->memoText()));
+    settings_->write(memoLinesToWrite(helpContent_->memo, settings_->memoText()));
 }
 
 void MainWindow::updateTitle() {
     // The file's name, and a star while the layout differs from it; its folder too when that is
     // not the data folder shown, so that where Ctrl+S writes is seen before it writes.
-    const QString file = models_.document().fileName();
+    const QString file = layouts_.shownDocument().fileName();
     QString title = kWindowTitle + QStringLiteral("[*]");
     if (!file.isEmpty()) {
         const QFileInfo info(file);
@@ -315,7 +315,7 @@ void MainWindow::updateTitle() {
                     kWindowTitle;
     }
     setWindowTitle(title);
-    setWindowModified(models_.document().isModified());
+    setWindowModified(layouts_.shownDocument().isModified());
 }
 
 void MainWindow::followStep(LayoutDocument::ChangeKinds kinds) {
@@ -325,17 +325,17 @@ void MainWindow::followStep(LayoutDocument::ChangeKinds kinds) {
 }
 
 void MainWindow::undo() {
-    if (!undoInFocusedTextBox(false) && pointer_->drag().mode == 0)
-        models_.document().undo();
+    if (!undoInFocusedTextBox(false) && !pointer_->dragging())
+        layouts_.shownDocument().undo();
 }
 
 void MainWindow::redo() {
-    if (!undoInFocusedTextBox(true) && pointer_->drag().mode == 0)
-        models_.document().redo();
+    if (!undoInFocusedTextBox(true) && !pointer_->dragging())
+        layouts_.shownDocument().redo();
 }
 
 bool MainWindow::settleChangesBeforeClosing() {
-    const LayoutDocument &document = models_.document();
+    const LayoutDocument &document = layouts_.shownDocument();
     if (!document.isModified())
         return true;
     if (document.fileName().isEmpty())
@@ -356,8 +356,8 @@ bool MainWindow::settleChangesBeforeClosing() {
         return true;
     if (box.clickedButton() != write)
         return false;
-    keyFilePanel_->saveKeyFile(); // its questions and errors as ever
-    return !document.isModified();  // closed only once the table is in its file
+    keyFilePanel_->saveKeyFile();  // its questions and errors as ever
+    return !document.isModified(); // closed only once the table is in its file
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {

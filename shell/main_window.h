@@ -1,7 +1,7 @@
 #pragma once
 
 #include "drag_resize.h"
-#include "layout_models.h"
+#include "layout_documents.h"
 #include "shell_paths.h"
 
 #include <QMainWindow>
@@ -40,7 +40,7 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    MainWindow(LayoutModels &models, ShellPaths paths, QWidget *parent = nullptr);
+    MainWindow(LayoutDocuments &layouts, ShellPaths paths, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The character picker, created after this window (it reads and writes the character table).
@@ -106,7 +106,7 @@ private:
     CharTableEditMode *charTableEdit_ = nullptr; // "編集開始" / "編集終了"
     RecoveryKeeper *recovery_ = nullptr; // unwritten work kept for a crash (once the window shows)
 
-    LayoutModels &models_;
+    LayoutDocuments &layouts_;
     ShellPaths paths_;
     SettingsSession *settings_ = nullptr;
     CharPickerWindow *picker_ = nullptr;

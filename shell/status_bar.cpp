@@ -23,11 +23,11 @@ StatusBar::StatusBar(QWidget *parent) : QWidget(parent) {
     }
 }
 
-QString StatusBar::panelText(int panel) const {
+QString StatusBar::text(Panel panel) const {
     return panels_[static_cast<size_t>(panel)]->text();
 }
 
-void StatusBar::setPanelText(int panel, const QString &text) {
+void StatusBar::setText(Panel panel, const QString &text) {
     panels_[static_cast<size_t>(panel)]->setText(text);
 }
 

@@ -13,13 +13,18 @@ class StatusBar : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kPanelCount = 3;
+    enum Panel {
+        Spare,    // empty, as the window has always had it
+        Position, // the cell the pointer or the keyboard is at ("2列3行")
+        Hint,     // what the pointer is over, or what just happened
+        kPanelCount
+    };
 
     explicit StatusBar(QWidget *parent = nullptr);
 
-    QString panelText(int panel) const;
-    void setPanelText(int panel, const QString &text);
-    QLabel *panel(int index) const { return panels_[static_cast<size_t>(index)]; }
+    QString text(Panel panel) const;
+    void setText(Panel panel, const QString &text);
+    QLabel *label(Panel panel) const { return panels_[static_cast<size_t>(panel)]; }
 
 private:
     std::array<QLabel *, kPanelCount> panels_{};

@@ -5,8 +5,8 @@
 #include "layout_tables.h"
 #include "layout_text.h"
 #include "support/editor.h"
-#include "support/layout_lines.h"
 #include "support/error_boxes.h"
+#include "support/layout_lines.h"
 #include "support/question.h"
 #include "system_colors.h"
 #include "text_file.h"
@@ -80,9 +80,9 @@ private slots:
             grid = picker->charGrid->size();
             clickPickerCell(picker, 0, 4);
         });
-        QCOMPARE(s.editor.models->mainDocument().layout().grid.cell(1, 1), QString());
+        QCOMPARE(s.editor.layouts->mainDocument().layout().grid.cell(1, 1), QString());
         // The window fits the fitted grid: +116 wide, +50 high.
-        QCOMPARE(grid, gridExtent(s.editor.models->charTable().grid));
+        QCOMPARE(grid, gridExtent(s.editor.layouts->charTable().grid));
         QCOMPARE(outer, grid + QSize(116, 50));
         QCOMPARE(s.editor.charPicker->windowTitle(), QStringLiteral("文字選択"));
     }
@@ -90,11 +90,11 @@ private slots:
     void theCurrentCellPicksAgainIntoTheDoubleClickedCell() {
         Session s;
         s.doubleClick(2, 3, [](CharPickerWindow *picker) { clickPickerCell(picker, 3, 1); });
-        QCOMPARE(s.editor.models->mainDocument().layout().grid.cell(2, 3), QStringLiteral("BS"));
+        QCOMPARE(s.editor.layouts->mainDocument().layout().grid.cell(2, 3), QStringLiteral("BS"));
         // The picker keeps its current cell; clicking it again picks it again.
         s.doubleClick(0, 0, [](CharPickerWindow *picker) { clickPickerCell(picker, 3, 1); });
-        QCOMPARE(s.editor.models->mainDocument().layout().grid.cell(0, 0), QStringLiteral("BS"));
-        QCOMPARE(s.editor.models->mainDocument().layout().grid.cell(2, 3), QStringLiteral("BS"));
+        QCOMPARE(s.editor.layouts->mainDocument().layout().grid.cell(0, 0), QStringLiteral("BS"));
+        QCOMPARE(s.editor.layouts->mainDocument().layout().grid.cell(2, 3), QStringLiteral("BS"));
     }
 
     void cursorKeysPickTheNeighbour() {
@@ -103,7 +103,7 @@ private slots:
             picker->charGrid->setFocus();
             QTest::keyClick(picker->charGrid, Qt::Key_Right); // from (0, 0) to "8"
         });
-        QCOMPARE(s.editor.models->mainDocument().layout().grid.cell(0, 0), QStringLiteral("8"));
+        QCOMPARE(s.editor.layouts->mainDocument().layout().grid.cell(0, 0), QStringLiteral("8"));
         s.doubleClick(0, 1, [](CharPickerWindow *picker) {
             picker->charGrid->setFocus();
             picker->charGrid->select(0, 0, 0, 0);
@@ -112,7 +112,7 @@ private slots:
             QVERIFY(picker->isVisible());
             QTest::keyClick(picker, Qt::Key_Escape);
         });
-        QCOMPARE(s.editor.models->mainDocument().layout().grid.cell(0, 1), QStringLiteral("4"));
+        QCOMPARE(s.editor.layouts->mainDocument().layout().grid.cell(0, 1), QStringLiteral("4"));
     }
 
     void closingWithoutAPickChangesNothing_data() {
@@ -132,15 +132,15 @@ private slots:
             else
                 picker->close();
         });
-        QCOMPARE(s.editor.models->mainDocument().layout().grid.cell(3, 0), QStringLiteral("×"));
+        QCOMPARE(s.editor.layouts->mainDocument().layout().grid.cell(3, 0), QStringLiteral("×"));
         QCOMPARE(s.editor.charPicker->cancelButton->text(), QStringLiteral("キャンセル"));
     }
 
     void startAndEndWithoutChanges() {
         Session s;
         s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "main"); });
-        const QStringList mainBefore = writtenLines(s.editor.models->mainDocument().layout());
-        const QStringList tableBefore = writtenLines(s.editor.models->charTable());
+        const QStringList mainBefore = writtenLines(s.editor.layouts->mainDocument().layout());
+        const QStringList tableBefore = writtenLines(s.editor.layouts->charTable());
         auto *pages = s.editor.find<QTabWidget>("toolPages");
         pages->setCurrentIndex(2);
         s.click("startCharTableEditButton");
@@ -148,30 +148,31 @@ private slots:
         QCOMPARE(applicationTitle(), QStringLiteral("Pad-wrightPC 現在文字表編集モード"));
         QVERIFY(!s.editor.find<QPushButton>("startCharTableEditButton")->isEnabled());
         QVERIFY(s.editor.find<QPushButton>("endCharTableEditButton")->isEnabled());
-        QCOMPARE(s.editor.models->document().layout().grid.cell(0, 0), QStringLiteral("7"));
-        QCOMPARE(s.editor.models->mainDocument().layout().grid.cell(0, 0), QStringLiteral("main"));
+        QCOMPARE(s.editor.layouts->shownDocument().layout().grid.cell(0, 0), QStringLiteral("7"));
+        QCOMPARE(s.editor.layouts->mainDocument().layout().grid.cell(0, 0), QStringLiteral("main"));
         // The scale is painted over money green.
         const QImage scale = s.editor.find<QWidget>("backgroundScale")->grab().toImage();
         QCOMPARE(scale.pixel(scale.width() - 3, scale.height() - 3), qRgb(0xC0, 0xDC, 0xC0));
 
         s.click("endCharTableEditButton");
         QVERIFY(!s.editor.charPicker->isVisible()); // the refit showing ended at once
-        QCOMPARE(writtenLines(s.editor.models->mainDocument().layout()), mainBefore);
-        QCOMPARE(writtenLines(s.editor.models->charTable()), tableBefore);
+        QCOMPARE(writtenLines(s.editor.layouts->mainDocument().layout()), mainBefore);
+        QCOMPARE(writtenLines(s.editor.layouts->charTable()), tableBefore);
         QCOMPARE(applicationTitle(), QStringLiteral("Pad-wrightPC"));
         QVERIFY(s.editor.find<QPushButton>("startCharTableEditButton")->isEnabled());
         QVERIFY(!s.editor.find<QPushButton>("endCharTableEditButton")->isEnabled());
         const QImage after = s.editor.find<QWidget>("backgroundScale")->grab().toImage();
         QCOMPARE(after.pixel(after.width() - 3, after.height() - 3), toQColor(kButtonFace).rgb());
         QCOMPARE(s.editor.find<GridWidget>("charGrid")->size(),
-                 gridExtent(s.editor.models->charTable().grid));
+                 gridExtent(s.editor.layouts->charTable().grid));
     }
 
     void tablesOfOtherSizesSwapBothWays() {
         Session s({"縦,2,390,12", "横,2,520,12", "あ,い", "う,え"});
         s.click("startCharTableEditButton");
-        QCOMPARE(s.editor.models->document().layout().grid.colCount(), 2);
-        QCOMPARE(s.editor.models->document().layout().grid.rowText(1), QStringLiteral("う,え"));
+        QCOMPARE(s.editor.layouts->shownDocument().layout().grid.colCount(), 2);
+        QCOMPARE(s.editor.layouts->shownDocument().layout().grid.rowText(1),
+                 QStringLiteral("う,え"));
         QCOMPARE(s.mainGrid()->size(), QSize(2 * 41 + 3, 2 * 31 + 3)); // fitted
         QCOMPARE(s.editor.find<QLineEdit>("colCountEdit")->text(), QStringLiteral("2"));
         // Made larger with the table setup during the mode.
@@ -179,19 +180,19 @@ private slots:
         s.editor.find<QLineEdit>("rowCountEdit")->setText("1");
         s.click("makeTableButton");
         s.click("endCharTableEditButton");
-        QCOMPARE(s.editor.models->charTable().grid.colCount(), 3);
-        QCOMPARE(s.editor.models->charTable().grid.rowCount(), 1);
+        QCOMPARE(s.editor.layouts->charTable().grid.colCount(), 3);
+        QCOMPARE(s.editor.layouts->charTable().grid.rowCount(), 1);
         // Nothing of the main layout comes along, not even a text its counts hide.
-        QCOMPARE(s.editor.models->charTable().grid.rowText(0), QStringLiteral("あ,い,"));
-        QCOMPARE(s.editor.models->mainDocument().layout().grid.colCount(), 4);
-        QCOMPARE(s.editor.models->mainDocument().layout().grid.rowCount(), 5);
+        QCOMPARE(s.editor.layouts->charTable().grid.rowText(0), QStringLiteral("あ,い,"));
+        QCOMPARE(s.editor.layouts->mainDocument().layout().grid.colCount(), 4);
+        QCOMPARE(s.editor.layouts->mainDocument().layout().grid.rowCount(), 5);
         // The picker opens at the new table's size.
         QSize outer;
         s.doubleClick(0, 0, [&](CharPickerWindow *picker) {
             outer = picker->frameGeometry().size();
             QTest::keyClick(picker, Qt::Key_Escape);
         });
-        QCOMPARE(outer, gridExtent(s.editor.models->charTable().grid) + QSize(116, 50));
+        QCOMPARE(outer, gridExtent(s.editor.layouts->charTable().grid) + QSize(116, 50));
     }
 
     // A malformed key file read during the mode changes nothing, and the mode still ends.
@@ -205,25 +206,25 @@ private slots:
         bad.close();
         s.click("startCharTableEditButton");
         s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "edited"); });
-        const QStringList during = writtenLines(s.editor.models->document().layout());
+        const QStringList during = writtenLines(s.editor.layouts->shownDocument().layout());
         ErrorBoxes boxes;
         QString asked;
         answerQuestion("ok", &asked, QStringLiteral("破棄")); // read all the same
         s.click("readKeyButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(asked, QStringLiteral("変更が書き込まれていません。破棄してもいいですか"));
-        QCOMPARE(writtenLines(s.editor.models->document().layout()), during);
+        QCOMPARE(writtenLines(s.editor.layouts->shownDocument().layout()), during);
 
         s.click("endCharTableEditButton");
         QTest::qWait(50);
         QCOMPARE(boxes.boxes.size(), 1); // no second box: the mode ended
         QVERIFY(s.editor.find<QPushButton>("startCharTableEditButton")->isEnabled());
-        QCOMPARE(writtenLines(s.editor.models->charTable()), during);
+        QCOMPARE(writtenLines(s.editor.layouts->charTable()), during);
     }
 
     void closingDuringTheModeKeepsTheTableAsItWas() {
         Session s;
-        const QStringList table = writtenLines(s.editor.models->charTable());
+        const QStringList table = writtenLines(s.editor.layouts->charTable());
         s.click("startCharTableEditButton");
         s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "unfinished"); });
         s.editor.stop();

@@ -34,11 +34,11 @@ GridWidget *startOnTestScreen(Editor &editor) {
     return editor.find<GridWidget>("layoutGrid");
 }
 
-// The drag in progress on the layout grid, as its pointer holds it (0: none).
-int dragMode(const Editor &editor) {
+// The drag in progress on the layout grid, as its pointer holds it.
+DragKind dragKind(const Editor &editor) {
     const auto *pointer =
         editor.mainWindow->findChild<LayoutGridPointer *>(QStringLiteral("layoutGridPointer"));
-    return pointer ? pointer->drag().mode : -1;
+    return pointer ? pointer->drag().kind : DragKind::None;
 }
 
 } // namespace
@@ -90,13 +90,13 @@ private slots:
     }
 
     void dragKinds() {
-        QCOMPARE(dragModeFor(Qt::SizeFDiagCursor), 1);
-        QCOMPARE(dragModeFor(Qt::SizeHorCursor), 2);
-        QCOMPARE(dragModeFor(Qt::SizeVerCursor), 3);
-        QCOMPARE(dragModeFor(Qt::SplitHCursor), 4);
-        QCOMPARE(dragModeFor(Qt::SplitVCursor), 5);
-        QCOMPARE(dragModeFor(Qt::PointingHandCursor), 0);
-        QCOMPARE(dragModeFor(Qt::ArrowCursor), 0);
+        QCOMPARE(dragKindFor(Qt::SizeFDiagCursor), DragKind::Table);
+        QCOMPARE(dragKindFor(Qt::SizeHorCursor), DragKind::AllColumns);
+        QCOMPARE(dragKindFor(Qt::SizeVerCursor), DragKind::AllRows);
+        QCOMPARE(dragKindFor(Qt::SplitHCursor), DragKind::SelectedColumns);
+        QCOMPARE(dragKindFor(Qt::SplitVCursor), DragKind::SelectedRows);
+        QCOMPARE(dragKindFor(Qt::PointingHandCursor), DragKind::None);
+        QCOMPARE(dragKindFor(Qt::ArrowCursor), DragKind::None);
     }
 
     void scalingRule_data() {
@@ -182,7 +182,7 @@ private slots:
         DragState drag;
         drag.startX = 7;
         startDrag(drag, grid, gridExtent(grid), Qt::PointingHandCursor, 100, 100);
-        QCOMPARE(drag.mode, 0);
+        QCOMPARE(drag.kind, DragKind::None);
         QCOMPARE(drag.startX, 7); // nothing saved
         dragStep(grid, drag, 0, 0);
         QCOMPARE(grid.colWidths(), std::vector<int>(3, 60));
@@ -197,10 +197,12 @@ private slots:
         QCOMPARE(editor.find<QLineEdit>("rowTextEdit")->text(), QStringLiteral(",←,→,"));
         QCOMPARE(editor.find<QLineEdit>("rowNumberEdit")->text(), QStringLiteral("5"));
         QVERIFY(movePointer(grid->viewport(), grid->visualCellRect(0, 0).center()));
-        QCOMPARE(editor.find<StatusBar>("statusBar")->panelText(1), QStringLiteral("1列1行"));
+        QCOMPARE(editor.find<StatusBar>("statusBar")->text(StatusBar::Position),
+                 QStringLiteral("1列1行"));
         QCOMPARE(editor.find<QLineEdit>("rowNumberEdit")->text(), QStringLiteral("1"));
         QVERIFY(movePointer(grid->viewport(), grid->visualCellRect(2, 0).center()));
-        QCOMPARE(editor.find<StatusBar>("statusBar")->panelText(1), QStringLiteral("3列1行"));
+        QCOMPARE(editor.find<StatusBar>("statusBar")->text(StatusBar::Position),
+                 QStringLiteral("3列1行"));
         QVERIFY(movePointer(grid->viewport(), grid->visualCellRect(1, 2).center()));
         QCOMPARE(grid->pointerShape(), Qt::PointingHandCursor);
         // Leaving the cells keeps what was shown.
@@ -212,16 +214,16 @@ private slots:
         QTemporaryDir dir;
         Editor editor(dir.path());
         GridWidget *grid = startOnTestScreen(editor);
-        const GridModel &model = editor.models->mainDocument().layout().grid;
+        const GridModel &model = editor.layouts->mainDocument().layout().grid;
         QCOMPARE(grid->size(), QSize(251, 313)); // fitted at start
         const QPoint edge(colEdgePos(model, 3) - 2, 100);
         QVERIFY(movePointer(grid->viewport(), edge));
         QCOMPARE(grid->pointerShape(), Qt::SizeHorCursor);
         QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, edge);
-        QCOMPARE(dragMode(editor), 2);
+        QCOMPARE(dragKind(editor), DragKind::AllColumns);
         QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, edge);
         QCOMPARE(model.colWidths(), std::vector<int>(4, 61));
-        QCOMPARE(dragMode(editor), 0);
+        QCOMPARE(dragKind(editor), DragKind::None);
         QCOMPARE(grid->size(), QSize(251, 313)); // fitted again at the release
     }
 
@@ -229,13 +231,13 @@ private slots:
         QTemporaryDir dir;
         Editor editor(dir.path());
         GridWidget *grid = startOnTestScreen(editor);
-        const GridModel &model = editor.models->mainDocument().layout().grid;
+        const GridModel &model = editor.layouts->mainDocument().layout().grid;
         QCOMPARE(grid->width(), 251);
         const QPoint border(colEdgePos(model, 0) - 2, 20); // column 0's border, first row
         QVERIFY(movePointer(grid->viewport(), border));
         QCOMPARE(grid->pointerShape(), Qt::SplitHCursor);
         QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, border);
-        QCOMPARE(dragMode(editor), 4);
+        QCOMPARE(dragKind(editor), DragKind::SelectedColumns);
         // Two columns to the right: the selection now reaches column 2.
         const QPoint to = border + QPoint(124, 0);
         QVERIFY(movePointer(grid->viewport(), to));
@@ -254,25 +256,25 @@ private slots:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualCellRect(1, 1).center());
         QCOMPARE(grid->size(), QSize(251, 313));
-        QCOMPARE(editor.models->mainDocument().layout().grid.colWidths(), std::vector<int>(4, 61));
+        QCOMPARE(editor.layouts->mainDocument().layout().grid.colWidths(), std::vector<int>(4, 61));
     }
 
     void otherButtonsDragToo() {
         QTemporaryDir dir;
         Editor editor(dir.path());
         GridWidget *grid = startOnTestScreen(editor);
-        const GridModel &model = editor.models->mainDocument().layout().grid;
+        const GridModel &model = editor.layouts->mainDocument().layout().grid;
         const QPoint bottom(100, rowEdgePos(model, 4) - 2);
         QVERIFY(movePointer(grid->viewport(), bottom));
         QCOMPARE(grid->pointerShape(), Qt::SizeVerCursor);
         QTest::mousePress(grid->viewport(), Qt::RightButton, {}, bottom);
-        QCOMPARE(dragMode(editor), 3);
+        QCOMPARE(dragKind(editor), DragKind::AllRows);
         QCOMPARE(model.selection(), (GridRect{0, 0, 0, 0})); // the right button selects nothing
         QVERIFY(movePointer(grid->viewport(), bottom - QPoint(0, 100)));
         QVERIFY(model.rowHeight(0) < 61);
         QCOMPARE(model.colWidths(), std::vector<int>(4, 61));
         QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, bottom - QPoint(0, 100));
-        QCOMPARE(dragMode(editor), 0);
+        QCOMPARE(dragKind(editor), DragKind::None);
     }
 
     // However the press ends, the drag ends with it and is one step: the button released
@@ -290,14 +292,14 @@ private slots:
         QTemporaryDir dir;
         Editor editor(dir.path());
         GridWidget *grid = startOnTestScreen(editor);
-        const GridModel &model = editor.models->mainDocument().layout().grid;
-        const int steps = editor.models->mainDocument().undoCount();
+        const GridModel &model = editor.layouts->mainDocument().layout().grid;
+        const int steps = editor.layouts->mainDocument().undoCount();
         const QPoint bottom(100, rowEdgePos(model, 4) - 2);
         QVERIFY(movePointer(grid->viewport(), grid->visualCellRect(1, 1).center()));
         QVERIFY(movePointer(grid->viewport(), bottom)); // a move that is one: the shape follows
         QCOMPARE(grid->pointerShape(), Qt::SizeVerCursor);
         QTest::mousePress(grid->viewport(), Qt::MouseButton(button), {}, bottom);
-        QCOMPARE(dragMode(editor), 3);
+        QCOMPARE(dragKind(editor), DragKind::AllRows);
         QMouseEvent move(QEvent::MouseMove, QPointF(bottom - QPoint(0, 100)),
                          grid->viewport()->mapToGlobal(QPointF(bottom - QPoint(0, 100))),
                          Qt::NoButton, Qt::MouseButton(button), Qt::NoModifier);
@@ -310,8 +312,8 @@ private slots:
             editor.find<QLineEdit>("rowTextEdit")->setFocus();
             QTRY_VERIFY(!grid->hasFocus());
         }
-        QCOMPARE(dragMode(editor), 0);
-        QCOMPARE(editor.models->mainDocument().undoCount(), steps + 1);
+        QCOMPARE(dragKind(editor), DragKind::None);
+        QCOMPARE(editor.layouts->mainDocument().undoCount(), steps + 1);
         QCOMPARE(grid->size(), gridExtent(model));
         // Plain moves afterwards change nothing.
         const std::vector<int> heights = model.rowHeights();

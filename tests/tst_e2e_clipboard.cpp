@@ -4,7 +4,7 @@
 // its first input within a second of showing and opens its menu at once, and a paste says in
 // the status bar why nothing came. A holder that answers is read whole, in parts too (INCR).
 #include "clipboard_reader.h"
-#include "layout_models.h"
+#include "layout_documents.h"
 #include "status_bar.h"
 #include "support/editor.h"
 #include "support/x_session.h"
@@ -28,9 +28,8 @@ namespace {
 
 xcb_atom_t internAtom(xcb_connection_t *connection, const char *name) {
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection,
-                              xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name),
-                              nullptr),
+        xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr),
         &std::free);
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
@@ -192,8 +191,9 @@ private slots:
         waited.start();
         editor.part<TableCommands>()->pasteAction->trigger(); // Ctrl+V, the menu's 貼り付け
         QVERIFY2(waited.elapsed() < 2000, qPrintable(QString::number(waited.elapsed())));
-        QCOMPARE(editor.mainWindow->findChild<StatusBar *>()->panelText(2), kClipboardNoAnswer);
-        QCOMPARE(editor.models->mainDocument().isModified(), false);
+        QCOMPARE(editor.mainWindow->findChild<StatusBar *>()->text(StatusBar::Hint),
+                 kClipboardNoAnswer);
+        QCOMPARE(editor.layouts->mainDocument().isModified(), false);
     }
 
     // The real editor with a holder that does not answer: its first input is taken within a
@@ -232,8 +232,8 @@ private slots:
                                     true);
         QVERIFY2(first < 1000, qPrintable(QStringLiteral("first input after %1 ms").arg(first)));
         // The menu, then Escape and Ctrl+Z: the table's step taken back.
-        const qint64 menu = within({"click", "3", "sleep", "0.2", "key", "Escape", "key", "ctrl+z"},
-                                   false);
+        const qint64 menu =
+            within({"click", "3", "sleep", "0.2", "key", "Escape", "key", "ctrl+z"}, false);
         QVERIFY2(menu < 2000, qPrintable(QStringLiteral("menu and undo: %1 ms").arg(menu)));
         // A paste that gives up, then Delete.
         const qint64 paste = within({"key", "ctrl+v", "key", "Delete"}, true);

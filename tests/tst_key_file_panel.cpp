@@ -15,10 +15,10 @@
 #include "support/error_boxes.h"
 #ifdef Q_OS_UNIX
 #include "support/file_size_limit.h"
-#include <sys/stat.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 #include "support/layout_lines.h"
@@ -31,25 +31,22 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QPointer>
-#include <QScopeGuard>
-#include <QTimer>
-#include <QScreen>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <optional>
-
-
 
 using namespace padwright;
 
@@ -65,7 +62,7 @@ struct Session {
         QDir().mkpath(folder);
         editor.start();
     }
-    const Layout &main() { return editor.models->mainDocument().layout(); }
+    const Layout &main() { return editor.layouts->mainDocument().layout(); }
     KeyFilePanel &panel() { return *editor.part<KeyFilePanel>(); }
     GridWidget *keys() { return editor.find<GridWidget>("keyPanel"); }
     void selectKey(int index) {
@@ -153,7 +150,7 @@ private slots:
         QCOMPARE(s.editor.find<GridWidget>("layoutGrid")->size(), gridExtent(s.main().grid));
         QVERIFY(keyFileExists[4]);
         QCOMPARE(boxes.boxes.size(), 0);
-        QCOMPARE(s.editor.find<StatusBar>("statusBar")->panelText(2),
+        QCOMPARE(s.editor.find<StatusBar>("statusBar")->text(StatusBar::Hint),
                  QStringLiteral("keyStr1.txt はありません"));
     }
 
@@ -169,7 +166,7 @@ private slots:
         s.click("readKeyButton");
         QCOMPARE(boxes.boxes.size(), 0);
         QCOMPARE(s.main().grid.cell(1, 1), QStringLiteral("1"));
-        QCOMPARE(s.editor.find<StatusBar>("statusBar")->panelText(2),
+        QCOMPARE(s.editor.find<StatusBar>("statusBar")->text(StatusBar::Hint),
                  QStringLiteral("keyStr2.txt の最後の行が改行で終わっていません。書き込みが途中で"
                                 "切れたファイルのようです。最後の値を確かめてください"));
     }
@@ -212,10 +209,9 @@ private slots:
         QCOMPARE(QFileInfo::exists(s.file("keyStr1.txt")), answer == "ok");
         // Its own key (the one it now belongs to when it went into keyStr1.txt): the usual
         // question only.
-        answerOverwrite(answer == "ok"
-                            ? QStringLiteral("keyStr5.txt を上書きしてもいいですか\n"
-                                             "表は keyStr1.txt に書き込んだものです。")
-                            : QStringLiteral("keyStr5.txt を上書きしてもいいですか"),
+        answerOverwrite(answer == "ok" ? QStringLiteral("keyStr5.txt を上書きしてもいいですか\n"
+                                                        "表は keyStr1.txt に書き込んだものです。")
+                                       : QStringLiteral("keyStr5.txt を上書きしてもいいですか"),
                         [](QMessageBox *box) { box->button(QMessageBox::Ok)->click(); });
         s.selectKey(4);
         s.click("writeKeyButton");
@@ -278,7 +274,7 @@ private slots:
         QCOMPARE(loadTextFile(s.file("keyStr5.txt")).value(2), inTheFile);
         QCOMPARE(errors.boxes.size(), writeFails ? 1 : 0);
         if (writeFails)
-            QVERIFY(s.editor.models->mainDocument().isModified());
+            QVERIFY(s.editor.layouts->mainDocument().isModified());
     }
 
     void readingAFileWrittenElsewhere() {
@@ -288,7 +284,7 @@ private slots:
                                          "\x94\x77\x8c\x69\x90\x46\r\n2,1,&HC0C0C0\r\n");
         s.editor.change([](Layout &l) { l.attrs[3][3].fontSize = 50; });
         s.selectKey(10);
-        s.editor.models->document().setClean(); // the change above is not the question here
+        s.editor.layouts->shownDocument().setClean(); // the change above is not the question here
         s.click("readKeyButton");
         QCOMPARE(s.main().grid.rowText(0), QStringLiteral("ｱ,あ"));
         QCOMPARE(s.main().attrs[1][0].backColor, 0xC0C0C0);
@@ -365,8 +361,7 @@ private slots:
         Session s;
         QFile::setPermissions(s.folder, QFile::ReadOwner | QFile::ExeOwner);
         const auto writable = qScopeGuard([&] {
-            QFile::setPermissions(s.folder,
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile::setPermissions(s.folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         });
         if (couldHaveWritten(s.file("keyStr1.txt")))
             QSKIP("this user writes in any folder (root; Wine)");
@@ -375,11 +370,12 @@ private slots:
         s.selectKey(0);
         s.click("writeKeyButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
-        QVERIFY2(boxes.boxes[0].text.contains(
-                     QStringLiteral("フォルダー %1 には書き込む権限がありません。「設定」ページで"
-                                    "ほかのデータフォルダーを選ぶか、管理者として実行してください。")
-                         .arg(QDir::toNativeSeparators(QDir::cleanPath(s.folder)))),
-                 qPrintable(boxes.boxes[0].text));
+        QVERIFY2(
+            boxes.boxes[0].text.contains(
+                QStringLiteral("フォルダー %1 には書き込む権限がありません。「設定」ページで"
+                               "ほかのデータフォルダーを選ぶか、管理者として実行してください。")
+                    .arg(QDir::toNativeSeparators(QDir::cleanPath(s.folder)))),
+            qPrintable(boxes.boxes[0].text));
         QCOMPARE(s.main().grid.cell(0, 0), QStringLiteral("kept"));
         QVERIFY(!QFileInfo::exists(s.file("keyStr1.txt")));
     }
@@ -474,7 +470,7 @@ private slots:
         const QSize size = s.editor.find<GridWidget>("layoutGrid")->size();
         ErrorBoxes boxes;
         s.selectKey(3);
-        s.editor.models->document().setClean(); // the change above is not the question here
+        s.editor.layouts->shownDocument().setClean(); // the change above is not the question here
         s.click("readKeyButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(
@@ -567,7 +563,7 @@ private slots:
         QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr1.txt* — ") + plain);
         window.undo(); // back as written: clean again
         QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr1.txt — ") + plain);
-        QVERIFY(!s.editor.models->document().isModified());
+        QVERIFY(!s.editor.layouts->shownDocument().isModified());
         window.undo(); // before the write: unsaved again
         QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr1.txt* — ") + plain);
         window.redo();
@@ -609,7 +605,7 @@ private slots:
         s.click("readKeyButton");
         QCOMPARE(s.main().grid.cell(0, 0),
                  discard ? QStringLiteral("read") : QStringLiteral("unsaved"));
-        QCOMPARE(s.editor.models->document().isModified(), !discard);
+        QCOMPARE(s.editor.layouts->shownDocument().isModified(), !discard);
     }
 
     void ctrlSWritesTheSelectedKey() {
@@ -775,7 +771,7 @@ private slots:
         QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr3.txt — ") + plain);
         window.undo();
         QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr1.txt — ") + plain);
-        QVERIFY(!s.editor.models->document().isModified());
+        QVERIFY(!s.editor.layouts->shownDocument().isModified());
         window.redo();
         QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr3.txt — ") + plain);
         window.undo();
@@ -868,7 +864,8 @@ private slots:
         QString deep = s.folder;
         for (int i = 0; i < 24; ++i) { // 4,800 bytes
             QVERIFY(::mkdirat(fd, QFile::encodeName(name).constData(), 0700) == 0);
-            const int inner = ::openat(fd, QFile::encodeName(name).constData(), O_RDONLY | O_DIRECTORY);
+            const int inner =
+                ::openat(fd, QFile::encodeName(name).constData(), O_RDONLY | O_DIRECTORY);
             ::close(fd);
             QVERIFY(inner >= 0);
             fd = inner;
@@ -920,7 +917,8 @@ private slots:
     void aFolderNamedInCodePage932IsRefused() {
         QTemporaryDir dir;
         const QByteArray windowsName = "\x83\x65\x83\x58\x83\x67"; // テスト
-        QVERIFY(::mkdir((QFile::encodeName(dir.path()) + '/' + windowsName).constData(), 0700) == 0);
+        QVERIFY(::mkdir((QFile::encodeName(dir.path()) + '/' + windowsName).constData(), 0700) ==
+                0);
         const QString lookAlike = dir.path() + QStringLiteral("/テスト/");
         Editor editor(dir.path());
         QDir().mkpath(editor.paths().defaultDataFolder);
@@ -952,7 +950,8 @@ private slots:
         s.selectKey(0);
         s.click("writeKeyButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
-        QVERIFY2(boxes.boxes[0].text.contains(QStringLiteral("このシステムで読める文字で書かれていない")),
+        QVERIFY2(boxes.boxes[0].text.contains(
+                     QStringLiteral("このシステムで読める文字で書かれていない")),
                  qPrintable(boxes.boxes[0].text));
         // No look-alike made (the folder itself is one Qt does not list).
         QCOMPARE(QDir(s.dir.path()).entryList({"bad*"}, QDir::Dirs), QStringList());
@@ -965,11 +964,10 @@ private slots:
         ErrorBoxes boxes;
         s.click("writeKeyButton"); // no question: a folder is no key file
         QTRY_COMPARE(boxes.boxes.size(), 1);
-        QVERIFY2(
-            boxes.boxes[0].text.startsWith(
-                QStringLiteral("ファイル \"%1\" を作成できません。")
-                    .arg(QDir::toNativeSeparators(s.file("keyStr1.txt")))),
-            qPrintable(boxes.boxes[0].text));
+        QVERIFY2(boxes.boxes[0].text.startsWith(
+                     QStringLiteral("ファイル \"%1\" を作成できません。")
+                         .arg(QDir::toNativeSeparators(s.file("keyStr1.txt")))),
+                 qPrintable(boxes.boxes[0].text));
         QVERIFY(QFileInfo(s.file("keyStr1.txt")).isDir());
     }
 

@@ -5,17 +5,17 @@
 #include "hints.h"
 #include "key_file_panel.h"
 #include "keypad_overview.h"
-#include "tool_panel.h"
 #include "keypads_page.h"
 #include "layout_area.h"
 #include "layout_text.h"
 #include "status_bar.h"
 #include "support/editor.h"
 #include "support/modal.h"
-#include "support/question.h"
 #include "support/pointer.h"
+#include "support/question.h"
 #include "system_colors.h"
 #include "text_file.h"
+#include "tool_panel.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -23,9 +23,9 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
-#include <QScrollArea>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -78,7 +78,7 @@ struct Session {
     }
     QStringList written() {
         QStringList lines;
-        const Layout &main = editor.models->mainDocument().layout();
+        const Layout &main = editor.layouts->mainDocument().layout();
         writeLayout(main.grid, main.props, main.attrs, lines);
         return lines;
     }
@@ -159,8 +159,9 @@ private slots:
         const KeypadPicture &picture = s.thumbnail(3)->picture();
         QVERIFY(picture.readable);
         QCOMPARE(picture.findings, 1);
-        QVERIFY2(hintOf(s.thumbnail(3)).contains(QStringLiteral("最後の行が改行で終わっていません")),
-                 qPrintable(hintOf(s.thumbnail(3))));
+        QVERIFY2(
+            hintOf(s.thumbnail(3)).contains(QStringLiteral("最後の行が改行で終わっていません")),
+            qPrintable(hintOf(s.thumbnail(3))));
     }
 
     // Refreshes one after the other while large files are read: the pictures each one made
@@ -197,9 +198,8 @@ private slots:
         const qint64 eight = refreshed(8);
         QVERIFY(once > 0 && eight > 0);
         qInfo("one refresh %lld ms, eight %lld ms", once, eight);
-        QVERIFY2(eight < 3 * once, qPrintable(QStringLiteral("one refresh %1 ms, eight %2 ms")
-                                                  .arg(once)
-                                                  .arg(eight)));
+        QVERIFY2(eight < 3 * once,
+                 qPrintable(QStringLiteral("one refresh %1 ms, eight %2 ms").arg(once).arg(eight)));
         for (KeypadThumbnail *thumbnail : overview.thumbnails)
             QVERIFY(thumbnail->picture().readable);
     }
@@ -302,7 +302,7 @@ private slots:
 
         answerQuestion("ok");
         s.doubleClickThumbnail(10);
-        QCOMPARE(s.editor.models->mainDocument().layout().grid.rowText(0),
+        QCOMPARE(s.editor.layouts->mainDocument().layout().grid.rowText(0),
                  QStringLiteral("ABCDEFGHIJKLMNOP,ok"));
     }
 
@@ -311,16 +311,18 @@ private slots:
     void problemsAndALargerPictureOnHover() {
         Session s;
         // Five columns of 100 pixels, four rows of 40: larger than a thumbnail.
-        const QStringList wide{"縦,4,600,20", "横,5,1500,20", "あ,い,う,え,お", "か,,,,", "き,,,,", "く,,,,"};
+        const QStringList wide{"縦,4,600,20", "横,5,1500,20", "あ,い,う,え,お",
+                               "か,,,,",      "き,,,,",       "く,,,,"};
         saveTextFile(s.folder + "keyStr3.txt", wide);
         Layout own;
         readLayout(own.grid, own.props, own.attrs, wide);
         s.showOverview();
         s.overview().thumbnailScroll->ensureWidgetVisible(s.thumbnail(10));
         QVERIFY(movePointer(s.thumbnail(10), QPoint(30, 40)));
-        QTRY_COMPARE(s.editor.find<StatusBar>("statusBar")->panelText(2).section(u'。', 0, 0),
-                     QStringLiteral("2件: 1列1行 文字がセルからはみ出します、"
-                                    "2列1行 文字色と背景色の差が小さく読みにくい (1.0:1)"));
+        QTRY_COMPARE(
+            s.editor.find<StatusBar>("statusBar")->text(StatusBar::Hint).section(u'。', 0, 0),
+            QStringLiteral("2件: 1列1行 文字がセルからはみ出します、"
+                           "2列1行 文字色と背景色の差が小さく読みにくい (1.0:1)"));
         const QLabel *preview = s.overview().preview;
         QTRY_VERIFY(preview->isVisible());
         QCOMPARE(preview->pixmap().size(), s.thumbnail(10)->picture().preview.size());
@@ -350,7 +352,7 @@ private slots:
         QVERIFY(!s.thumbnail(10)->picture().unsaved);
         const QImage onDisk = s.thumbnail(10)->picture().thumbnail;
 
-        s.editor.models->mainDocument().setCellText(0, 0, QStringLiteral("ok"));
+        s.editor.layouts->mainDocument().setCellText(0, 0, QStringLiteral("ok"));
         QTRY_VERIFY(s.thumbnail(10)->picture().unsaved);
         const KeypadPicture &edited = s.thumbnail(10)->picture();
         QCOMPARE(edited.findings, 1);
@@ -366,11 +368,11 @@ private slots:
                 blue = band.pixelColor(x, y).blue() > 150 && band.pixelColor(x, y).red() < 100;
         QVERIFY(blue);
 
-        s.editor.models->mainDocument().undo();
+        s.editor.layouts->mainDocument().undo();
         QTRY_VERIFY(!s.thumbnail(10)->picture().unsaved);
         QCOMPARE(s.thumbnail(10)->picture().thumbnail, onDisk);
 
-        s.editor.models->mainDocument().redo();
+        s.editor.layouts->mainDocument().redo();
         QTRY_VERIFY(s.thumbnail(10)->picture().unsaved);
         s.editor.part<KeyFilePanel>()->saveKeyFile();
         QTRY_VERIFY(!s.thumbnail(10)->picture().unsaved);
@@ -403,7 +405,7 @@ private slots:
 
         // Over a marked cell the status bar says what was found.
         QVERIFY(movePointer(s.grid()->viewport(), s.grid()->visualCellRect(1, 0).center()));
-        QTRY_COMPARE(s.editor.find<StatusBar>("statusBar")->panelText(2),
+        QTRY_COMPARE(s.editor.find<StatusBar>("statusBar")->text(StatusBar::Hint),
                      QStringLiteral("文字色と背景色の差が小さく読みにくい (1.0:1)"));
 
         // The yellow text made black: its marker goes once the change is handled.

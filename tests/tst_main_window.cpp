@@ -83,7 +83,7 @@ private slots:
             if (!movePointer(editor.mainWindow.get(), widget->mapTo(editor.mainWindow.get(), at)))
                 return QStringLiteral("(the pointer's move never came)");
             QTest::qWait(30); // the application handles the move, then looks again
-            return bar->panelText(2);
+            return bar->text(StatusBar::Hint);
         };
 
         auto *grid = editor.find<GridWidget>("layoutGrid");
@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(hover(editor.find<QWidget>("memo"), QPoint(30, 30)),
                  QStringLiteral("メモに使えます、好きに使って下さい。"));
         // Panel 0 stays empty.
-        QCOMPARE(bar->panelText(0), QString());
+        QCOMPARE(bar->text(StatusBar::Spare), QString());
     }
 
     void helpPageTexts() {
@@ -121,9 +121,10 @@ private slots:
         // Every key the editor answers to is listed.
         const QString operations = editor.find<QTextEdit>("operationsText")->toPlainText();
         for (const char *keys :
-             {"Ctrl+C", "Ctrl+X", "Ctrl+V", "Ctrl+Shift+V", "Ctrl+A", "Delete", "Ctrl++", "Ctrl+-",
-              "Shift+Space", "Ctrl+Space", "F2", "Tab", "Esc", "Ctrl+Z", "Ctrl+Y", "Ctrl+S",
-              "Ctrl+PageUp", "UTF-8", "一覧", "取消", "書き込んで閉じる"})
+             {"Ctrl+C", "Ctrl+X", "Ctrl+V",          "Ctrl+Shift+V", "Ctrl+A",      "Delete",
+              "Ctrl++", "Ctrl+-", "Shift+Space",     "Ctrl+Space",   "F2",          "Tab",
+              "Esc",    "Ctrl+Z", "Ctrl+Y",          "Ctrl+S",       "Ctrl+PageUp", "UTF-8",
+              "一覧",   "取消",   "書き込んで閉じる"})
             QVERIFY2(operations.contains(QString::fromUtf8(keys)), keys);
         const QStringList overview =
             editor.find<QTextEdit>("overviewText")->toPlainText().split(u'\n');

@@ -44,7 +44,7 @@ struct Session {
         }
         editor.start();
     }
-    const Layout &main() { return editor.models->mainDocument().layout(); }
+    const Layout &main() { return editor.layouts->mainDocument().layout(); }
     const GridModel &grid() { return main().grid; }
     const CellAttrTable &attrs() { return main().attrs; }
     // As a user selects: through the layout grid.
@@ -112,11 +112,11 @@ private slots:
         s.type("rowNumberEdit", "2");
         s.type("rowTextEdit", "a,b");
         s.click("setRowTextButton");
-        const int steps = s.editor.models->document().undoCount();
+        const int steps = s.editor.layouts->shownDocument().undoCount();
         s.click("undoAttrsButton");
         QCOMPARE(s.attrs()[0][0].backColor, PaletteColors[5]); // set before the row text: stays
         QCOMPARE(s.grid().rowText(1), QStringLiteral("a,b,,"));
-        QCOMPARE(s.editor.models->document().undoCount(), steps);
+        QCOMPARE(s.editor.layouts->shownDocument().undoCount(), steps);
     }
 
     void writesBeforeAnyPickStoreSystemColours() {
@@ -463,7 +463,7 @@ private slots:
         Session s;
         const QSize size = s.editor.find<GridWidget>("layoutGrid")->size();
         const QStringList before = s.written();
-        const int steps = s.editor.models->document().undoCount();
+        const int steps = s.editor.layouts->shownDocument().undoCount();
         s.type("colCountEdit", "3");
         s.type("rowCountEdit", "2");
         s.type("colWidthEdit", "520");
@@ -477,7 +477,7 @@ private slots:
         QCOMPARE(s.main().props, (TableProps{5, 4, 800, 800, 20, false}));
         QCOMPARE(s.grid().colWidths(), std::vector<int>(4, 61));
         QCOMPARE(s.written(), before);
-        QCOMPARE(s.editor.models->document().undoCount(), steps); // no step either
+        QCOMPARE(s.editor.layouts->shownDocument().undoCount(), steps); // no step either
         QCOMPARE(s.editor.find<GridWidget>("layoutGrid")->size(), size);
     }
 

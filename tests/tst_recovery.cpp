@@ -16,10 +16,10 @@
 #include "support/modal.h"
 #include "text_file.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -72,8 +72,13 @@ QByteArray leftWork(const QString &keyFile, const QString &firstCell) {
     lines[2] = firstCell + QStringLiteral(",8,9,×");
     const QString folder =
         keyFile.isEmpty() ? QStringLiteral("/data/") : QFileInfo(keyFile).absolutePath() + u'/';
-    return recoveryFileText({keyFile, folder, QDateTime(QDate(2026, 12, 17), QTime(20, 41)),
-                             lines.join(QStringLiteral("\r\n")), QString(), {}, {}});
+    return recoveryFileText({keyFile,
+                             folder,
+                             QDateTime(QDate(2026, 12, 17), QTime(20, 41)),
+                             lines.join(QStringLiteral("\r\n")),
+                             QString(),
+                             {},
+                             {}});
 }
 
 } // namespace
@@ -98,9 +103,9 @@ private slots:
         QVERIFY(!QFileInfo(s.state()).permissions().testFlag(QFileDevice::ReadOther));
 
         // Undone back to where it started: nothing to keep. Redone, then written: neither.
-        s.editor.models->document().undo();
+        s.editor.layouts->shownDocument().undo();
         QVERIFY(!s.kept());
-        s.editor.models->document().redo();
+        s.editor.layouts->shownDocument().redo();
         QVERIFY(s.kept());
         QTest::mouseClick(s.editor.find<QPushButton>("writeKeyButton"), Qt::LeftButton);
         QVERIFY(!s.kept());
@@ -170,9 +175,9 @@ private slots:
         s.start();
         QTRY_VERIFY(!asked.isEmpty());
         QVERIFY2(asked.contains(QStringLiteral("keyStr3.txtと文字表")), qPrintable(asked));
-        QCOMPARE(s.editor.models->mainDocument().layout().grid.cell(0, 0),
+        QCOMPARE(s.editor.layouts->mainDocument().layout().grid.cell(0, 0),
                  QStringLiteral("復元した"));
-        QCOMPARE(s.editor.models->charTable().grid.cell(0, 0), QStringLiteral("戻った表"));
+        QCOMPARE(s.editor.layouts->charTable().grid.cell(0, 0), QStringLiteral("戻った表"));
         QVERIFY(s.kept());
         s.editor.stop(); // closing writes the table to the settings file
         const QStringList settings = loadTextFile(s.editor.paths().settingsFile);
@@ -223,7 +228,7 @@ private slots:
         QVERIFY2(asked.contains(QDir::toNativeSeparators(keyFile)), qPrintable(asked));
         // The date as Japanese writes it, under any locale (the test's is C).
         QVERIFY2(asked.endsWith(QStringLiteral("、2026/12/17 20:41)")), qPrintable(asked));
-        const Layout &main = s.editor.models->mainDocument().layout();
+        const Layout &main = s.editor.layouts->mainDocument().layout();
         QVERIFY(!QFile::exists(s.state() + "session-dead.recovery"));
         QVERIFY(QFile::exists(s.state() + "session-alive.recovery"));
         if (answer == "破棄") {
@@ -238,8 +243,8 @@ private slots:
                  QDir::toNativeSeparators(keyFile));
         QVERIFY(s.kept()); // now this session's, until written or thrown away
         // One step: undone, the start-up layout again.
-        QCOMPARE(s.editor.models->mainDocument().undoCount(), 1);
-        s.editor.models->mainDocument().undo();
+        QCOMPARE(s.editor.layouts->mainDocument().undoCount(), 1);
+        s.editor.layouts->mainDocument().undo();
         QCOMPARE(main.grid.cell(0, 0), QStringLiteral("7"));
     }
 
@@ -263,7 +268,8 @@ private slots:
                 l.grid.setCell(1, 0, QStringLiteral("later"));
                 l.grid.setCell(0, 1, controls);
             });
-            s.editor.models->charTable().grid.setCell(0, 0, QStringLiteral("表も") + QChar(0xDC00));
+            s.editor.layouts->charTable().grid.setCell(0, 0,
+                                                       QStringLiteral("表も") + QChar(0xDC00));
             s.keeper().keepNow();
             s.keeper().waitForDisk();
             QFile file(s.keeper().recoveryFile());
@@ -271,14 +277,15 @@ private slots:
             bytes = file.readAll();
             // Half a character stops no settings file at closing: it is written as U+FFFD.
             ErrorBoxes boxes;
-            s.editor.models->document().setClean();
+            s.editor.layouts->shownDocument().setClean();
             s.editor.stop();
             QCOMPARE(boxes.boxes.size(), 0);
             QVERIFY(loadTextFile(s.editor.paths().settingsFile)
                         .join(u'\n')
                         .contains(QStringLiteral("表も\uFFFD")));
         }
-        QVERIFY2(bytes.size() < 2 * controls.size() + 64 * 1024, qPrintable(QString::number(bytes.size())));
+        QVERIFY2(bytes.size() < 2 * controls.size() + 64 * 1024,
+                 qPrintable(QString::number(bytes.size())));
         const auto work = readRecoveryFile(bytes);
         QVERIFY(work);
         QCOMPARE(work->layoutCells.size(), std::size_t(2));
@@ -288,12 +295,12 @@ private slots:
         writeFile(next.state() + "session-dead.recovery", bytes);
         whenModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Return); });
         next.start();
-        const GridModel &grid = next.editor.models->mainDocument().layout().grid;
+        const GridModel &grid = next.editor.layouts->mainDocument().layout().grid;
         QTRY_COMPARE(grid.cell(1, 0), QStringLiteral("later"));
         QCOMPARE(grid.cell(0, 0), lone);
         QCOMPARE(grid.cell(2, 0), twoLines);
         QCOMPARE(grid.cell(0, 1), controls);
-        QCOMPARE(next.editor.models->charTable().grid.cell(0, 0),
+        QCOMPARE(next.editor.layouts->charTable().grid.cell(0, 0),
                  QStringLiteral("表も") + QChar(0xDC00));
     }
 
@@ -302,15 +309,20 @@ private slots:
     void aDataFolderWithALineBreakIsNotTaken() {
         Session s;
         QDir().mkpath(s.state());
-        RecoveredWork work{QString(), QStringLiteral("/data\nfolder/"), QDateTime::currentDateTime(),
-                           defaultLayoutLines().join(QStringLiteral("\r\n")), QString(), {}, {}};
+        RecoveredWork work{QString(),
+                           QStringLiteral("/data\nfolder/"),
+                           QDateTime::currentDateTime(),
+                           defaultLayoutLines().join(QStringLiteral("\r\n")),
+                           QString(),
+                           {},
+                           {}};
         writeFile(s.state() + "session-dead.recovery", recoveryFileText(work));
         whenModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Return); });
         s.start();
         QTRY_VERIFY(!QFile::exists(s.state() + "session-dead.recovery"));
         QCOMPARE(s.editor.part<KeyFilePanel>()->dataFolder(), s.editor.paths().defaultDataFolder);
         ErrorBoxes boxes;
-        s.editor.models->document().setClean();
+        s.editor.layouts->shownDocument().setClean();
         s.editor.stop();
         QCOMPARE(boxes.boxes.size(), 0);
         QCOMPARE(loadTextFile(s.editor.paths().settingsFile).at(1),
@@ -328,10 +340,12 @@ private slots:
         QCOMPARE(work->dataFolder, QStringLiteral("/data/"));
         QVERIFY(work->layoutText.contains(QStringLiteral("old")));
         // And this format reads back what it wrote, every field.
-        RecoveredWork all{QStringLiteral("/k/keyStr1.txt"), QStringLiteral("/k/"),
+        RecoveredWork all{QStringLiteral("/k/keyStr1.txt"),
+                          QStringLiteral("/k/"),
                           QDateTime(QDate(2026, 12, 18), QTime(1, 2, 3, 4)),
                           QStringLiteral("縦,1,260,9\r\n横,1,260,9\r\nx\r\n"),
-                          QStringLiteral("表"), {{0, 0, QStringLiteral("a\nb")}},
+                          QStringLiteral("表"),
+                          {{0, 0, QStringLiteral("a\nb")}},
                           {{3, 4, QString(QChar(0xD801))}}};
         const auto back = readRecoveryFile(recoveryFileText(all));
         QVERIFY(back);
@@ -409,7 +423,7 @@ private slots:
         QFile file(key);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("mine\r\n"));
-        QCOMPARE(s.editor.models->mainDocument().layout().grid.cell(0, 0), QStringLiteral("7"));
+        QCOMPARE(s.editor.layouts->mainDocument().layout().grid.cell(0, 0), QStringLiteral("7"));
         s.editor.stop();
 
         // A state folder of another user's is neither used nor changed.
@@ -458,10 +472,10 @@ private slots:
             QTest::keyClick(modal, Qt::Key_Return);
         });
         s.start();
-        QTRY_COMPARE(s.editor.models->mainDocument().layout().grid.cell(0, 0),
+        QTRY_COMPARE(s.editor.layouts->mainDocument().layout().grid.cell(0, 0),
                      QStringLiteral("planted"));
         QVERIFY2(asked.contains(QStringLiteral("新しい表")), qPrintable(asked));
-        QCOMPARE(s.editor.models->mainDocument().fileName(), QString());
+        QCOMPARE(s.editor.layouts->mainDocument().fileName(), QString());
     }
 
     // An unfinished write's kept copy goes back only over a regular file of the user's: never
@@ -498,7 +512,7 @@ private slots:
         const QString said =
             QStringLiteral("復元用のコピーを保存できません（%1）。続けて再試行します")
                 .arg(QDir::toNativeSeparators(s.keeper().folder()));
-        QTRY_COMPARE(s.editor.find<StatusBar>("statusBar")->panelText(2), said);
+        QTRY_COMPARE(s.editor.find<StatusBar>("statusBar")->text(StatusBar::Hint), said);
         QVERIFY(!QFile::exists(s.keeper().recoveryFile()));
         limit.lift();
         QTRY_VERIFY(QFile::exists(s.keeper().recoveryFile()));
@@ -520,11 +534,11 @@ private slots:
         QTRY_VERIFY(s.editor.part<RecoveryKeeper>());
         QTest::qWait(200);
         QVERIFY(!QApplication::activeModalWidget()); // no second question
-        const QString first = s.editor.models->mainDocument().layout().grid.cell(0, 0);
+        const QString first = s.editor.layouts->mainDocument().layout().grid.cell(0, 0);
         QVERIFY(first == u"一つ目" || first == u"二つ目");
         const QString other = first == u"一つ目" ? "session-two.recovery" : "session-one.recovery";
         QVERIFY(QFile::exists(s.state() + other));
-        QCOMPARE(s.editor.find<StatusBar>("statusBar")->panelText(2),
+        QCOMPARE(s.editor.find<StatusBar>("statusBar")->text(StatusBar::Hint),
                  QStringLiteral("ほかにも書き込まれていない変更が 1 件残っています。"
                                 "次に起動したときに尋ねます"));
     }
@@ -560,7 +574,7 @@ private slots:
         writeFile(s.state() + "session-dead.recovery", leftWork(other + "keyStr3.txt", "戻った"));
         whenModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Return); });
         s.start();
-        QTRY_COMPARE(s.editor.models->mainDocument().layout().grid.cell(0, 0),
+        QTRY_COMPARE(s.editor.layouts->mainDocument().layout().grid.cell(0, 0),
                      QStringLiteral("戻った"));
         QCOMPARE(s.editor.part<KeyFilePanel>()->dataFolder(), other);
         QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr3.txt* — ") + kPlainTitle);
@@ -587,7 +601,7 @@ private slots:
         writeFile(s.state() + "session-dead.recovery", leftWork(copy, "写し"));
         whenModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Return); });
         s.start();
-        QTRY_COMPARE(s.editor.models->mainDocument().layout().grid.cell(0, 0),
+        QTRY_COMPARE(s.editor.layouts->mainDocument().layout().grid.cell(0, 0),
                      QStringLiteral("写し"));
         auto *keys = s.editor.find<GridWidget>("keyPanel");
         auto *read = s.editor.find<QPushButton>("readKeyButton");
@@ -636,7 +650,7 @@ private slots:
 
         // The first changes the memo, the second the character table and the data folder.
         first.find<QPlainTextEdit>("memo")->setPlainText(QStringLiteral("first's memo"));
-        second.models->charTable().grid.setCell(0, 0, QStringLiteral("second's"));
+        second.layouts->charTable().grid.setCell(0, 0, QStringLiteral("second's"));
         const QString folder = dir.path() + "/other/";
         second.part<KeyFilePanel>()->setDataFolder(folder);
         first.stop();
@@ -729,10 +743,11 @@ private slots:
             other = ::fork();
             if (other == 0) {
                 const ProcessLock owner = ProcessLock::tryFile(s.state() + "session-dead.lock");
-                const bool taken = owner &&
-                                   ::rename(QFile::encodeName(dead).constData(),
-                                            QFile::encodeName(s.state() + "session-other.recovery")
-                                                .constData()) == 0;
+                const bool taken =
+                    owner &&
+                    ::rename(QFile::encodeName(dead).constData(),
+                             QFile::encodeName(s.state() + "session-other.recovery").constData()) ==
+                        0;
                 ::_exit(taken ? 0 : 1);
             }
             int otherStatus = 0;
@@ -751,7 +766,7 @@ private slots:
         QCOMPARE(boxes.boxes.size(), 0);
         QVERIFY(QFile::exists(s.state() + "session-other.recovery"));
         QVERIFY(!QFile::exists(dead + ".bad"));
-        QCOMPARE(s.editor.models->mainDocument().layout().grid.cell(0, 0), QStringLiteral("7"));
+        QCOMPARE(s.editor.layouts->mainDocument().layout().grid.cell(0, 0), QStringLiteral("7"));
     }
 
     void aBadFileIsKeptAside() {
@@ -765,7 +780,7 @@ private slots:
                  qPrintable(boxes.boxes[0].text));
         QVERIFY(QFile::exists(s.state() + "session-dead.recovery.bad"));
         QVERIFY(!QFile::exists(s.state() + "session-dead.recovery"));
-        QCOMPARE(s.editor.models->mainDocument().layout().grid.cell(0, 0), QStringLiteral("7"));
+        QCOMPARE(s.editor.layouts->mainDocument().layout().grid.cell(0, 0), QStringLiteral("7"));
     }
 };
 

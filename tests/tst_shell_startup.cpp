@@ -32,14 +32,14 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTimer>
-#include <QScopeGuard>
 #include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <memory>
@@ -95,8 +95,8 @@ private slots:
         QCOMPARE(editor.charPicker->windowTitle(), QStringLiteral("文字選択"));
 
         // Both layouts are the default keypad.
-        for (const Layout *layout : {&editor.models->mainDocument().layout(),
-                                     &std::as_const(*editor.models).charTable()}) {
+        for (const Layout *layout : {&editor.layouts->mainDocument().layout(),
+                                     &std::as_const(*editor.layouts).charTable()}) {
             QCOMPARE(layout->props, (TableProps{5, 4, 800, 800, 20, false}));
             QCOMPARE(keypadTexts(layout->grid), kKeypadRows);
             QCOMPARE(layout->attrs[1][4].backColor, 0xDDDDDD);
@@ -132,7 +132,7 @@ private slots:
             first.start();
             first.find<QPlainTextEdit>("memo")->setPlainText("one\ntwo\nthree");
             first.mainWindow->customColors()[0] = "ColorA=123456";
-            first.models->charTable().grid.setCell(0, 0, "七");
+            first.layouts->charTable().grid.setCell(0, 0, "七");
             QVERIFY(QDir().mkpath(dir.path() + "/elsewhere"));
             QFile(dir.path() + "/elsewhere/keyNum.txt").open(QIODevice::WriteOnly);
             first.part<KeyFilePanel>()->setDataFolder(dir.path() + "/elsewhere/");
@@ -144,9 +144,9 @@ private slots:
         QCOMPARE(second.mainWindow->customColors().first(), QStringLiteral("ColorA=123456"));
         QCOMPARE(second.find<QPlainTextEdit>("memo")->toPlainText(),
                  QStringLiteral("one\ntwo\nthree"));
-        QCOMPARE(second.models->charTable().grid.cell(0, 0), QStringLiteral("七"));
+        QCOMPARE(second.layouts->charTable().grid.cell(0, 0), QStringLiteral("七"));
         // The main layout still comes from the start-up key file's place, not the stored folder.
-        QCOMPARE(second.models->mainDocument().layout().grid.cell(0, 0), QStringLiteral("7"));
+        QCOMPARE(second.layouts->mainDocument().layout().grid.cell(0, 0), QStringLiteral("7"));
         // The marks follow the stored folder.
         QVERIFY(keyFileExists[10]);
         QVERIFY(!keyFileExists[0]);
@@ -157,8 +157,8 @@ private slots:
     void settingsBesideAReadOnlyProgramFolder() {
         QTemporaryDir dir;
         const ShellPaths paths{dir.path() + "/config/Pad_wrightPC.dat", dir.path() + "/Orbisant/",
-                               dir.path() + "/Orbisant/keyStr.txt", dir.path() + "/state/",
-                               dir.path() + "/app/Pad_wrightPC.dat", true};
+                               dir.path() + "/Orbisant/keyStr.txt",     dir.path() + "/state/",
+                               dir.path() + "/app/Pad_wrightPC.dat",    true};
         for (const char *folder : {"/config", "/app", "/Orbisant"})
             QVERIFY(QDir().mkpath(dir.path() + folder));
         const auto settingsWithMemo = [&](const QString &memo) {
@@ -230,14 +230,14 @@ private slots:
         QVERIFY(QDir().mkpath(dir.path() + "/Orbisant"));
         saveTextFile(editor.paths().startupKeyFile, {"縦,1,260,9", "横,2,520,9", "a,b"});
         editor.start();
-        QCOMPARE(editor.models->mainDocument().layout().props,
+        QCOMPARE(editor.layouts->mainDocument().layout().props,
                  (TableProps{1, 2, 260, 520, 9, false}));
-        QCOMPARE(editor.models->mainDocument().layout().grid.rowText(0), QStringLiteral("a,b"));
-        QCOMPARE(editor.models->charTable().props.rowCount, 5);
+        QCOMPARE(editor.layouts->mainDocument().layout().grid.rowText(0), QStringLiteral("a,b"));
+        QCOMPARE(editor.layouts->charTable().props.rowCount, 5);
         // Shown whole from the start: two columns of 40 and a row of 20 pixels, with their lines.
         QCOMPARE(editor.find<GridWidget>("layoutGrid")->size(), QSize(85, 24));
         QCOMPARE(editor.find<GridWidget>("layoutGrid")->size(),
-                 gridExtent(editor.models->mainDocument().layout().grid));
+                 gridExtent(editor.layouts->mainDocument().layout().grid));
     }
 
     // A settings file that is too short or has a bad count: what was applied stays, neither
@@ -286,12 +286,12 @@ private slots:
         QCOMPARE(editor.mainWindow->customColors(), colors);
         QCOMPARE(editor.find<QPlainTextEdit>("memo")->toPlainText(), memo);
         // Neither layout was read: design grids, zero table values, the creation reset only.
-        QCOMPARE(editor.models->charTable().props, TableProps{});
-        QCOMPARE(editor.models->charTable().grid.rowCount(), 5);
-        QCOMPARE(editor.models->charTable().attrs[0][0], CellAttr{});
-        QCOMPARE(editor.models->mainDocument().layout().props, TableProps{});
-        QCOMPARE(editor.models->mainDocument().layout().grid.cell(0, 0), QString());
-        QCOMPARE(editor.models->mainDocument().layout().attrs[0][0],
+        QCOMPARE(editor.layouts->charTable().props, TableProps{});
+        QCOMPARE(editor.layouts->charTable().grid.rowCount(), 5);
+        QCOMPARE(editor.layouts->charTable().attrs[0][0], CellAttr{});
+        QCOMPARE(editor.layouts->mainDocument().layout().props, TableProps{});
+        QCOMPARE(editor.layouts->mainDocument().layout().grid.cell(0, 0), QString());
+        QCOMPARE(editor.layouts->mainDocument().layout().attrs[0][0],
                  (CellAttr{0, 0xFFFFFF, 18, false}));
         // The empty design grid (5 x 5 cells of 64 x 24) is fitted all the same.
         QCOMPARE(editor.find<GridWidget>("layoutGrid")->size(), QSize(328, 128));
@@ -339,7 +339,7 @@ private slots:
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].text,
                  QStringLiteral("リストのインデックスが範囲を超えています (0)") + kBackupNote);
-        QCOMPARE(editor.models->mainDocument().layout().props, TableProps{});
+        QCOMPARE(editor.layouts->mainDocument().layout().props, TableProps{});
         QCOMPARE(editor.find<QPlainTextEdit>("memo")->toPlainText(), QStringLiteral("memo"));
     }
 
@@ -356,8 +356,8 @@ private slots:
                          .arg(QDir::toNativeSeparators(editor.paths().startupKeyFile))),
                  qPrintable(boxes.boxes[0].text));
         // The character table was read; the main layout was not.
-        QCOMPARE(editor.models->charTable().props.rowCount, 5);
-        QCOMPARE(editor.models->mainDocument().layout().props, TableProps{});
+        QCOMPARE(editor.layouts->charTable().props.rowCount, 5);
+        QCOMPARE(editor.layouts->mainDocument().layout().props, TableProps{});
     }
 
 #ifdef Q_OS_UNIX // a full disk, made by the file size limit (see tests/CMakeLists.txt)

@@ -46,7 +46,7 @@ struct Session {
     }
     GridWidget *grid() { return editor.find<GridWidget>("layoutGrid"); }
     TableCommands &commands() { return *editor.part<TableCommands>(); }
-    const Layout &shown() { return editor.models->document().layout(); }
+    const Layout &shown() { return editor.layouts->shownDocument().layout(); }
     QStringList lines() { return writtenLines(shown()); }
     void clickCell(int col, int row, Qt::KeyboardModifiers modifiers = {}) {
         QTest::mouseClick(grid()->viewport(), Qt::LeftButton, modifiers,
@@ -62,7 +62,7 @@ struct Session {
         QTest::keyClick(grid(), key, modifiers);
     }
     QStringList row(int r) { return shown().grid.rowCells(r); }
-    int undoCount() { return editor.models->document().undoCount(); }
+    int undoCount() { return editor.layouts->shownDocument().undoCount(); }
 };
 
 // Answers the paste's growth question with the button of that text.
@@ -100,13 +100,13 @@ private slots:
         s.clickCell(0, 0);
         const auto after = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
             s.press(key, modifiers);
-            return status->panelText(1);
+            return status->text(StatusBar::Position);
         };
         QCOMPARE(after(Qt::Key_Right), QStringLiteral("2列1行"));
         QCOMPARE(after(Qt::Key_Down), QStringLiteral("2列2行"));
         QCOMPARE(after(Qt::Key_End, Qt::ControlModifier), QStringLiteral("%1列%2行")
-                                                            .arg(s.shown().grid.colCount())
-                                                            .arg(s.shown().grid.rowCount()));
+                                                              .arg(s.shown().grid.colCount())
+                                                              .arg(s.shown().grid.rowCount()));
         QCOMPARE(after(Qt::Key_Home, Qt::ControlModifier), QStringLiteral("1列1行"));
     }
     void initTestCase() { installPaletteSystemColors(); }
@@ -160,7 +160,7 @@ private slots:
             QCOMPARE(s.shown().attrs[1][1], attrBefore);
         QCOMPARE(s.shown().grid.selection(), (GridRect{1, 1, 2, 1}));
         QCOMPARE(s.undoCount(), 1);
-        s.editor.models->document().undo();
+        s.editor.layouts->shownDocument().undo();
         QCOMPARE(s.lines(), before);
     }
 
@@ -312,9 +312,9 @@ private slots:
         QCOMPARE(shownRows(), rows);
         QCOMPARE(s.undoCount(), 2);
         const QStringList after = s.lines();
-        s.editor.models->document().undo();
+        s.editor.layouts->shownDocument().undo();
         QCOMPARE(s.lines(), before);
-        s.editor.models->document().redo();
+        s.editor.layouts->shownDocument().redo();
         QCOMPARE(s.lines(), after);
         // The 表設定 boxes show the counts.
         QCOMPARE(s.editor.find<QLineEdit>("rowCountEdit")->text(),
@@ -413,7 +413,7 @@ private slots:
                  QStringLiteral("行は 100 行までのため、挿入できません"));
         s.press(Qt::Key_Plus, Qt::ControlModifier);
         QCOMPARE(s.shown().grid.rowCount(), 100);
-        QCOMPARE(s.editor.find<StatusBar>("statusBar")->panelText(2),
+        QCOMPARE(s.editor.find<StatusBar>("statusBar")->text(StatusBar::Hint),
                  QStringLiteral("行は 100 行までのため、挿入できません"));
         QVERIFY(!c.moveRowsUpAction->isEnabled());
         QVERIFY(!c.moveColsRightAction->isEnabled());
@@ -427,7 +427,8 @@ private slots:
         s.press(Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(s.shown().grid.selection(), (GridRect{0, 0, 3, 4}));
         QTest::keyClicks(s.grid(), QStringLiteral("x"));
-        QCOMPARE(s.editor.find<StatusBar>("statusBar")->panelText(2), kTypingOutsideEditModeHint);
+        QCOMPARE(s.editor.find<StatusBar>("statusBar")->text(StatusBar::Hint),
+                 kTypingOutsideEditModeHint);
         QCOMPARE(s.shown().grid.cell(1, 1), QStringLiteral("5")); // nothing typed in
 
         s.editor.find<QPushButton>("editModeButton")->click();
@@ -448,15 +449,15 @@ private slots:
     void theCharacterTableInItsEditMode() {
         Session s;
         s.editor.find<QPushButton>("startCharTableEditButton")->click();
-        const int mainSteps = s.editor.models->mainDocument().undoCount();
+        const int mainSteps = s.editor.layouts->mainDocument().undoCount();
         const int rows = s.shown().grid.rowCount();
         s.clickCell(0, 0);
         s.commands().insertRowsAboveAction->trigger();
         QCOMPARE(s.shown().grid.rowCount(), rows + 1);
-        QCOMPARE(s.editor.models->charTableDocument().undoCount(), 1);
-        QCOMPARE(s.editor.models->mainDocument().undoCount(), mainSteps);
+        QCOMPARE(s.editor.layouts->charTableDocument().undoCount(), 1);
+        QCOMPARE(s.editor.layouts->mainDocument().undoCount(), mainSteps);
         s.editor.find<QPushButton>("endCharTableEditButton")->click();
-        QCOMPARE(s.editor.models->charTable().grid.rowCount(), rows + 1);
+        QCOMPARE(s.editor.layouts->charTable().grid.rowCount(), rows + 1);
     }
 
     void contextMenu() {
@@ -487,7 +488,7 @@ private slots:
         QVERIFY(s.commands().moveRowsDownAction->isEnabled());
         // Hovering an entry tells what it does.
         emit menu->hovered(s.commands().moveRowsDownAction);
-        QCOMPARE(s.editor.find<StatusBar>("statusBar")->panelText(2),
+        QCOMPARE(s.editor.find<StatusBar>("statusBar")->text(StatusBar::Hint),
                  QStringLiteral("選択した行を一つ下へ移します"));
         s.commands().moveRowsDownAction->trigger();
         menu->hide();

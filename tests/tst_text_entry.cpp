@@ -13,15 +13,15 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTimer>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -39,7 +39,7 @@ struct Session {
         if (start)
             editor.start();
     }
-    const GridModel &grid() { return editor.models->mainDocument().layout().grid; }
+    const GridModel &grid() { return editor.layouts->mainDocument().layout().grid; }
     GridWidget *gridWidget() { return editor.find<GridWidget>("layoutGrid"); }
     QLineEdit *rowBox() { return editor.find<QLineEdit>("rowTextEdit"); }
     void click(const char *name) {
@@ -51,7 +51,8 @@ struct Session {
     }
     // The pointer passes over a row of the grid: the row box takes that row.
     void hoverRow(int row) {
-        QVERIFY(movePointer(gridWidget()->viewport(), gridWidget()->visualCellRect(0, row).center()));
+        QVERIFY(
+            movePointer(gridWidget()->viewport(), gridWidget()->visualCellRect(0, row).center()));
     }
     // Edit mode: a cell's editor opened on the current cell, the clipboard pasted into it with
     // Ctrl+V, then kept with Enter.
@@ -122,7 +123,7 @@ private slots:
         s.pasteIntoCell(1, 2);
         QCOMPARE(s.grid().cell(1, 2), QStringLiteral("会計 税 7 8 "));
         QStringList lines;
-        const Layout &main = s.editor.models->mainDocument().layout();
+        const Layout &main = s.editor.layouts->mainDocument().layout();
         writeLayout(main.grid, main.props, main.attrs, lines);
         auto back = std::make_unique<Layout>();
         readLayout(back->grid, back->props, back->attrs, lines);
@@ -182,7 +183,7 @@ private slots:
         QLineEdit *box = s.rowBox();
         box->setFocus();
         box->clear();
-        const auto openMenu = [&](const std::function<void(QMenu *, QAction *paste)> &use) {
+        const auto openMenu = [&](const std::function<void(QMenu *, QAction * paste)> &use) {
             bool opened = false;
             QTimer::singleShot(0, [&] {
                 auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
@@ -190,7 +191,8 @@ private slots:
                 opened = true;
                 QAction *paste = nullptr;
                 for (QAction *action : menu->actions())
-                    if (action->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste")))
+                    if (action->text().startsWith(
+                            QCoreApplication::translate("QLineEdit", "&Paste")))
                         paste = action;
                 QVERIFY(paste);
                 use(menu, paste);
@@ -251,7 +253,7 @@ private slots:
                      composeSettingsLines(s.editor.paths().defaultDataFolder, {}, {}, table),
                      TextEncoding::Utf8);
         s.editor.start();
-        const GridModel &chars = s.editor.models->charTable().grid;
+        const GridModel &chars = s.editor.layouts->charTable().grid;
         QCOMPARE(chars.rowCells(0), (QStringList{"a b", "c d"}));
     }
 
@@ -273,7 +275,7 @@ private slots:
         QCOMPARE(box->text(), QStringLiteral("4,5,6,BS"));
         s.editor.mainWindow->redo();
         QCOMPARE(box->text(), QStringLiteral("4,5,Q,BS"));
-        s.editor.models->document().setClean();
+        s.editor.layouts->shownDocument().setClean();
         s.click("readKeyButton");
         QCOMPARE(box->text(), QStringLiteral("read,row"));
 

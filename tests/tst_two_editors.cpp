@@ -52,7 +52,8 @@ int runEditor(const QStringList &arguments) {
     }
     KeyFilePanel &keys = *editor.part<KeyFilePanel>();
     keys.readKeyFile();
-    editor.change([&](Layout &l) { l.grid.setCell(arguments.value(2).toInt(), 2, arguments.value(3)); });
+    editor.change(
+        [&](Layout &l) { l.grid.setCell(arguments.value(2).toInt(), 2, arguments.value(3)); });
     bool asked = false;
     const QPointer<QTimer> watch = whenBoxNamed("ChangedOnDiskQuestion", [&](QWidget *box) {
         asked = true;
@@ -63,7 +64,9 @@ int runEditor(const QStringList &arguments) {
     waitForTheWord();
     keys.saveKeyFile();
     delete watch.data();
-    std::printf(asked ? "asked\n" : editor.models->document().isModified() ? "kept\n" : "saved\n");
+    std::printf(asked                                          ? "asked\n"
+                : editor.layouts->shownDocument().isModified() ? "kept\n"
+                                                               : "saved\n");
     std::fflush(stdout);
     return 0;
 }
@@ -110,8 +113,8 @@ private slots:
     void closingAtOnceKeepsBothSettings() {
         for (int round = 0; round < 20; ++round) {
             QTemporaryDir dir;
-            const QStringList done = together({"settings", dir.path(), "memo"},
-                                              {"settings", dir.path(), "folder"});
+            const QStringList done =
+                together({"settings", dir.path(), "memo"}, {"settings", dir.path(), "folder"});
             QCOMPARE(done, (QStringList{"closed", "closed"}));
             const QString text = loadTextFile(dir.path() + "/Pad_wrightPC.dat").join(u'\n');
             QVERIFY2(text.contains(QStringLiteral("A の メモ")),

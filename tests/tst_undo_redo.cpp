@@ -7,8 +7,8 @@
 #include "support/editor.h"
 #include "support/error_boxes.h"
 #include "support/modal.h"
-#include "support/question.h"
 #include "support/pointer.h"
+#include "support/question.h"
 #include "system_colors.h"
 #include "text_file.h"
 
@@ -42,7 +42,7 @@ struct Session {
     GridWidget *grid() { return editor.find<GridWidget>("layoutGrid"); }
     QStringList text() const {
         QStringList lines;
-        const Layout &shown = editor.models->document().layout();
+        const Layout &shown = editor.layouts->shownDocument().layout();
         writeLayout(shown.grid, shown.props, shown.attrs, lines);
         return lines;
     }
@@ -244,10 +244,10 @@ private slots:
         s.redo();
         QCOMPARE(s.text(), texts[3]);
         // The grid and the boxes show what the step brought back.
-        QCOMPARE(s.grid()->size(), gridExtent(s.editor.models->mainDocument().layout().grid));
+        QCOMPARE(s.grid()->size(), gridExtent(s.editor.layouts->mainDocument().layout().grid));
         s.undo();
-        QCOMPARE(s.editor.models->mainDocument().layout().grid.colCount(), 4);
-        QCOMPARE(s.grid()->size(), gridExtent(s.editor.models->mainDocument().layout().grid));
+        QCOMPARE(s.editor.layouts->mainDocument().layout().grid.colCount(), 4);
+        QCOMPARE(s.grid()->size(), gridExtent(s.editor.layouts->mainDocument().layout().grid));
     }
 
     // Each of these is one step: one Ctrl+Z gives back the text before it, one Ctrl+Y the one
@@ -260,7 +260,7 @@ private slots:
         auto *rowText = s.editor.find<QLineEdit>("rowTextEdit");
         auto *rowNumber = s.editor.find<QLineEdit>("rowNumberEdit");
         auto *grid = s.grid();
-        const GridModel &model = s.editor.models->mainDocument().layout().grid;
+        const GridModel &model = s.editor.layouts->mainDocument().layout().grid;
         const QStringList start = s.text();
         const std::vector<std::pair<const char *, std::function<void()>>> changes = {
             {"a read of a key file", [&] { s.click("readKeyButton"); }},
@@ -321,7 +321,7 @@ private slots:
         };
         for (const auto &[name, change] : changes) {
             const QStringList before = s.text();
-            const int steps = s.editor.models->document().undoCount();
+            const int steps = s.editor.layouts->shownDocument().undoCount();
             change();
             const QStringList after = s.text();
             // A 取消 entry is its 設定 taken back: the row box's as a step of its own, the cells'
@@ -329,7 +329,9 @@ private slots:
             const bool cells = QByteArray(name) == "the cells' 取消";
             const bool cancel = cells || QByteArray(name) == "the row box's 取消";
             QVERIFY2((after != before) != cancel, name);
-            QCOMPARE(s.editor.models->document().undoCount(), steps + (cells ? 0 : cancel ? 2 : 1));
+            QCOMPARE(s.editor.layouts->shownDocument().undoCount(), steps + (cells    ? 0
+                                                                             : cancel ? 2
+                                                                                      : 1));
             grid->setFocus();
             s.undo();
             if (!cancel)
@@ -355,13 +357,13 @@ private slots:
         bad.write("\x8f\x63,2,260,9\r\n");
         bad.close();
         s.colourTopLeftCells();
-        const int steps = s.editor.models->document().undoCount();
+        const int steps = s.editor.layouts->shownDocument().undoCount();
         ErrorBoxes boxes;
         answerQuestion("ok");
         s.click("readKeyButton");
         QTRY_COMPARE(boxes.boxes.size(), 1);
-        QCOMPARE(s.editor.models->document().undoCount(), steps);
-        QCOMPARE(s.editor.models->document().redoCount(), 0);
+        QCOMPARE(s.editor.layouts->shownDocument().undoCount(), steps);
+        QCOMPARE(s.editor.layouts->shownDocument().redoCount(), 0);
         s.grid()->setFocus();
         s.undo();
         QCOMPARE(s.text(), start);
@@ -375,7 +377,7 @@ private slots:
             rowText->setText(QString::number(i));
             s.click("setRowTextButton");
         }
-        QCOMPARE(s.editor.models->mainDocument().layout().grid.cell(0, 0), QStringLiteral("119"));
+        QCOMPARE(s.editor.layouts->mainDocument().layout().grid.cell(0, 0), QStringLiteral("119"));
         s.grid()->setFocus();
         for (int i = 0; i < 120; ++i)
             s.undo();
@@ -427,7 +429,7 @@ private slots:
         s.redo();
         s.editor.find<QTabWidget>("toolPages")->setCurrentIndex(2);
         s.click("endCharTableEditButton");
-        QCOMPARE(s.editor.models->charTable().grid.cell(0, 0), QStringLiteral("T"));
+        QCOMPARE(s.editor.layouts->charTable().grid.cell(0, 0), QStringLiteral("T"));
         QCOMPARE(s.text(), coloured);
         s.grid()->setFocus();
         s.undo();

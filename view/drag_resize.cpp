@@ -26,20 +26,20 @@ Qt::CursorShape pointerShapeAt(const GridModel &grid, int x, int y, int col, int
     return shape;
 }
 
-int dragModeFor(Qt::CursorShape shape) {
+DragKind dragKindFor(Qt::CursorShape shape) {
     switch (shape) {
     case Qt::SizeFDiagCursor:
-        return 1;
+        return DragKind::Table;
     case Qt::SizeHorCursor:
-        return 2;
+        return DragKind::AllColumns;
     case Qt::SizeVerCursor:
-        return 3;
+        return DragKind::AllRows;
     case Qt::SplitHCursor:
-        return 4;
+        return DragKind::SelectedColumns;
     case Qt::SplitVCursor:
-        return 5;
+        return DragKind::SelectedRows;
     default:
-        return 0;
+        return DragKind::None;
     }
 }
 
@@ -54,10 +54,10 @@ int scaledSize(int s, int d, int g) {
     return static_cast<int>(std::clamp<std::int64_t>(size, 1, INT_MAX));
 }
 
-void startDrag(DragState &drag, const GridModel &grid, QSize control, Qt::CursorShape shape,
-               int x, int y) {
-    drag.mode = dragModeFor(shape);
-    if (drag.mode == 0)
+void startDrag(DragState &drag, const GridModel &grid, QSize control, Qt::CursorShape shape, int x,
+               int y) {
+    drag.kind = dragKindFor(shape);
+    if (drag.kind == DragKind::None)
         return;
     drag.savedColWidths = grid.colWidths();
     drag.savedRowHeights = grid.rowHeights();
@@ -114,23 +114,23 @@ void scaleSelectedRows(GridModel &grid, const DragState &drag, int dy) {
 void dragStep(GridModel &grid, const DragState &drag, int x, int y) {
     const int dx = drag.startX - x;
     const int dy = drag.startY - y;
-    switch (drag.mode) {
-    case 1:
+    switch (drag.kind) {
+    case DragKind::Table:
         scaleTable(grid, drag, dx, dy);
         break;
-    case 2:
+    case DragKind::AllColumns:
         scaleTable(grid, drag, dx, 0);
         break;
-    case 3:
+    case DragKind::AllRows:
         scaleTable(grid, drag, 0, dy);
         break;
-    case 4:
+    case DragKind::SelectedColumns:
         scaleSelectedCols(grid, drag, dx);
         break;
-    case 5:
+    case DragKind::SelectedRows:
         scaleSelectedRows(grid, drag, dy);
         break;
-    default:
+    case DragKind::None:
         break;
     }
 }

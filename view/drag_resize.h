@@ -24,19 +24,27 @@ constexpr bool isInsideEdge(int p, int e) {
 // that holds overrides the ones before it.
 Qt::CursorShape pointerShapeAt(const GridModel &grid, int x, int y, int col, int row);
 
-// The kind of drag a press starts, from the pointer shape: 1 corner (all rows and columns),
-// 2 right edge (all columns), 3 bottom edge (all rows), 4 selected columns, 5 selected rows;
-// 0 none.
-int dragModeFor(Qt::CursorShape shape);
+// What a drag of the table scales.
+enum class DragKind {
+    None,
+    Table,           // the corner: every row and column
+    AllColumns,      // the right edge
+    AllRows,         // the bottom edge
+    SelectedColumns, // a column border in the first row
+    SelectedRows,    // a row border in the first column
+};
+
+// The kind of drag a press starts, from the pointer shape there.
+DragKind dragKindFor(Qt::CursorShape shape);
 
 // The scaling rule: size s, pointer travel d (negative to the right or down), reference length
 // g: s - sign(d) * ((|d| * s) div g). A reference of 0 leaves the size; sizes stay >= 0.
 int scaledSize(int s, int d, int g);
 
-// The drag in progress, and the sizes and the control's outer size saved at its press (the
-// control is fitted to the cells again when the drag ends, not during it).
+// The drag in progress, and the sizes and the control's outer size saved at its press (each
+// step scales from them).
 struct DragState {
-    int mode = 0;
+    DragKind kind = DragKind::None;
     std::vector<int> savedColWidths;
     std::vector<int> savedRowHeights;
     QSize control;
@@ -45,8 +53,8 @@ struct DragState {
 };
 
 // The press: the kind from the shape, and for a drag the sizes and the start point.
-void startDrag(DragState &drag, const GridModel &grid, QSize control, Qt::CursorShape shape,
-               int x, int y);
+void startDrag(DragState &drag, const GridModel &grid, QSize control, Qt::CursorShape shape, int x,
+               int y);
 
 // Every row, then every column, from the saved sizes; the references are the control's outer
 // height and width.

@@ -9,7 +9,7 @@
 #include "grid_widget.h"
 #include "guarded_connect.h"
 #include "hints.h"
-#include "layout_models.h"
+#include "layout_documents.h"
 #include "problem_markers.h"
 #include "scroll_client.h"
 #include "system_colors.h"
@@ -23,7 +23,8 @@
 
 namespace padwright {
 
-LayoutArea::LayoutArea(LayoutModels &models, QWidget *parent) : QWidget(parent), models_(models) {
+LayoutArea::LayoutArea(LayoutDocuments &layouts, QWidget *parent)
+    : QWidget(parent), layouts_(layouts) {
     setObjectName(QStringLiteral("layoutArea"));
     layoutScroll = new QScrollArea(this);
     layoutScroll->setObjectName(QStringLiteral("layoutScroll"));
@@ -36,7 +37,7 @@ LayoutArea::LayoutArea(LayoutModels &models, QWidget *parent) : QWidget(parent),
 
     auto *client = new ScrollClient;
     client->setObjectName(QStringLiteral("layoutScrollClient"));
-    LayoutDocument &shownDocument = models.document();
+    LayoutDocument &shownDocument = layouts.shownDocument();
     layoutGrid =
         new GridWidget(&shownDocument.layout().grid, selectionKeeper(shownDocument), client);
     layoutGrid->setObjectName(QStringLiteral("layoutGrid"));
@@ -44,9 +45,9 @@ LayoutArea::LayoutArea(LayoutModels &models, QWidget *parent) : QWidget(parent),
     layoutGrid->setFont(layoutGridFont());
     layoutGrid->setRangeSelect(true);
     layoutGrid->setDrawCellHandler(
-        [&models, &markers = markers_, &texts = textCache_](QPainter &canvas, int col, int row,
-                                                            QRect rect, CellState state) {
-            const Layout &shown = models.document().layout();
+        [&layouts, &markers = markers_, &texts = textCache_](QPainter &canvas, int col, int row,
+                                                             QRect rect, CellState state) {
+            const Layout &shown = layouts.shownDocument().layout();
             drawAttributedCell(canvas, shown.grid, col, row, rect, state, shown.props, shown.attrs,
                                &texts);
             if (markers.isMarked(col, row))
@@ -69,23 +70,24 @@ LayoutArea::LayoutArea(LayoutModels &models, QWidget *parent) : QWidget(parent),
     });
 
     // The grid only reads the document it shows: what the grid shows follows the document.
-    for (LayoutDocument *document : models.documents()) {
+    for (LayoutDocument *document : layouts.documents()) {
         onSignal(document, &LayoutDocument::changed, this,
                  [this, document](LayoutDocument::ChangeKinds kinds) {
-                     if (models_.isShown(*document))
+                     if (layouts_.isShown(*document))
                          showChange(kinds);
                  });
         onSignal(document, &LayoutDocument::selectionChanged, this, [this, document] {
-            if (models_.isShown(*document))
+            if (layouts_.isShown(*document))
                 showSelection();
         });
     }
     // The grid shows the document shown: the main layout, or the character table's copy.
-    onSignal(&models, &LayoutModels::currentDocumentChanged, this, [this](LayoutDocument *shown) {
-        layoutGrid->setModel(&shown->layout().grid, selectionKeeper(*shown));
-        shownSelection_ = layoutGrid->model().selectionCorners();
-        shownGeometry_ = layoutGrid->model().geometry();
-    });
+    onSignal(&layouts, &LayoutDocuments::currentDocumentChanged, this,
+             [this](LayoutDocument *shown) {
+                 layoutGrid->setModel(&shown->layout().grid, selectionKeeper(*shown));
+                 shownSelection_ = layoutGrid->model().selectionCorners();
+                 shownGeometry_ = layoutGrid->model().geometry();
+             });
 }
 
 GridWidget::SelectionSetter LayoutArea::selectionKeeper(LayoutDocument &document) {
@@ -135,12 +137,12 @@ void LayoutArea::showChange(LayoutDocument::ChangeKinds kinds) {
         layoutGrid->viewport()->update();
     }
     // Only the cells the change touched, when it names them and they are shown.
-    const LayoutHistory::Region &cells = models_.document().changedCells();
+    const LayoutHistory::Region &cells = layouts_.shownDocument().changedCells();
     const GridModel &grid = layoutGrid->model();
     if (cells.whole || cells.isEmpty()) {
         showWholeLayout();
     } else if (cells.left < grid.colCount() && cells.top < grid.rowCount()) {
-        markers_.refresh(models_.document().layout(), layoutGrid->font());
+        markers_.refresh(layouts_.shownDocument().layout(), layoutGrid->font());
         const int right = std::min(cells.right, grid.colCount() - 1);
         const int bottom = std::min(cells.bottom, grid.rowCount() - 1);
         layoutGrid->viewport()->update(layoutGrid->visualCellRect(cells.left, cells.top)
@@ -150,14 +152,14 @@ void LayoutArea::showChange(LayoutDocument::ChangeKinds kinds) {
 
 void LayoutArea::showWholeLayout() {
     layoutGrid->fitToCells();
-    markers_.refresh(models_.document().layout(), layoutGrid->font());
+    markers_.refresh(layouts_.shownDocument().layout(), layoutGrid->font());
     shownSelection_ = layoutGrid->model().selectionCorners();
     layoutGrid->refresh();
 }
 
 void LayoutArea::setProblemMarkers(bool on) {
     markers_.setOn(on);
-    markers_.refresh(models_.document().layout(), layoutGrid->font());
+    markers_.refresh(layouts_.shownDocument().layout(), layoutGrid->font());
     layoutGrid->viewport()->update();
 }
 

@@ -13,16 +13,16 @@ class QScrollArea;
 namespace padwright {
 
 class BackgroundScale;
-class LayoutModels;
+class LayoutDocuments;
 
-// The left of the main window: the layout grid, showing the document the models name as shown
+// The left of the main window: the layout grid, showing the document the layouts name as shown
 // (with its problem markers), over the background scale in a scroll area. It repaints the cells
 // each change of that document names.
 class LayoutArea : public QWidget {
     Q_OBJECT
 
 public:
-    LayoutArea(LayoutModels &models, QWidget *parent);
+    LayoutArea(LayoutDocuments &layouts, QWidget *parent);
 
     // The colour around the grid (and so of the scale's background).
     void setScrollBoxColor(Color color);
@@ -45,7 +45,7 @@ private:
     // A selection made in the grid is the document's.
     static GridWidget::SelectionSetter selectionKeeper(LayoutDocument &document);
 
-    LayoutModels &models_;
+    LayoutDocuments &layouts_;
     ProblemMarkers markers_;
     CellTextCache textCache_;
     GridModel::Selection shownSelection_; // the selection as the grid last painted it

@@ -4,7 +4,7 @@
 #include "grid_geometry.h"
 #include "grid_widget.h"
 #include "hints.h"
-#include "layout_models.h"
+#include "layout_documents.h"
 #include "problem_markers.h"
 
 #include <QCursor>
@@ -13,9 +13,9 @@
 
 namespace padwright {
 
-LayoutGridPointer::LayoutGridPointer(GridWidget *grid, LayoutModels &models,
+LayoutGridPointer::LayoutGridPointer(GridWidget *grid, LayoutDocuments &layouts,
                                      const ProblemMarkers &markers, QObject *parent)
-    : QObject(parent), grid_(grid), models_(models), markers_(markers) {
+    : QObject(parent), grid_(grid), layouts_(layouts), markers_(markers) {
     setObjectName(QStringLiteral("layoutGridPointer"));
     connect(
         grid_, &GridWidget::mousePressed, this,
@@ -56,20 +56,20 @@ void LayoutGridPointer::move(QPoint at) {
     track();
     // The sizes follow from the press and the pointer's place alone: a move to where the pointer
     // already was (the system's echo of a warp) changes nothing.
-    if (drag_.mode == 0 || std::exchange(dragAt_, at) == at)
+    if (!dragging() || std::exchange(dragAt_, at) == at)
         return;
     // A whole drag, press to release, is one step: its moves are its parts.
-    models_.document().changeInParts(QStringLiteral("サイズの変更"), [&](Layout &layout) {
+    layouts_.shownDocument().changeInParts(QStringLiteral("サイズの変更"), [&](Layout &layout) {
         dragStep(layout.grid, drag_, at.x(), at.y());
     });
 }
 
 void LayoutGridPointer::release() {
-    if (drag_.mode == 0)
+    if (!dragging())
         return;
-    drag_.mode = 0;
+    drag_.kind = DragKind::None;
     grid_->fitToCells();
-    models_.document().endChangeInParts();
+    layouts_.shownDocument().endChangeInParts();
 }
 
 void LayoutGridPointer::showHint(const QString &hint) {

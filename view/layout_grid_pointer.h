@@ -11,7 +11,7 @@
 namespace padwright {
 
 class GridWidget;
-class LayoutModels;
+class LayoutDocuments;
 class ProblemMarkers;
 
 // The pointer over the layout grid: it tells the cell it is over (for the status bar, the row
@@ -21,11 +21,12 @@ class LayoutGridPointer : public QObject {
     Q_OBJECT
 
 public:
-    LayoutGridPointer(GridWidget *grid, LayoutModels &models, const ProblemMarkers &markers,
+    LayoutGridPointer(GridWidget *grid, LayoutDocuments &layouts, const ProblemMarkers &markers,
                       QObject *parent);
 
     // The drag in progress (mode 0: none) and the sizes saved at its press.
     const DragState &drag() const { return drag_; }
+    bool dragging() const { return drag_.kind != DragKind::None; }
 
     // A hint for the status bar's long panel: over a marked cell the finding stays, even when
     // the grid's hint arrives after it.
@@ -44,10 +45,10 @@ private:
     void release();
 
     GridWidget *grid_;
-    LayoutModels &models_;
+    LayoutDocuments &layouts_;
     const ProblemMarkers &markers_;
     DragState drag_;
-    QPoint dragAt_; // where the drag's last part put the pointer
+    QPoint dragAt_;               // where the drag's last part put the pointer
     bool showingFinding_ = false; // the status bar tells a finding instead of the grid's hint
 };
 

@@ -5,7 +5,7 @@
 #include "char_picker_window.h"
 #include "desktop.h"
 #include "error_box.h"
-#include "layout_models.h"
+#include "layout_documents.h"
 #include "main_window.h"
 
 #include <QTabWidget>
@@ -31,9 +31,9 @@ public:
     void start() {
         setApplicationTitle(QStringLiteral("Pad_wrightPC"));
         setUpDesktop(); // as the program does
-        models = std::make_unique<LayoutModels>();
-        mainWindow = std::make_unique<MainWindow>(*models, paths_);
-        charPicker = std::make_unique<CharPickerWindow>(*models, mainWindow.get());
+        layouts = std::make_unique<LayoutDocuments>();
+        mainWindow = std::make_unique<MainWindow>(*layouts, paths_);
+        charPicker = std::make_unique<CharPickerWindow>(*layouts, mainWindow.get());
         mainWindow->setCharPicker(charPicker.get());
         charPicker->setDestroyHandler([main = mainWindow.get()] { main->writeSettingsAtExit(); });
         mainWindow->show();
@@ -43,7 +43,7 @@ public:
     void stop() {
         if (!mainWindow)
             return;
-        models->document().setClean(); // tests that change the layout are not asked about it
+        layouts->shownDocument().setClean(); // tests that change the layout are not asked about it
         mainWindow->close();
         charPicker.reset();
         mainWindow.reset();
@@ -51,7 +51,7 @@ public:
 
     // Changes the layout the grid shows as one step, as the editor's own actions do.
     bool change(const std::function<void(Layout &)> &what) {
-        return models->document().edit(QStringLiteral("test"), what);
+        return layouts->shownDocument().edit(QStringLiteral("test"), what);
     }
 
     // One of the window's parts that are no widgets (its panels, its keeper of recovery files),
@@ -78,7 +78,7 @@ public:
         pages->setCurrentIndex(current);
     }
 
-    std::unique_ptr<LayoutModels> models;
+    std::unique_ptr<LayoutDocuments> layouts;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<CharPickerWindow> charPicker;
 
