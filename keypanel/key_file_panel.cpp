@@ -7,6 +7,7 @@
 #include "grid_geometry.h"
 #include "grid_widget.h"
 #include "hints.h"
+#include "key_cells.h"
 #include "key_files.h"
 #include "layout_tables.h"
 #include "layout_text.h"
@@ -47,9 +48,14 @@ KeyFilePanel::KeyFilePanel(LayoutDocuments &layouts, const Controls &controls,
     onClick(controls_.writeKeyButton, &KeyFilePanel::writeKeyFile);
     // A click or a key on the key panel chooses a key again after none was shown.
     connect(controls_.keyPanel, &GridWidget::clicked, this, &KeyFilePanel::showKeyChosen);
-    // The key panel names the keys; the key files are theirs.
+    // The key panel names the keys, and marks those that have a file.
+    GridWidget *keys = controls_.keyPanel;
     for (int i = 0; i < kKeyCount; ++i)
-        controls_.keyPanel->writableModel().setCell(i % 3, i / 3, keyNames[static_cast<size_t>(i)]);
+        keys->writableModel().setCell(i % 3, i / 3, keyNames[static_cast<size_t>(i)]);
+    keys->setDrawCellHandler(
+        [this, keys](QPainter &canvas, int col, int row, QRect rect, CellState state) {
+            drawKeyOrPaletteCell(canvas, *keys, col, row, rect, state, marks_);
+        });
 }
 
 void KeyFilePanel::onClick(QPushButton *button, void (KeyFilePanel::*handler)()) {
@@ -139,7 +145,8 @@ void KeyFilePanel::showKeyChosen() {
 }
 
 void KeyFilePanel::refreshMarks() {
-    refreshKeyFileMarks(dataFolder(), store_);
+    marks_ = keyFileMarks(dataFolder(), store_);
+    controls_.keyPanel->viewport()->update();
     showDataFolder();
     emit keyFilesChanged();
 }

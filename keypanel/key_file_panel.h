@@ -1,5 +1,6 @@
 #pragma once
 
+#include "key_files.h"
 #include "layout_documents.h"
 #include "layout_text.h"
 #include "virtual_store.h"
@@ -61,6 +62,10 @@ public:
     // give another). Reading, writing and the marks use the copies the host reads.
     const VirtualStore &virtualStore() const { return store_; }
     void setVirtualStore(const VirtualStore &store);
+    // Which keys have a file, as the key panel shows them (green), since the last look.
+    const KeyFileMarks &marks() const { return marks_; }
+    // Looks at the key files again, repaints the marks and says keyFilesChanged.
+    void refreshMarks();
 
     void readKeyFile();  // read
     void writeKeyFile(); // write, into the selected key's file
@@ -85,7 +90,6 @@ signals:
 private:
     void onClick(QPushButton *button, void (KeyFilePanel::*handler)());
     void showKeyChosen(); // the buttons that act on the selected key follow the choice
-    void refreshMarks();
     void writeTo(const QString &path, bool askBeforeReplacing);
     bool confirmOverwrite(const QString &path);
     bool confirmCreateFolder(const QString &folder);
@@ -111,6 +115,7 @@ private:
     QString defaultDataFolder_;
     QString dataFolder_;
     VirtualStore store_ = VirtualStore::ofThisSystem();
+    KeyFileMarks marks_{};
     QLineEdit *dataFolderEdit_ = nullptr;
     QString dataFolderHint_; // the box's own hint, before where the files really are
     void showDataFolder();

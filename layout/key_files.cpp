@@ -13,8 +13,6 @@ const std::array<QString, kKeyCount> keyNames = {
     QStringLiteral("9"), QStringLiteral("0"), QStringLiteral("Num"), QStringLiteral("Str"),
 };
 
-std::array<bool, kKeyCount> keyFileExists{};
-
 QString keyFileName(const QString &dataFolder, int index) {
     if (index >= 0 && index <= 8)
         return dataFolder + QStringLiteral("keyStr%1.txt").arg(index + 1);
@@ -58,11 +56,13 @@ QStringList presentKeyFiles(const QString &folder) {
     return files;
 }
 
-void refreshKeyFileMarks(const QString &dataFolder, const VirtualStore &store) {
+KeyFileMarks keyFileMarks(const QString &dataFolder, const VirtualStore &store) {
+    KeyFileMarks marks{};
     for (int i = 0; i < kKeyCount; ++i) {
         const QFileInfo file(keyFileToRead(dataFolder, i, store));
-        keyFileExists[static_cast<size_t>(i)] = file.exists() && !file.isDir();
+        marks[static_cast<size_t>(i)] = file.exists() && !file.isDir();
     }
+    return marks;
 }
 
 } // namespace padwright

@@ -33,11 +33,11 @@ bool keyFilePresent(const QString &dataFolder, int index);
 // also folders and links, which reading then refuses.
 QStringList presentKeyFiles(const QString &folder);
 
-// Whether each key's file existed at the last refresh.
-extern std::array<bool, kKeyCount> keyFileExists;
+// Whether each key's file is there, in the key panel's order.
+using KeyFileMarks = std::array<bool, kKeyCount>;
 
-// Recomputes all twelve marks for the data folder: the files the host reads there (Windows'
-// redirected copies where the store holds them). Does not repaint.
-void refreshKeyFileMarks(const QString &dataFolder, const VirtualStore &store);
+// The twelve marks for the data folder: the files the host reads there (Windows' redirected
+// copies where the store holds them).
+KeyFileMarks keyFileMarks(const QString &dataFolder, const VirtualStore &store);
 
 } // namespace padwright

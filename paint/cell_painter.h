@@ -31,8 +31,6 @@ constexpr std::array<Color, 10> PaletteColors = {
     0x00FF80, 0xFF0040, 0xFFC000, 0xFFFFFF, 0x000000,
 };
 
-using KeyFileMarks = std::array<bool, 12>;
-
 // Font sizes are points at 96 pixels per inch, as on the desktop the files were made for.
 int pointsToPixels(int points);
 

@@ -102,17 +102,12 @@ MainWindow::MainWindow(LayoutDocuments &layouts, ShellPaths paths, QWidget *pare
     keypads_ =
         new KeypadsPage(keypadsPage_, *keyFilePanel_, layouts_.mainDocument(), *layoutArea_, this);
     onSignal(keyFilePanel_, &KeyFilePanel::keyFilesChanged, this, [this] {
-        updateTitle();                              // the data folder may be another
-        toolPanel_->keyPanel->viewport()->update(); // its marks
+        updateTitle(); // the data folder may be another
         keypads_->followDataFolder(true);
     });
     settings_ = new SettingsSession(paths_, layouts_, *keyFilePanel_, this);
-    onSignal(settings_, &SettingsSession::dataFolderRead, this, [this] {
-        keypads_->followDataFolder(false);
-        refreshKeyFileMarks(dataFolder(), keyFilePanel_->virtualStore());
-        updateTitle();
-        toolPanel_->keyPanel->viewport()->update();
-    });
+    onSignal(settings_, &SettingsSession::dataFolderRead, this,
+             [this] { keyFilePanel_->refreshMarks(); });
     onSignal(settings_, &SettingsSession::memoRead, this,
              [this](const QString &text) { helpContent_->memo->setPlainText(text); });
     cellAttrPanel_ = new CellAttrPanel(layouts_, layoutGrid_, toolPanel_->cellPage,
@@ -176,7 +171,7 @@ MainWindow::MainWindow(LayoutDocuments &layouts, ShellPaths paths, QWidget *pare
         keyFilePanel_->setDataFolder(paths_.defaultDataFolder);
         layouts_.mainDocument().edit(QString(),
                                      [](Layout &layout) { resetCellAttrs(layout.attrs); });
-        refreshKeyFileMarks(dataFolder(), keyFilePanel_->virtualStore());
+        keyFilePanel_->refreshMarks();
     });
 }
 
@@ -276,8 +271,7 @@ void MainWindow::startRecovery() {
             keyFilePanel_->setDataFolder(folder);
         // The key panel shows the table's key, as after 読み込み, or none.
         keyFilePanel_->selectKeyOf(layouts_.shownDocument().fileName());
-        refreshKeyFileMarks(dataFolder(), keyFilePanel_->virtualStore());
-        emit keyFilePanel_->keyFilesChanged();
+        keyFilePanel_->refreshMarks();
         refreshLayoutView();
         followStep(LayoutDocument::TableChanged);
     });

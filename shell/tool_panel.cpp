@@ -28,10 +28,6 @@ ToolPanel::ToolPanel(QWidget *parent) : QWidget(parent) {
     keys.setDefaultColWidth(48);
     keys.setDefaultRowHeight(37);
     keyPanel->resize(152, 157);
-    keyPanel->setDrawCellHandler(
-        [this](QPainter &canvas, int col, int row, QRect rect, CellState state) {
-            drawKeyOrPaletteCell(canvas, *keyPanel, col, row, rect, state, keyFileExists);
-        });
     setHint(keyPanel, QStringLiteral("ここでのクリックは選択のみを行います。"));
 
     writeKeyButton =

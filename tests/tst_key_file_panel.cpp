@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(s.main().grid.cell(0, 0), QStringLiteral("kept"));
         QCOMPARE(s.main().attrs[0][0].backColor, 0x123456);
         QCOMPARE(s.editor.find<GridWidget>("layoutGrid")->size(), gridExtent(s.main().grid));
-        QVERIFY(keyFileExists[4]);
+        QVERIFY(s.panel().marks()[4]);
         QCOMPARE(boxes.boxes.size(), 0);
         QCOMPARE(s.editor.find<StatusBar>("statusBar")->text(StatusBar::Hint),
                  QStringLiteral("keyStr1.txt はありません"));
@@ -178,7 +178,7 @@ private slots:
         // Exactly what the layout tool writes for the default keypad.
         QCOMPARE(fixtureBytesOf(s.file("keyStr2.txt")),
                  fixtureBytes("default_keypad_written.cp932.txt"));
-        QVERIFY(keyFileExists[1]);
+        QVERIFY(s.panel().marks()[1]);
         const QRect cell = s.keys()->visualCellRect(1, 0);
         QCOMPARE(s.keys()->viewport()->grab().toImage().pixel(cell.topLeft() + QPoint(4, 4)),
                  qRgb(0xCC, 0xFF, 0xCC));
@@ -317,7 +317,7 @@ private slots:
                         });
         s.click("writeKeyButton");
         QCOMPARE(fixtureBytesOf(s.file("keyStr3.txt")) == "old", !written);
-        QVERIFY(keyFileExists[8]); // the marks are refreshed either way
+        QVERIFY(s.panel().marks()[8]); // the marks are refreshed either way
     }
 
     // Where Windows keeps the host's redirected copies (a fake root here), the editor reads and
@@ -335,8 +335,8 @@ private slots:
         s.panel().setVirtualStore(
             VirtualStore(root + "Local/VirtualStore", {root + "Program Files"}));
         s.panel().setDataFolder(folder);
-        refreshKeyFileMarks(folder, s.panel().virtualStore());
-        QVERIFY(keyFileExists[10]);
+        s.panel().refreshMarks();
+        QVERIFY(s.panel().marks()[10]);
         QVERIFY(hintOf(s.editor.find<QLineEdit>("dataFolderEdit"))
                     .contains(QDir::toNativeSeparators(copies)));
 
@@ -657,7 +657,7 @@ private slots:
         QCOMPARE(boxes.boxes.size(), 0);
         QCOMPARE(QFileInfo::exists(folder + "/keyStr1.txt"), written);
         QCOMPARE(QDir(s.dir.path() + "/missing").exists(), written);
-        QCOMPARE(keyFileExists[0], written);
+        QCOMPARE(s.panel().marks()[0], written);
         if (written)
             QCOMPARE(fixtureBytesOf(folder + "/keyStr1.txt"),
                      fixtureBytes("default_keypad_written.cp932.txt"));
@@ -978,7 +978,7 @@ private slots:
         saveTextFile(s.file("keyStr7.txt"), {"x"});
         s.click("defaultFolderButton");
         QCOMPARE(folder->text(), QDir::toNativeSeparators(s.editor.paths().defaultDataFolder));
-        QVERIFY(keyFileExists[6]);
+        QVERIFY(s.panel().marks()[6]);
         QVERIFY(folder->isReadOnly());
     }
 
@@ -989,7 +989,7 @@ private slots:
         whenModal([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
         s.click("chooseFolderButton");
         QCOMPARE(folder->text(), QDir::toNativeSeparators(s.folder));
-        QVERIFY(!keyFileExists[6]);
+        QVERIFY(!s.panel().marks()[6]);
         QCOMPARE(s.panel().folderChooser->directory(), QString());
     }
 
@@ -1040,7 +1040,7 @@ private slots:
         // The chooser adds its separator to the root folder's own, as to any folder.
         const QString expected = QDir::toNativeSeparators(chosen + "/");
         QCOMPARE(s.editor.find<QLineEdit>("dataFolderEdit")->text(), expected);
-        QCOMPARE(keyFileExists[11], !root);
+        QCOMPARE(s.panel().marks()[11], !root);
         QCOMPARE(s.panel().folderChooser->folderName(),
                  root ? QDir::rootPath() : QStringLiteral("keys"));
     }

@@ -44,11 +44,10 @@ private slots:
         QFile(folder + "keyStr2.txt").open(QIODevice::WriteOnly);
         QFile(folder + "keyNum.txt").open(QIODevice::WriteOnly);
         QVERIFY(QDir(dir.path()).mkdir("keyStr3.txt")); // a folder is no key file
-        refreshKeyFileMarks(folder, {});
+        const KeyFileMarks marks = keyFileMarks(folder, {});
         for (int i = 0; i < kKeyCount; ++i)
-            QCOMPARE(keyFileExists[size_t(i)], i == 1 || i == 10);
-        refreshKeyFileMarks(dir.filePath("missing/"), {});
-        for (const bool mark : keyFileExists)
+            QCOMPARE(marks[size_t(i)], i == 1 || i == 10);
+        for (const bool mark : keyFileMarks(dir.filePath("missing/"), {}))
             QVERIFY(!mark);
     }
 
@@ -67,8 +66,10 @@ private slots:
                                        << "Local/VirtualStore/Data/Orbisant/keyNum.txt";
         QTest::newRow("a name that only begins alike") << "Program Files2/Orbisant/keyStr.txt"
                                                        << "";
-        QTest::newRow("the root itself") << "Program Files" << "";
-        QTest::newRow("elsewhere") << "Users/me/keyStr.txt" << "";
+        QTest::newRow("the root itself") << "Program Files"
+                                         << "";
+        QTest::newRow("elsewhere") << "Users/me/keyStr.txt"
+                                   << "";
     }
     void virtualStoreCopies() {
         QFETCH(QString, path);
@@ -110,9 +111,9 @@ private slots:
         QCOMPARE(keyFileToRead(folder, 0, store), folder + "keyStr1.txt");
         QCOMPARE(keyFileToWrite(folder, 0, store), folder + "keyStr1.txt"); // it can be written
         QCOMPARE(redirectedDataFolder(folder, store), native(copies));
-        refreshKeyFileMarks(folder, store);
+        const KeyFileMarks marks = keyFileMarks(folder, store);
         for (int i = 0; i < kKeyCount; ++i)
-            QCOMPARE(keyFileExists[size_t(i)], i == 0 || i == 1 || i == 10);
+            QCOMPARE(marks[size_t(i)], i == 0 || i == 1 || i == 10);
 
         // A data folder that is not there (nor to be made) with the host's copies kept: a new
         // key is written where the host will read it.

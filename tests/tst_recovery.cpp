@@ -578,9 +578,9 @@ private slots:
                      QStringLiteral("戻った"));
         QCOMPARE(s.editor.part<KeyFilePanel>()->dataFolder(), other);
         QCOMPARE(s.editor.shownTitle(), QStringLiteral("keyStr3.txt* — ") + kPlainTitle);
-        QVERIFY(!keyFileExists[0]);
-        QVERIFY(keyFileExists[2]);
-        QVERIFY(keyFileExists[6]);
+        QVERIFY(!s.editor.part<KeyFilePanel>()->marks()[0]);
+        QVERIFY(s.editor.part<KeyFilePanel>()->marks()[2]);
+        QVERIFY(s.editor.part<KeyFilePanel>()->marks()[6]);
         // Key 3 is the one selected, and 書込保存 writes there.
         const auto *keys = s.editor.find<GridWidget>("keyPanel");
         QCOMPARE(std::pair(keys->model().col(), keys->model().row()), std::pair(2, 0));

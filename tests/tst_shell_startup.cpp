@@ -148,8 +148,8 @@ private slots:
         // The main layout still comes from the start-up key file's place, not the stored folder.
         QCOMPARE(second.layouts->mainDocument().layout().grid.cell(0, 0), QStringLiteral("7"));
         // The marks follow the stored folder.
-        QVERIFY(keyFileExists[10]);
-        QVERIFY(!keyFileExists[0]);
+        QVERIFY(second.part<KeyFilePanel>()->marks()[10]);
+        QVERIFY(!second.part<KeyFilePanel>()->marks()[0]);
     }
 
     // The folder beside the program takes no writes any more: its settings file is still read,

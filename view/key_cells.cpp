@@ -6,7 +6,7 @@
 namespace padwright {
 
 void drawKeyOrPaletteCell(QPainter &canvas, const GridWidget &sender, int col, int row, QRect rect,
-                          CellState state, const KeyFileMarks &keyFileExists) {
+                          CellState state, const KeyFileMarks &marks) {
     setCanvasFont(canvas,
                   sender.font().pixelSize() > 0 ? sender.font().pixelSize()
                                                 : canvas.font().pixelSize(),
@@ -20,8 +20,8 @@ void drawKeyOrPaletteCell(QPainter &canvas, const GridWidget &sender, int col, i
             fill = PaletteColors[static_cast<size_t>(index)];
     } else {
         const int index = col + row * 3;
-        if (index >= 0 && index < static_cast<int>(keyFileExists.size()) &&
-            keyFileExists[static_cast<size_t>(index)])
+        if (index >= 0 && index < static_cast<int>(marks.size()) &&
+            marks[static_cast<size_t>(index)])
             fill = kKeyFilePresentColor;
     }
 
