@@ -97,13 +97,12 @@ void LayoutDocument::stepMade(qint64 from, ChangeKinds kinds) {
 void LayoutDocument::moved(const LayoutHistory::Move &move) {
     if (!move.moved)
         return;
-    ChangeKinds kinds = ContentChanged;
+    ChangeKinds kinds = ContentChanged | HistoryMoved;
     if (move.tableChanged)
         kinds |= TableChanged;
     settleModified();
     changedCells_ = history_.lastRegion();
     emit changed(kinds);
-    emit movedInHistory(kinds);
     emit historyChanged();
     tellFileName();
 }

@@ -35,6 +35,7 @@ public:
         // One part of a change made in parts (a drag's move): the sizes may be others, and the
         // grid shows them as they go; the step, and its changed, come at the change's end.
         PartChanged = 0x4,
+        HistoryMoved = 0x8, // an undo or a redo made it
     };
     Q_DECLARE_FLAGS(ChangeKinds, ChangeKind)
 
@@ -118,8 +119,6 @@ public:
 signals:
     // After an edit, an undo, a redo or a part of a change in parts changed the layout.
     void changed(padwright::LayoutDocument::ChangeKinds kinds);
-    // After an undo or a redo (also signalled as changed).
-    void movedInHistory(padwright::LayoutDocument::ChangeKinds kinds);
     // What an undo or a redo would take, or whether there is one, may be another.
     void historyChanged();
     // The selection moved by select (a change, an undo or a redo that moves it says changed).

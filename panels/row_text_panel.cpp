@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 namespace padwright {
 
@@ -45,6 +46,10 @@ RowTextPanel::RowTextPanel(LayoutDocuments &layouts, GridWidget *layoutGrid, QWi
     for (LayoutDocument *document : layouts_.documents()) {
         connect(document, &LayoutDocument::changed, this,
                 [this, document](LayoutDocument::ChangeKinds kinds) {
+                    // What 取消 would put back is the row before this panel's own last change:
+                    // any other change (a command, an undo or redo, a read) makes it stale.
+                    if (!ownEdit_)
+                        forgetRowUndo();
                     if (kinds & LayoutDocument::PartChanged) // sizes only: the row's text stays
                         return;
                     const LayoutHistory::Region &cells = document->changedCells();
@@ -81,6 +86,7 @@ void RowTextPanel::refreshShownRow() {
 }
 
 void RowTextPanel::setRowText() {
+    const QScopedValueRollback own(ownEdit_, true);
     layouts_.shownDocument().edit(QStringLiteral("行の設定"), [this](Layout &layout) {
         GridModel &grid = layout.grid;
         const int n = boxValue(rowNumberEdit);
@@ -99,6 +105,7 @@ void RowTextPanel::setRowText() {
 void RowTextPanel::undoRowText() {
     if (rowUndoText.isEmpty())
         return;
+    const QScopedValueRollback own(ownEdit_, true);
     layouts_.shownDocument().edit(QStringLiteral("行の取消"), [this](Layout &layout) {
         layout.grid.setRowText(rowUndoIndex, rowUndoText);
     });

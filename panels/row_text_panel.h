@@ -28,8 +28,7 @@ public:
 
     void setRowText();  // replace the row
     void undoRowText(); // undo the replacement
-    // Ctrl+Z or Ctrl+Y moved the history: what 取消 would put back may be a state the user has
-    // undone, so there is nothing left for it to take back.
+    // Nothing left for 取消 to take back (the document changed otherwise since).
     void forgetRowUndo();
     void toggleEditMode(); // selection mode <-> edit mode
 
@@ -48,8 +47,9 @@ private:
 
     LayoutDocuments &layouts_;
     GridWidget *grid_;
-    int shownRow_ = -1;  // the row the text box follows; none before it is first filled
-    bool typed_ = false; // the user typed into the box since it was filled
+    int shownRow_ = -1;    // the row the text box follows; none before it is first filled
+    bool typed_ = false;   // the user typed into the box since it was filled
+    bool ownEdit_ = false; // the change under way is this panel's
 };
 
 } // namespace padwright

@@ -260,7 +260,6 @@ void TableCommands::updatePasteEnabled() {
 void TableCommands::editTable(const QString &name, const std::function<void(Layout &)> &change) {
     layouts_.shownDocument().edit(name, change);
     updateEnabled();
-    emit tableEdited();
 }
 
 void TableCommands::copy() {

@@ -86,8 +86,6 @@ public:
 signals:
     void undoRequested();
     void redoRequested();
-    // A command changed the table: the boxes showing it and the 取消 snapshots follow.
-    void tableEdited();
     // The hover help of the menu entry under the pointer (empty when none).
     void hintChanged(const QString &hint);
 

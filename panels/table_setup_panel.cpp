@@ -10,13 +10,24 @@
 #include "stepper.h"
 
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 
 namespace padwright {
 
 TableSetupPanel::TableSetupPanel(LayoutDocuments &layouts, GridWidget *layoutGrid,
                                  QTabWidget *pages, QObject *parent)
-    : QObject(parent), layouts_(layouts), grid_(layoutGrid), pages_(pages) {}
+    : QObject(parent), layouts_(layouts), grid_(layoutGrid), pages_(pages) {
+    // The boxes show the table's properties as any change other than their own leaves them
+    // (a command, an undo or redo, a recovery).
+    for (LayoutDocument *document : layouts_.documents())
+        connect(document, &LayoutDocument::changed, this,
+                [this, document](LayoutDocument::ChangeKinds kinds) {
+                    if ((kinds & LayoutDocument::TableChanged) && !ownEdit_ &&
+                        layouts_.isShown(*document))
+                        showPropsInBoxes();
+                });
+}
 
 void TableSetupPanel::buildTablePage(QWidget *tablePage) {
     const auto row = [tablePage](int index, const QString &label, const char *name,
@@ -88,6 +99,7 @@ void TableSetupPanel::makeTable() {
     const int height = boxValue(rowHeightEdit);
     const int size = boxValue(tableFontSizeEdit);
     const bool bold = tableBoldButton->text() == u"強調する";
+    const QScopedValueRollback own(ownEdit_, true);
     layouts_.shownDocument().edit(QStringLiteral("表設定"), [&](Layout &main) {
         GridModel &grid = main.grid;
         grid.setColCount(colCount);
@@ -116,6 +128,7 @@ void TableSetupPanel::makeTable() {
 
 void TableSetupPanel::setSelectedColWidths() {
     const int width = unitsToPixels(boxValue(selectedColWidthEdit));
+    const QScopedValueRollback own(ownEdit_, true);
     layouts_.shownDocument().edit(QStringLiteral("列幅の設定"), [&](Layout &layout) {
         GridModel &grid = layout.grid;
         const GridRect sel = grid.selection();
@@ -126,6 +139,7 @@ void TableSetupPanel::setSelectedColWidths() {
 
 void TableSetupPanel::setSelectedRowHeights() {
     const int height = unitsToPixels(boxValue(selectedRowHeightEdit));
+    const QScopedValueRollback own(ownEdit_, true);
     layouts_.shownDocument().edit(QStringLiteral("行高の設定"), [&](Layout &layout) {
         GridModel &grid = layout.grid;
         const GridRect sel = grid.selection();

@@ -69,6 +69,7 @@ private:
 
     // What the boxes show: the values of the last showPropsInBoxes, or none yet.
     std::optional<TableProps> shownProps_;
+    bool ownEdit_ = false; // the change under way is this panel's
 
     LayoutDocuments &layouts_;
     GridWidget *grid_;

@@ -147,8 +147,6 @@ MainWindow::MainWindow(LayoutDocuments &layouts, ShellPaths paths, QWidget *pare
     connect(tableCommands_, &TableCommands::hintChanged, pointer_, &LayoutGridPointer::showHint);
     onSignal(tableCommands_, &TableCommands::undoRequested, this, [this] { undo(); });
     onSignal(tableCommands_, &TableCommands::redoRequested, this, [this] { redo(); });
-    onSignal(tableCommands_, &TableCommands::tableEdited, this,
-             [this] { followStep(LayoutDocument::TableChanged); });
     // Every text box of the program's windows pastes within the same bound as the table.
     QApplication::instance()->installEventFilter(new TextBoxClipboard(
         tableCommands_->clipboardWatch(), [this](const QString &text) { pointer_->showHint(text); },
@@ -185,11 +183,6 @@ void MainWindow::wireDocuments() {
              });
     for (LayoutDocument *document : layouts_.documents()) {
         const auto shown = [this, document] { return layouts_.isShown(*document); };
-        onSignal(document, &LayoutDocument::movedInHistory, this,
-                 [this, shown](LayoutDocument::ChangeKinds kinds) {
-                     if (shown())
-                         followStep(kinds);
-                 });
         const auto retitle = [this, shown] {
             if (shown())
                 updateTitle();
@@ -273,7 +266,6 @@ void MainWindow::startRecovery() {
         keyFilePanel_->selectKeyOf(layouts_.shownDocument().fileName());
         keyFilePanel_->refreshMarks();
         refreshLayoutView();
-        followStep(LayoutDocument::TableChanged);
     });
     onSignal(recovery_, &RecoveryKeeper::note, this,
              [this](const QString &text) { pointer_->showHint(text); });
@@ -310,12 +302,6 @@ void MainWindow::updateTitle() {
     }
     setWindowTitle(title);
     setWindowModified(layouts_.shownDocument().isModified());
-}
-
-void MainWindow::followStep(LayoutDocument::ChangeKinds kinds) {
-    rowTextPanel_->forgetRowUndo();
-    if (kinds & LayoutDocument::TableChanged)
-        tableSetupPanel_->showPropsInBoxes();
 }
 
 void MainWindow::undo() {

@@ -80,7 +80,6 @@ private:
     void startRecovery();
     void makeCharTableEdit();
     void updateTitle();
-    void followStep(LayoutDocument::ChangeKinds kinds);
     // Before the window closes: the table's unwritten changes written, thrown away, or kept
     // (false: the window stays).
     bool settleChangesBeforeClosing();
