@@ -99,7 +99,7 @@ struct ShownDocument {
 // Every repaint after the first: the window exposed again, scrolled, resized.
 void BM_GridWidget_FullRepaint(benchmark::State &state) {
     const auto layout = colouredLayout(static_cast<int>(state.range(0)));
-    GridWidget widget(&layout->grid);
+    GridWidget widget(&layout->grid, GridWidget::selectionIn(layout->grid));
     paintWithAttributes(widget, *layout);
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
     widget.render(&image); // the first paint, as the window's first showing does
@@ -114,7 +114,7 @@ void BM_GridWidget_FullRepaint(benchmark::State &state) {
 // The first paint of a layout just read: every text laid out, blended and kept.
 void BM_GridWidget_FirstRepaint(benchmark::State &state) {
     const auto layout = colouredLayout();
-    GridWidget widget(&layout->grid);
+    GridWidget widget(&layout->grid, GridWidget::selectionIn(layout->grid));
     const auto texts = paintWithAttributes(widget, *layout);
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -148,7 +148,7 @@ void BM_Document_OneCellColourAndRepaint(benchmark::State &state) {
 // grid repainted.
 void BM_GridWidget_DragStepAndRepaint(benchmark::State &state) {
     const auto layout = colouredLayout();
-    GridWidget widget(&layout->grid);
+    GridWidget widget(&layout->grid, GridWidget::selectionIn(layout->grid));
     paintWithAttributes(widget, *layout);
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
     widget.render(&image); // the grid as shown before the drag
@@ -349,7 +349,7 @@ void BM_Checks_WholeLayout(benchmark::State &state) {
 // A full repaint with a problem marker in every cell, as the main window paints them.
 void BM_GridWidget_FullRepaintWithMarkers(benchmark::State &state) {
     const auto layout = colouredLayout();
-    GridWidget widget(&layout->grid);
+    GridWidget widget(&layout->grid, GridWidget::selectionIn(layout->grid));
     widget.fitToCells();
     const Layout &l = *layout;
     std::vector<bool> marked(static_cast<size_t>(kCells * kCells), true);
@@ -386,10 +386,9 @@ void BM_Overview_TwelveKeypads(benchmark::State &state) {
     KeyFolder files;
     for (auto _ : state) {
         for (int i = 0; i < kKeyCount; ++i)
-            benchmark::DoNotOptimize(
-                keypadPicture(keyFileName(files.folder, i), KeypadThumbnail::kPictureBox,
-                              layoutGridFont())
-                    .findings);
+            benchmark::DoNotOptimize(keypadPicture(keyFileName(files.folder, i),
+                                                   KeypadThumbnail::kPictureBox, layoutGridFont())
+                                         .findings);
     }
 }
 

@@ -23,7 +23,16 @@ CharPickerWindow::CharPickerWindow(LayoutDocuments &layouts, QWidget *parent)
     resize(587, 417);
 
     Layout &table = layouts_.charTable();
-    charGrid = new GridWidget(&table.grid, this);
+    // The character table is the run's: the picker selects in it and repaints as it changes.
+    charGrid = new GridWidget(&table.grid, GridWidget::selectionIn(table.grid), this);
+    connect(&table.grid, &GridModel::cellChanged, charGrid, [this](int col, int row) {
+        charGrid->viewport()->update(charGrid->visualCellRect(col, row));
+    });
+    connect(&table.grid, &GridModel::cellsChanged, charGrid,
+            [this] { charGrid->viewport()->update(); });
+    connect(&table.grid, &GridModel::selectionChanged, charGrid,
+            [this] { charGrid->viewport()->update(); });
+    connect(&table.grid, &GridModel::geometryChanged, charGrid, &GridWidget::refresh);
     charGrid->setObjectName(QStringLiteral("charGrid"));
     charGrid->move(8, 8);
     charGrid->resize(457, 369);

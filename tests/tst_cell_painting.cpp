@@ -39,7 +39,7 @@ struct LayoutView {
 
     explicit LayoutView(const QStringList &lines, CellTextCache *texts = nullptr) {
         readLayout(layout->grid, layout->props, layout->attrs, lines);
-        widget = std::make_unique<GridWidget>(&layout->grid);
+        widget = std::make_unique<GridWidget>(&layout->grid, GridWidget::selectionIn(layout->grid));
         widget->setRangeSelect(true);
         Layout *l = layout.get();
         widget->setDrawCellHandler([l, texts](QPainter &canvas, int col, int row, QRect rect,
@@ -131,7 +131,7 @@ private slots:
         view.layout->attrs[0][0].fontSize = 0;  // the table's size
         view.layout->attrs[1][0].fontSize = 20; // its own, equal for now
         view.layout->attrs[2][0].fontSize = 40;
-        view.widget->writableModel().setCurrentCell(2, 0);
+        view.layout->grid.setCurrentCell(2, 0);
         QImage image = view.image();
         const int tableSize = inkIn(image, view.cell(0, 0)).box.height();
         QCOMPARE(inkIn(image, view.cell(1, 0)).box.height(), tableSize);
@@ -146,9 +146,9 @@ private slots:
 
     void tableBoldMakesEveryCellBold() {
         LayoutView plain(hTable());
-        plain.widget->writableModel().setCurrentCell(2, 0);
+        plain.layout->grid.setCurrentCell(2, 0);
         LayoutView bold(hTable("縦,1,780,20,ボールド"));
-        bold.widget->writableModel().setCurrentCell(2, 0);
+        bold.layout->grid.setCurrentCell(2, 0);
         bold.layout->attrs[0][0].bold = false; // the cell's own flag does not matter
         const int plainInk = inkIn(plain.image(), plain.cell(0, 0)).count;
         const int boldInk = inkIn(bold.image(), bold.cell(0, 0)).count;
@@ -179,7 +179,7 @@ private slots:
             QTRY_VERIFY(view.widget->hasFocus());
         }
         // Columns 1-2 of rows 3-4 (0-based), the bottom row's cells grey.
-        view.widget->writableModel().setSelection(2, 4, 1, 3);
+        view.layout->grid.setSelection(2, 4, 1, 3);
         const QImage image = view.image();
         const QRgb frame = rgb(kSelectionFrameColor);
         for (int c = 1; c <= 2; ++c) {
@@ -209,7 +209,7 @@ private slots:
     void emptyCellIsFilledAndFramed() {
         LayoutView view(defaultLayoutLines());
         view.layout->attrs[0][4].backColor = 0x00FF80;
-        view.widget->writableModel().setCurrentCell(0, 4); // the empty bottom-left cell
+        view.layout->grid.setCurrentCell(0, 4); // the empty bottom-left cell
         const QImage image = view.image();
         const QRect rect = view.cell(0, 4);
         QCOMPARE(inkIn(image, rect.adjusted(3, 3, -3, -3)).count, 0);
@@ -220,7 +220,7 @@ private slots:
     void systemColourCodesArePaintedInTheDesktopColour() {
         LayoutView view(defaultLayoutLines());
         view.layout->attrs[0][0].backColor = kButtonFace;
-        view.widget->writableModel().setCurrentCell(3, 0);
+        view.layout->grid.setCurrentCell(3, 0);
         QCOMPARE(view.image().pixel(view.cell(0, 0).topLeft() + QPoint(1, 1)),
                  QApplication::palette().color(QPalette::Button).rgb());
     }
@@ -262,7 +262,7 @@ private slots:
 
     void textIsCentredAndClipped() {
         LayoutView view({"縦,1,390,20", "横,2,390,20", "WWWWWWWWWW,I"});
-        view.widget->writableModel().setCurrentCell(1, 0);
+        view.layout->grid.setCurrentCell(1, 0);
         const QImage image = view.image();
         const QRect wide = view.cell(0, 0);
         // A text wider than the cell is cut on both sides and spills into nothing.
@@ -341,7 +341,7 @@ private slots:
         LayoutView cached(defaultLayoutLines(), &texts);
         LayoutView plain(defaultLayoutLines());
         for (LayoutView *view : {&cached, &plain})
-            view->widget->writableModel().setSelection(1, 1, 2, 2);
+            view->layout->grid.setSelection(1, 1, 2, 2);
         const QImage expected = plain.rendered();
         QCOMPARE(cached.rendered(), expected);
         QVERIFY(texts.pictureCount() > 10);

@@ -20,27 +20,24 @@
 
 namespace padwright {
 
-GridWidget::GridWidget(QWidget *parent) : GridWidget(new GridModel, parent) {
-    writable_->setParent(this);
-}
-
-GridWidget::GridWidget(GridModel *model, QWidget *parent)
-    : QAbstractScrollArea(parent), model_(model), writable_(model) {
-    select_ = [model](const GridModel::Selection &s) {
+GridWidget::GridWidget(QWidget *parent)
+    : QAbstractScrollArea(parent), own_(new GridModel(this)), model_(own_) {
+    select_ = [model = own_](const GridModel::Selection &s) {
         model->setSelection(s.anchorCol, s.anchorRow, s.col, s.row);
     };
     init();
 }
 
-GridWidget::GridWidget(const GridModel *model, SelectionSetter select, QWidget *parent)
-    : QAbstractScrollArea(parent), model_(model), select_(std::move(select)) {
-    init();
+GridWidget::SelectionSetter GridWidget::selectionIn(GridModel &model) {
+    return [&model](const GridModel::Selection &s) {
+        model.setSelection(s.anchorCol, s.anchorRow, s.col, s.row);
+    };
 }
 
-GridModel &GridWidget::writableModel() {
-    if (!writable_) // a document's layout changes through the document only
-        qFatal("GridWidget::writableModel: the grid only reads its model");
-    return *writable_;
+GridWidget::GridWidget(const GridModel *model, SelectionSetter select, QWidget *parent)
+    : QAbstractScrollArea(parent), own_(new GridModel(this)), model_(model),
+      select_(std::move(select)) {
+    init();
 }
 
 void GridWidget::select(int anchorCol, int anchorRow, int col, int row) {
@@ -129,8 +126,8 @@ void GridWidget::init() {
 }
 
 void GridWidget::observeModel() {
-    if (!writable_)
-        return;
+    if (model_ != own_)
+        return; // its owner tells the grid
     const auto repaint = [this] { viewport()->update(); };
     connect(model_, &GridModel::cellChanged, this,
             [this](int col, int row) { viewport()->update(visualCellRect(col, row)); });
@@ -145,7 +142,6 @@ void GridWidget::setModel(const GridModel *model, SelectionSetter select) {
     closeEditor(true);
     disconnect(model_, nullptr, this, nullptr);
     model_ = model;
-    writable_ = nullptr;
     select_ = std::move(select);
     observeModel();
     refresh();

@@ -24,18 +24,20 @@ public:
     // it (a document keeps its layout's).
     using SelectionSetter = std::function<void(const GridModel::Selection &)>;
 
-    // A grid over its own model.
+    // A grid over a plain model of its own, which it follows by itself (the key panel, the
+    // palettes).
     explicit GridWidget(QWidget *parent = nullptr);
-    // A grid over a model that lives elsewhere and that the grid may change.
-    explicit GridWidget(GridModel *model, QWidget *parent = nullptr);
-    // A grid over a model that lives elsewhere and that it only reads (a document's layout):
-    // whoever owns the model tells the grid when to repaint (refresh, or an update of cells).
+    // A grid that follows a model owned elsewhere (a document's layout, the character table):
+    // it only reads it, its selections go through `select`, and the owner tells it when to
+    // repaint (refresh, or an update of cells).
     GridWidget(const GridModel *model, SelectionSetter select, QWidget *parent = nullptr);
+    // The setter that selects in a plain model owned elsewhere (the character table's).
+    static SelectionSetter selectionIn(GridModel &model);
 
+    // The model shown.
     const GridModel &model() const { return *model_; }
-    // The model a grid over its own (or a changeable) model shows; none for a model it only
-    // reads.
-    GridModel &writableModel();
+    // The grid's own model: the one shown, unless the grid follows another.
+    GridModel &writableModel() { return *own_; }
     // Shows another model (which lives elsewhere and which it only reads); an open editor is
     // closed first, its text kept. The control keeps its size until it is fitted.
     void setModel(const GridModel *model, SelectionSetter select);
@@ -145,8 +147,8 @@ private:
     // A press whose release will not come here (focus or window lost) ends as a release.
     void abandonPress();
 
-    const GridModel *model_ = nullptr;
-    GridModel *writable_ = nullptr; // the same model, when the grid may change it
+    GridModel *own_;         // its own model, a child of the grid
+    const GridModel *model_; // the model shown: its own, or one it follows
     SelectionSetter select_;
     DrawCellHandler drawCell_;
     bool defaultDrawing_ = false;
