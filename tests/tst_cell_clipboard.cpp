@@ -3,6 +3,7 @@
 #include "cell_clipboard.h"
 #include "layout_text.h"
 #include "spreadsheet_package.h"
+#include "support/stored_zip.h"
 
 #include "test_support.h"
 
@@ -15,8 +16,6 @@
 #include <sys/stat.h>
 
 #include <memory>
-
-#include <zlib.h>
 
 using namespace padwright;
 
@@ -38,59 +37,6 @@ QStringList textsOf(const CellBlock &block) {
     for (const QString &text : block.texts)
         texts.append(text);
     return texts;
-}
-
-// A zip archive of stored members, as the simplest writer makes it.
-QByteArray storedZip(const QList<std::pair<QByteArray, QByteArray>> &members) {
-    const auto put = [](QByteArray &out, quint32 value, int width) {
-        for (int i = 0; i < width; ++i)
-            out.append(char((value >> (8 * i)) & 0xFF));
-    };
-    QByteArray zip;
-    QByteArray directory;
-    for (const auto &[name, bytes] : members) {
-        const quint32 crc =
-            crc32(0, reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size()));
-        const auto offset = quint32(zip.size());
-        put(zip, 0x04034b50, 4);
-        put(zip, 20, 2);
-        put(zip, 0, 2); // flags
-        put(zip, 0, 2); // stored
-        put(zip, 0, 4); // time and date
-        put(zip, crc, 4);
-        put(zip, quint32(bytes.size()), 4);
-        put(zip, quint32(bytes.size()), 4);
-        put(zip, quint32(name.size()), 2);
-        put(zip, 0, 2);
-        zip += name + bytes;
-        put(directory, 0x02014b50, 4);
-        put(directory, 20, 2);
-        put(directory, 20, 2);
-        put(directory, 0, 2);
-        put(directory, 0, 2);
-        put(directory, 0, 4);
-        put(directory, crc, 4);
-        put(directory, quint32(bytes.size()), 4);
-        put(directory, quint32(bytes.size()), 4);
-        put(directory, quint32(name.size()), 2);
-        put(directory, 0, 2); // extra
-        put(directory, 0, 2); // comment
-        put(directory, 0, 2); // disk
-        put(directory, 0, 2); // internal attributes
-        put(directory, 0, 4); // external attributes
-        put(directory, offset, 4);
-        directory += name;
-    }
-    const auto start = quint32(zip.size());
-    zip += directory;
-    put(zip, 0x06054b50, 4);
-    put(zip, 0, 4);
-    put(zip, quint32(members.size()), 2);
-    put(zip, quint32(members.size()), 2);
-    put(zip, quint32(directory.size()), 4);
-    put(zip, start, 4);
-    put(zip, 0, 2);
-    return zip;
 }
 
 } // namespace
@@ -339,7 +285,8 @@ private slots:
     // Calc 7.4's own form of three copied cells made in it (kept as it came): 11 pt, 28 pt bold
     // red on yellow, 36 pt, exactly; its HTML of the same cells has only the last size.
     void calcPackageHasExactSizes() {
-        const CellBlock block = cellsFromSpreadsheetPackage(fixtureBytes("calc-7.4-package-sizes.zip"));
+        const CellBlock block =
+            cellsFromSpreadsheetPackage(fixtureBytes("calc-7.4-package-sizes.zip"));
         QCOMPARE(block.cols, 3);
         QCOMPARE(block.rows, 1);
         QCOMPARE(textsOf(block), (QStringList{"十一", "二八", "36"}));
@@ -412,8 +359,8 @@ private slots:
                        {"content.xml", content}}));
         QCOMPARE(block.cols, 3);
         QCOMPARE(block.rows, 3);
-        QCOMPARE(textsOf(block), (QStringList{"x   y\nz", "x   y\nz", "", "spanned", "", "",
-                                              "spanned", "", ""}));
+        QCOMPARE(textsOf(block),
+                 (QStringList{"x   y\nz", "x   y\nz", "", "spanned", "", "", "spanned", "", ""}));
         QCOMPARE(block.attrs[0].fontSize, 36); // half an inch, from the column's style
         QVERIFY(!block.known[2].fontSize && !block.known[2].backColor); // transparent: none
         QCOMPARE(block.attrs[3], (CellAttr{0x0000FF, block.attrs[3].backColor, 36, true}));

@@ -2,9 +2,9 @@
 // Calc on one display (openbox, xvfb-run), both driven by keys. Texts that look like numbers or
 // formulas stay texts; colours, emphasis and sizes cross both ways.
 #include "cell_clipboard.h"
-#include "spreadsheet_package.h"
 #include "layout_text.h"
 #include "layouts.h"
+#include "spreadsheet_package.h"
 #include "support/seen_editor.h"
 #include "test_support.h"
 #include "text_file.h"
@@ -57,12 +57,12 @@ struct Calc {
         process.start("soffice", arguments);
         if (!process.waitForStarted())
             return false;
-        window = runCommand("timeout", {"90", "xdotool", "search", "--sync", "--onlyvisible",
-                                        "--name",
-                                        document.isEmpty() ? QStringLiteral("LibreOffice Calc")
-                                                           : QFileInfo(document).fileName()})
-                     .split(u'\n')
-                     .first();
+        window =
+            runCommand("timeout", {"90", "xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                   document.isEmpty() ? QStringLiteral("LibreOffice Calc")
+                                                      : QFileInfo(document).fileName()})
+                .split(u'\n')
+                .first();
         QTest::qWait(2000);
         return !window.isEmpty();
     }
@@ -250,8 +250,9 @@ private slots:
         editor.clickOn(QPoint(30, 20));
         editor.key("ctrl+v");
         editor.key("ctrl+s");
-        QTest::qWait(500);
-        const auto pasted = readKeyFile(editor.dataFolder + "keyStr1.txt");
+        const QString written = editor.dataFolder + "keyStr1.txt";
+        QTRY_VERIFY(loadTextFile(written).value(2).startsWith(QStringLiteral("十一")));
+        const auto pasted = readKeyFile(written);
         QCOMPARE(pasted->grid.rowCells(0), (QStringList{"十一", "二八", "36"}));
         QCOMPARE(pasted->attrs[0][0].fontSize, 11);
         QCOMPARE(pasted->attrs[1][0], (CellAttr{0x0000FF, 0x00FFFF, 28, true}));

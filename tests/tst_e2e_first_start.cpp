@@ -126,9 +126,8 @@ private slots:
         xdo({"mouseup", "1"});
         QTest::qWait(300);
         QCOMPARE(frameEdges(), midDrag); // the release changes nothing more
-        QTest::qWait(300);
-        QVERIFY2(runCommand("xdotool", {"getwindowname", id}).endsWith(u'*'),
-                 qPrintable(runCommand("xdotool", {"getwindowname", id})));
+        QTRY_VERIFY2(runCommand("xdotool", {"getwindowname", id}).endsWith(u'*'),
+                     qPrintable(runCommand("xdotool", {"getwindowname", id})));
         // The whole drag is one step: Ctrl+Z takes it back, Ctrl+Y brings it again.
         xdo({"windowactivate", "--sync", id});
         xdo({"key", "ctrl+z"});
