@@ -1,6 +1,7 @@
 // Clipboard HTML: any bytes read as a table stay within a table's counts, with one text and one
 // look a cell; texts are trimmed and hold no object characters; and what is read, written as our
 // HTML and read again, gives the same texts (white space as HTML folds it).
+#include "cell_block_shape.h"
 #include "cell_clipboard.h"
 #include "fuzz_support.h"
 #include "html_table.h"
@@ -26,11 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const CellBlock block = cellsFromHtml(html);
     if (block.isEmpty())
         return 0;
-    FUZZ_CHECK(block.cols >= 1 && block.cols <= kMaxLines);
-    FUZZ_CHECK(block.rows >= 1 && block.rows <= kMaxLines);
+    checkCellBlockShape(block);
     const auto cells = static_cast<std::size_t>(block.cols * block.rows);
-    FUZZ_CHECK(block.texts.size() == cells && block.attrs.size() == cells &&
-               block.known.size() == cells);
     for (const QString &text : block.texts) {
         FUZZ_CHECK(!text.contains(QChar(0xFFFC)));
         FUZZ_CHECK(!text.startsWith(u' ') && !text.endsWith(u' '));

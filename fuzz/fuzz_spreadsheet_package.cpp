@@ -1,6 +1,7 @@
 // A spreadsheet's clipboard package: any bytes, as a zip archive or as the content.xml of one,
 // read as cells stay within a table's counts with one text and one look a cell, and reading
 // never goes outside the bytes given (the sanitizers watch).
+#include "cell_block_shape.h"
 #include "fuzz_support.h"
 #include "spreadsheet_package.h"
 #include "stored_zip.h"
@@ -16,10 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const CellBlock block = cellsFromSpreadsheetPackage(package);
     if (block.isEmpty())
         return 0;
-    FUZZ_CHECK(block.cols >= 1 && block.cols <= kMaxLines);
-    FUZZ_CHECK(block.rows >= 1 && block.rows <= kMaxLines);
-    const auto cells = static_cast<std::size_t>(block.cols * block.rows);
-    FUZZ_CHECK(block.texts.size() == cells && block.attrs.size() == cells &&
-               block.known.size() == cells);
+    checkCellBlockShape(block);
     return 0;
 }
