@@ -158,14 +158,15 @@ void BM_GridWidget_DragStepAndRepaint(benchmark::State &state) {
     // The drag's first steps meet cell sizes of new parities, whose texts are drawn and kept.
     QElapsedTimer first;
     first.start();
-    dragStep(layout->grid, drag, drag.startX + 40, drag.startY + 40);
+    dragStep(layout->grid, drag, drag.startX + 40, drag.startY + 40, layout->grid.selection());
     widget.render(&image);
     state.counters["first_step_ms"] = static_cast<double>(first.nsecsElapsed()) / 1e6;
     int step = 0;
     for (auto _ : state) {
         // Alternate between two pointer positions so every step really changes the sizes.
         const int travel = (step++ % 2) ? 40 : -40;
-        dragStep(layout->grid, drag, drag.startX + travel, drag.startY + travel);
+        dragStep(layout->grid, drag, drag.startX + travel, drag.startY + travel,
+                 layout->grid.selection());
         widget.render(&image);
         benchmark::DoNotOptimize(image.constBits());
     }

@@ -21,15 +21,33 @@ LayoutDocument::LayoutDocument(QObject *parent)
 
 LayoutDocument::~LayoutDocument() = default;
 
+LayoutDocument::Telling::Telling(LayoutDocument &document) : document_(document) {
+    if (document_.depth_++ == 0) {
+        document_.changedCells_ = {};
+        document_.modifiedAtStart_ = document_.modified_;
+    }
+}
+
+LayoutDocument::Telling::~Telling() {
+    if (--document_.depth_ != 0)
+        return;
+    // Modified as the operation leaves it: a read is modified for a moment, then clean again.
+    if (document_.modified_ != document_.modifiedAtStart_)
+        document_.note(ModifiedChanged);
+    if (document_.toTell_ != NoChange)
+        emit document_.changed(std::exchange(document_.toTell_, NoChange));
+}
+
 bool LayoutDocument::edit(const QString &name, const std::function<void(Layout &)> &change) {
+    const Telling telling(*this);
     endChangeInParts();
     const TableProps propsBefore = layout_->props;
     try {
         change(*layout_);
     } catch (...) {
         history_.revert();
-        changedCells_ = history_.lastRegion();
-        emit changed(ContentChanged | TableChanged);
+        noteCells(history_.lastRegion());
+        note(ContentChanged | TableChanged);
         throw;
     }
     ChangeKinds kinds = ContentChanged;
@@ -40,8 +58,7 @@ bool LayoutDocument::edit(const QString &name, const std::function<void(Layout &
         // Nothing to undo, but maybe a new file name all the same (a read of an equal layout):
         // it is the file's from here on, not part of the next step.
         history_.rebase();
-        changedCells_ = {};
-        tellFileName();
+        noteFileName();
         return false;
     }
     stepMade(from, kinds);
@@ -54,16 +71,17 @@ bool LayoutDocument::setCellText(int col, int row, const QString &text) {
 }
 
 void LayoutDocument::changeInParts(const QString &name, const std::function<void(Layout &)> &part) {
+    const Telling telling(*this);
     if (partsName_ != name)
         endChangeInParts();
     partsName_ = name;
     part(*layout_);
-    changedCells_ = {};
-    changedCells_.whole = true;
-    emit changed(ContentChanged | PartChanged);
+    noteCells(LayoutHistory::Region{.whole = true});
+    note(ContentChanged | PartChanged);
 }
 
 bool LayoutDocument::endChangeInParts() {
+    const Telling telling(*this);
     const QString name = std::exchange(partsName_, QString());
     if (name.isEmpty())
         return false;
@@ -75,11 +93,12 @@ bool LayoutDocument::endChangeInParts() {
 }
 
 void LayoutDocument::select(const GridModel::Selection &selection) {
+    const Telling telling(*this);
     const GridModel::Selection before = layout_->grid.selectionCorners();
     layout_->grid.setSelection(selection.anchorCol, selection.anchorRow, selection.col,
                                selection.row);
     if (layout_->grid.selectionCorners() != before)
-        emit selectionChanged();
+        note(SelectionChanged);
 }
 
 void LayoutDocument::stepMade(qint64 from, ChangeKinds kinds) {
@@ -88,10 +107,9 @@ void LayoutDocument::stepMade(qint64 from, ChangeKinds kinds) {
     std::erase_if(cleanPoints_,
                   [&](const CleanPoint &p) { return p.place > from || p.place < oldest; });
     settleModified();
-    changedCells_ = history_.lastRegion();
-    emit changed(kinds);
-    emit historyChanged();
-    tellFileName();
+    noteCells(history_.lastRegion());
+    note(kinds | StepsChanged);
+    noteFileName();
 }
 
 void LayoutDocument::moved(const LayoutHistory::Move &move) {
@@ -101,23 +119,25 @@ void LayoutDocument::moved(const LayoutHistory::Move &move) {
     if (move.tableChanged)
         kinds |= TableChanged;
     settleModified();
-    changedCells_ = history_.lastRegion();
-    emit changed(kinds);
-    emit historyChanged();
-    tellFileName();
+    noteCells(history_.lastRegion());
+    note(kinds | StepsChanged);
+    noteFileName();
 }
 
 void LayoutDocument::undo() {
+    const Telling telling(*this);
     endChangeInParts();
     moved(history_.undo());
 }
 
 void LayoutDocument::redo() {
+    const Telling telling(*this);
     endChangeInParts();
     moved(history_.redo());
 }
 
 bool LayoutDocument::takeBackLatest(const QString &name) {
+    const Telling telling(*this);
     endChangeInParts();
     // The latest step made is the highest of its name: steps above the top were made after
     // the top and then undone, and a new step drops them.
@@ -140,6 +160,7 @@ bool LayoutDocument::isModified() const {
 }
 
 void LayoutDocument::setClean() {
+    const Telling telling(*this);
     endChangeInParts();
     // The file holds this state now, whatever it held before.
     const QString file = fileName();
@@ -149,19 +170,20 @@ void LayoutDocument::setClean() {
 }
 
 void LayoutDocument::startAfresh() {
+    const Telling telling(*this);
     partsName_.clear();
     history_.reset();
     cleanPoints_.assign(1, {0, fileName()});
     settleModified();
-    emit historyChanged();
+    note(StepsChanged);
 }
 
 void LayoutDocument::startFrom(const Layout &from) {
+    const Telling telling(*this);
     copyLayout(from, *layout_);
     startAfresh();
-    changedCells_ = {};
-    changedCells_.whole = true;
-    emit changed(ContentChanged | TableChanged);
+    noteCells(LayoutHistory::Region{.whole = true});
+    note(ContentChanged | TableChanged);
 }
 
 namespace {
@@ -185,6 +207,7 @@ std::unique_ptr<Layout> scratchRead(const Layout &from, const QString &path, QSt
 } // namespace
 
 void LayoutDocument::read(const QString &path, const std::optional<QString> &text) {
+    const Telling telling(*this);
     const QString builtIn = text ? QString() : defaultLayoutLines().join(u'\n');
     const auto scratch = scratchRead(*layout_, path, text ? QStringView(*text) : builtIn);
     const QString file = QFileInfo(path).absoluteFilePath();
@@ -197,6 +220,7 @@ void LayoutDocument::read(const QString &path, const std::optional<QString> &tex
 
 void LayoutDocument::restore(const QString &file, const QString &text, const QString &name,
                              const std::vector<CellTextAt> &cells) {
+    const Telling telling(*this);
     const auto scratch = scratchRead(*layout_, file, text);
     for (const CellTextAt &cell : cells)
         if (cell.col < scratch->grid.colCount() && cell.row < scratch->grid.rowCount())
@@ -208,6 +232,7 @@ void LayoutDocument::restore(const QString &file, const QString &text, const QSt
 }
 
 void LayoutDocument::write(const QString &path, TextEncoding encoding) {
+    const Telling telling(*this);
     endChangeInParts();
     QStringList lines;
     writeLayout(layout_->grid, layout_->props, layout_->attrs, lines);
@@ -219,34 +244,45 @@ void LayoutDocument::write(const QString &path, TextEncoding encoding) {
 }
 
 void LayoutDocument::setFile(const QString &path, bool read) {
+    const Telling telling(*this);
     endChangeInParts();
     history_.setOrigin({path, read});
     history_.rebase();
     settleModified();
-    changedCells_ = {};
-    tellFileName();
+    noteFileName();
 }
 
 void LayoutDocument::setStepLimit(int limit) {
+    const Telling telling(*this);
     endChangeInParts();
     history_.setStepLimit(limit);
     const qint64 oldest = history_.droppedCount();
     std::erase_if(cleanPoints_, [&](const CleanPoint &p) { return p.place < oldest; });
     settleModified();
-    emit historyChanged();
+    note(StepsChanged);
 }
 
-void LayoutDocument::tellFileName() {
+void LayoutDocument::noteCells(const LayoutHistory::Region &cells) {
+    // Two steps in one operation (a drag's end, then the edit that ended it): both are told.
+    if (!(toTell_ & ContentChanged)) {
+        changedCells_ = cells;
+    } else if (changedCells_.whole || cells.whole || changedCells_.isEmpty() || cells.isEmpty()) {
+        changedCells_ = LayoutHistory::Region{.whole = true};
+    } else {
+        changedCells_.add(cells.left, cells.top);
+        changedCells_.add(cells.right, cells.bottom);
+    }
+}
+
+void LayoutDocument::noteFileName() {
     if (fileName() != toldFileName_) {
         toldFileName_ = fileName();
-        emit fileNameChanged(toldFileName_);
+        note(FileChanged);
     }
 }
 
 void LayoutDocument::settleModified() {
-    const bool modified = isModified();
-    if (std::exchange(modified_, modified) != modified)
-        emit modifiedChanged(modified);
+    modified_ = isModified();
 }
 
 } // namespace padwright

@@ -27,7 +27,8 @@ class LayoutDocument : public QObject {
     Q_OBJECT
 
 public:
-    // What a change touched, for the views to refresh.
+    // What a change touched, for the views to refresh: one operation is told once, with all
+    // it changed.
     enum ChangeKind {
         NoChange = 0,
         ContentChanged = 0x1, // texts, attributes, sizes: the cells repaint
@@ -35,7 +36,13 @@ public:
         // One part of a change made in parts (a drag's move): the sizes may be others, and the
         // grid shows them as they go; the step, and its changed, come at the change's end.
         PartChanged = 0x4,
-        HistoryMoved = 0x8, // an undo or a redo made it
+        HistoryMoved = 0x8,      // an undo or a redo made it
+        StepsChanged = 0x10,     // what an undo or a redo would take, or whether there is one
+        SelectionChanged = 0x20, // the selection's anchor or current cell
+        ModifiedChanged = 0x40,  // isModified() is the other value
+        FileChanged = 0x80,      // fileName() is another file
+        // What the layout holds (its cells, sizes, counts or properties).
+        LayoutChanged = ContentChanged | TableChanged | PartChanged,
     };
     Q_DECLARE_FLAGS(ChangeKinds, ChangeKind)
 
@@ -112,36 +119,48 @@ public:
     void setStepLimit(int limit);
     std::size_t bytesHeld() const { return history_.bytesHeld(); }
 
-    // While changed is told: the cells the change touched (whole when sizes, counts or the
-    // table's properties changed), for a view to repaint only them.
+    // While changed is told with ContentChanged: the cells the change touched (whole when sizes,
+    // counts or the table's properties changed, or when empty), for a view to repaint only them.
     const LayoutHistory::Region &changedCells() const { return changedCells_; }
 
 signals:
-    // After an edit, an undo, a redo or a part of a change in parts changed the layout.
+    // After any operation that changed something (an edit, an undo, a redo, a part of a change
+    // in parts, a select, a read, a write), once, with everything it changed; the document
+    // already stands where the operation left it.
     void changed(padwright::LayoutDocument::ChangeKinds kinds);
-    // What an undo or a redo would take, or whether there is one, may be another.
-    void historyChanged();
-    // The selection moved by select (a change, an undo or a redo that moves it says changed).
-    void selectionChanged();
-    void modifiedChanged(bool modified);
-    // The file the layout belongs to is another one (a read, a write elsewhere, the undo of a
-    // read).
-    void fileNameChanged(const QString &fileName);
 
 private:
+    // Gathers what an operation changes, nested operations included, and tells it once as the
+    // outermost one ends (also when it ends by an exception).
+    class Telling {
+    public:
+        explicit Telling(LayoutDocument &document);
+        ~Telling();
+        Telling(const Telling &) = delete;
+        Telling &operator=(const Telling &) = delete;
+
+    private:
+        LayoutDocument &document_;
+    };
+    void note(ChangeKinds kinds) { toTell_ |= kinds; }
+    void noteCells(const LayoutHistory::Region &cells); // before note(ContentChanged)
+
     void stepMade(qint64 from, ChangeKinds kinds);
     void moved(const LayoutHistory::Move &move);
     qint64 place() const { return history_.droppedCount() + history_.undoCount(); }
     void settleModified();
-    void tellFileName(); // fileNameChanged, when the file is not the one last told
+    void noteFileName(); // FileChanged, when the file is not the one last told
 
     std::unique_ptr<Layout> layout_;
     LayoutHistory history_;
     QString inPlaceKeepingFile_;
     QString partsName_; // of the change in parts under way; empty when none is
     bool modified_ = false;
+    bool modifiedAtStart_ = false; // of the operation being told
     QString toldFileName_;
     LayoutHistory::Region changedCells_;
+    int depth_ = 0; // operations under way (Telling)
+    ChangeKinds toTell_;
     // Where in the history the layout was as a file holds it: the place (counted from the
     // history's start, dropped steps included) and the file.
     struct CleanPoint {

@@ -46,6 +46,8 @@ RowTextPanel::RowTextPanel(LayoutDocuments &layouts, GridWidget *layoutGrid, QWi
     for (LayoutDocument *document : layouts_.documents()) {
         connect(document, &LayoutDocument::changed, this,
                 [this, document](LayoutDocument::ChangeKinds kinds) {
+                    if (!(kinds & LayoutDocument::LayoutChanged))
+                        return; // the selection, the history's names, the file
                     // What 取消 would put back is the row before this panel's own last change:
                     // any other change (a command, an undo or redo, a read) makes it stale.
                     if (!ownEdit_)

@@ -125,13 +125,14 @@ RecoveryKeeper::RecoveryKeeper(LayoutDocuments &layouts, const KeyFilePanel &key
     inPlaceFile_ = sessionFile(folder_, id, kInPlaceSuffix);
     layouts_.mainDocument().setInPlaceKeepingFile(inPlaceFile_);
     // A drag's moves are kept with the step its release makes, not one copy a delay mid-drag.
+    // The selection alone is not work to keep.
     const auto keepChange = [this](LayoutDocument::ChangeKinds kinds) {
-        if (!(kinds & LayoutDocument::PartChanged))
+        if (!(kinds & LayoutDocument::PartChanged) &&
+            (kinds & (LayoutDocument::LayoutChanged | LayoutDocument::ModifiedChanged |
+                      LayoutDocument::FileChanged)))
             schedule();
     };
     connect(&layouts_.mainDocument(), &LayoutDocument::changed, this, keepChange);
-    connect(&layouts_.mainDocument(), &LayoutDocument::modifiedChanged, this,
-            &RecoveryKeeper::schedule);
     // The character table is written only at closing: what differs from the table this session
     // read is unwritten, the edit mode's working copy included.
     std::vector<CellTextAt> unwritable;

@@ -16,9 +16,11 @@ namespace padwright {
 KeypadsPage::KeypadsPage(QWidget *page, KeyFilePanel &keyFiles, const LayoutDocument &table,
                          LayoutArea &layoutArea, QObject *parent)
     : QObject(parent), page_(page), keyFiles_(keyFiles), table_(table), layoutArea_(layoutArea) {
-    connect(&table_, &LayoutDocument::changed, this, &KeypadsPage::followTable);
-    connect(&table_, &LayoutDocument::modifiedChanged, this, &KeypadsPage::followTable);
-    connect(&table_, &LayoutDocument::fileNameChanged, this, &KeypadsPage::followTable);
+    connect(&table_, &LayoutDocument::changed, this, [this](LayoutDocument::ChangeKinds kinds) {
+        if (kinds & (LayoutDocument::LayoutChanged | LayoutDocument::ModifiedChanged |
+                     LayoutDocument::FileChanged))
+            followTable();
+    });
 }
 
 void KeypadsPage::build() {

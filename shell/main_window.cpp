@@ -129,14 +129,17 @@ MainWindow::MainWindow(LayoutDocuments &layouts, ShellPaths paths, QWidget *pare
     // held (the keyboard's arrows, Tab, Enter, Home/End, the Page keys, Ctrl+A; a command that
     // selects): a drag that stretches the selection leaves the pointer's cell shown.
     for (LayoutDocument *document : layouts_.documents())
-        connect(document, &LayoutDocument::selectionChanged, this, [this, document] {
-            if (document != &layouts_.shownDocument() ||
-                QGuiApplication::mouseButtons() != Qt::NoButton)
-                return;
-            const GridModel &grid = document->layout().grid;
-            statusBar_->setText(StatusBar::Position,
-                                QStringLiteral("%1列%2行").arg(grid.col() + 1).arg(grid.row() + 1));
-        });
+        connect(document, &LayoutDocument::changed, this,
+                [this, document](LayoutDocument::ChangeKinds kinds) {
+                    if (!(kinds & LayoutDocument::SelectionChanged) ||
+                        document != &layouts_.shownDocument() ||
+                        QGuiApplication::mouseButtons() != Qt::NoButton)
+                        return;
+                    const GridModel &grid = document->layout().grid;
+                    statusBar_->setText(
+                        StatusBar::Position,
+                        QStringLiteral("%1列%2行").arg(grid.col() + 1).arg(grid.row() + 1));
+                });
     connect(pointer_, &LayoutGridPointer::longHintChanged, this,
             [this](const QString &text) { statusBar_->setText(StatusBar::Hint, text); });
     onSignal(keyFilePanel_, &KeyFilePanel::statusMessage, this,
@@ -183,12 +186,13 @@ void MainWindow::wireDocuments() {
              });
     for (LayoutDocument *document : layouts_.documents()) {
         const auto shown = [this, document] { return layouts_.isShown(*document); };
-        const auto retitle = [this, shown] {
-            if (shown())
-                updateTitle();
-        };
-        onSignal(document, &LayoutDocument::modifiedChanged, this, retitle);
-        onSignal(document, &LayoutDocument::fileNameChanged, this, retitle);
+        onSignal(
+            document, &LayoutDocument::changed, this,
+            [this, shown](LayoutDocument::ChangeKinds kinds) {
+                if ((kinds & (LayoutDocument::ModifiedChanged | LayoutDocument::FileChanged)) &&
+                    shown())
+                    updateTitle();
+            });
     }
 }
 

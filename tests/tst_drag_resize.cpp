@@ -130,13 +130,36 @@ private slots:
         QCOMPARE(gridExtent(grid).width(), 186);
         DragState drag;
         startDrag(drag, grid, gridExtent(grid), Qt::SizeHorCursor, 180, 10);
-        dragStep(grid, drag, 211, 10);
+        dragStep(grid, drag, 211, 10, grid.selection());
         QCOMPARE(grid.colWidths(), std::vector<int>(3, 70));
-        dragStep(grid, drag, 149, 10);
+        dragStep(grid, drag, 149, 10, grid.selection());
         QCOMPARE(grid.colWidths(), std::vector<int>(3, 50));
-        dragStep(grid, drag, 180, 50); // kind 2 never touches the rows
+        dragStep(grid, drag, 180, 50, grid.selection()); // kind 2 never touches the rows
         QCOMPARE(grid.colWidths(), std::vector<int>(3, 60));
         QCOMPARE(grid.rowHeights(), std::vector<int>(1, 20));
+    }
+
+    // A border's drag scales the lines it is given (the selection as the move left it), from
+    // their sizes at the press, whatever the model's own selection says.
+    void aBorderDragScalesTheLinesGiven() {
+        GridModel grid;
+        table(grid);
+        grid.setSelection(0, 0, 0, 0);
+        const int width = gridExtent(grid).width();
+        DragState drag;
+        startDrag(drag, grid, gridExtent(grid), Qt::SplitHCursor, 60, 10);
+        dragStep(grid, drag, 120, 10, GridRect{1, 0, 2, 3});
+        const int grown = scaledSize(60, -60, width);
+        QCOMPARE(grid.colWidths(), (std::vector<int>{60, grown, grown}));
+        // From the press's sizes at every move: a second move is not scaled twice.
+        dragStep(grid, drag, 120, 10, GridRect{1, 0, 2, 3});
+        QCOMPARE(grid.colWidths(), (std::vector<int>{60, grown, grown}));
+        const int height = gridExtent(grid).height();
+        startDrag(drag, grid, gridExtent(grid), Qt::SplitVCursor, 10, 40);
+        dragStep(grid, drag, 10, 20, GridRect{0, 3, 0, 3});
+        const int shrunk = scaledSize(40, 20, height);
+        QVERIFY(shrunk < 40);
+        QCOMPARE(grid.rowHeights(), (std::vector<int>{40, 40, 40, shrunk}));
     }
 
     // A table dragged past its origin keeps a pixel a cell and can be dragged back.
@@ -151,14 +174,15 @@ private slots:
         DragState drag;
         startDrag(drag, grid, control, Qt::SizeFDiagCursor, control.width() - 2,
                   control.height() - 2);
-        dragStep(grid, drag, -500, -500);
+        dragStep(grid, drag, -500, -500, grid.selection());
         QCOMPARE(grid.colWidths(), std::vector<int>(3, 1));
         QCOMPARE(grid.rowHeights(), std::vector<int>(2, 1));
 
         control = gridExtent(grid);
         startDrag(drag, grid, control, Qt::SizeFDiagCursor, control.width() - 2,
                   control.height() - 2);
-        dragStep(grid, drag, control.width() - 2 + 90, control.height() - 2 + 120);
+        dragStep(grid, drag, control.width() - 2 + 90, control.height() - 2 + 120,
+                 grid.selection());
         for (const int width : grid.colWidths())
             QVERIFY2(width > 10, qPrintable(QString::number(width)));
         for (const int height : grid.rowHeights())
@@ -171,7 +195,7 @@ private slots:
         grid.setRowHeight(1, 55);
         DragState drag;
         startDrag(drag, grid, gridExtent(grid), Qt::SizeFDiagCursor, 180, 160);
-        dragStep(grid, drag, 240, 160);
+        dragStep(grid, drag, 240, 160, grid.selection());
         QCOMPARE(grid.rowHeights(), (std::vector<int>{40, 55, 40, 40}));
         QVERIFY(grid.colWidth(0) > 60);
     }
@@ -184,7 +208,7 @@ private slots:
         startDrag(drag, grid, gridExtent(grid), Qt::PointingHandCursor, 100, 100);
         QCOMPARE(drag.kind, DragKind::None);
         QCOMPARE(drag.startX, 7); // nothing saved
-        dragStep(grid, drag, 0, 0);
+        dragStep(grid, drag, 0, 0, grid.selection());
         QCOMPARE(grid.colWidths(), std::vector<int>(3, 60));
     }
 

@@ -127,10 +127,12 @@ private slots:
         QVERIFY(!f.document->edit(QStringLiteral("none"), [](Layout &) {}));
         QCOMPARE(f.document->undoCount(), 1);
         QCOMPARE(changed.size(), 1);
-        // Undone, it is the step a redo brings back, and the history says so.
-        QSignalSpy history(f.document.get(), &LayoutDocument::historyChanged);
+        // Undone, it is the step a redo brings back, and the one telling says so.
         f.document->undo();
-        QCOMPARE(history.size(), 1);
+        QCOMPARE(changed.size(), 2);
+        const auto undone = changed[1][0].value<LayoutDocument::ChangeKinds>();
+        QVERIFY(undone.testFlags(LayoutDocument::ContentChanged | LayoutDocument::HistoryMoved |
+                                 LayoutDocument::StepsChanged));
         QCOMPARE(f.document->undoText(), QString());
         QCOMPARE(f.document->redoText(), QStringLiteral("表設定"));
     }
@@ -180,21 +182,21 @@ private slots:
         QTemporaryDir dir;
         const QString one = dir.filePath(QStringLiteral("keyStr1.txt"));
         const QString three = dir.filePath(QStringLiteral("keyStr3.txt"));
-        QSignalSpy modified(f.document.get(), &LayoutDocument::modifiedChanged);
-        QSignalSpy renamed(f.document.get(), &LayoutDocument::fileNameChanged);
-        const auto namesTold = [&renamed] {
-            QStringList names;
-            for (const QList<QVariant> &told : renamed)
-                names.append(QFileInfo(told[0].toString()).fileName());
-            return names;
-        };
+        int modifiedTold = 0;
+        QStringList namesTold;
+        connect(f.document.get(), &LayoutDocument::changed, this,
+                [&](LayoutDocument::ChangeKinds kinds) {
+                    modifiedTold += kinds.testFlag(LayoutDocument::ModifiedChanged) ? 1 : 0;
+                    if (kinds & LayoutDocument::FileChanged)
+                        namesTold.append(QFileInfo(f.document->fileName()).fileName());
+                });
         QVERIFY(!f.document->isModified());
         f.setCell(0, 0, QStringLiteral("a"));
         QVERIFY(f.document->isModified());
         f.document->undo(); // back where it started
         QVERIFY(!f.document->isModified());
         f.document->redo();
-        QCOMPARE(modified.size(), 3);
+        QCOMPARE(modifiedTold, 3);
 
         f.document->write(one, TextEncoding::CodePage932);
         QVERIFY(!f.document->isModified());
@@ -220,19 +222,73 @@ private slots:
         QCOMPARE(f.document->fileName(), QFileInfo(three).absoluteFilePath());
         QVERIFY(!f.document->isModified());
         // Each new name told once: the write, the read, its undo and its redo.
-        QCOMPARE(namesTold(), (QStringList{"keyStr1.txt", "keyStr3.txt", "keyStr1.txt",
-                                           "keyStr3.txt"}));
+        QCOMPARE(namesTold,
+                 (QStringList{"keyStr1.txt", "keyStr3.txt", "keyStr1.txt", "keyStr3.txt"}));
 
         // Writing the file again makes its older clean state stale.
         f.setCell(0, 0, QStringLiteral("b"));
         f.document->write(three, TextEncoding::CodePage932);
-        QCOMPARE(renamed.size(), 4); // the same file: nothing to tell
+        QCOMPARE(namesTold.size(), 4); // the same file: nothing to tell
         f.document->undo();
         QVERIFY(f.document->isModified());
         // A new step drops the undone one, and any state clean there.
         f.setCell(0, 0, QStringLiteral("c"));
         QCOMPARE(f.document->redoCount(), 0);
         QVERIFY(f.document->isModified());
+    }
+
+    // Each operation is told once, with all it changed, whatever steps it is made of; what
+    // changed nothing is not told.
+    void eachOperationIsToldOnce() {
+        using D = LayoutDocument;
+        Fixture f;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("keyStr4.txt"));
+        QStringList lines = defaultLayoutLines();
+        lines[2] = QStringLiteral("four,8,9,×,");
+        saveTextFile(path, lines);
+        QList<D::ChangeKinds> told;
+        QList<LayoutHistory::Region> cells;
+        connect(f.document.get(), &D::changed, this, [&](D::ChangeKinds kinds) {
+            told.append(kinds);
+            cells.append(f.document->changedCells());
+        });
+        const auto last = [&] { return told.isEmpty() ? D::ChangeKinds() : told.last(); };
+
+        f.document->read(path, loadText(path)); // an edit, a new file, a clean point
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(last(), D::ContentChanged | D::StepsChanged | D::FileChanged);
+
+        f.document->select({1, 1, 2, 2});
+        QCOMPARE(told.size(), 2);
+        QCOMPARE(last(), D::ChangeKinds(D::SelectionChanged));
+        f.document->select({1, 1, 2, 2});
+        QCOMPARE(told.size(), 2);
+
+        // A drag's part, then an edit that ends it: the edit tells the drag's step with its own.
+        f.document->changeInParts(QStringLiteral("サイズの変更"),
+                                  [](Layout &l) { l.grid.setColWidth(0, 90); });
+        QCOMPARE(told.size(), 3);
+        QVERIFY(last().testFlag(D::PartChanged));
+        f.setCell(2, 2, QStringLiteral("z"));
+        QCOMPARE(told.size(), 4);
+        QVERIFY(!last().testFlag(D::PartChanged));
+        QVERIFY(last().testFlags(D::ContentChanged | D::StepsChanged | D::ModifiedChanged));
+        QVERIFY(cells.last().whole);
+        QCOMPARE(f.document->undoCount(), 3);
+
+        // The write names no other file (it was read there) and leaves the layout clean.
+        f.document->write(path, TextEncoding::CodePage932);
+        QCOMPARE(told.size(), 5);
+        QCOMPARE(last(), D::ChangeKinds(D::ModifiedChanged));
+        // A change stopped by an error is told as taken back: the cells may have moved meanwhile.
+        QVERIFY_THROWS_EXCEPTION(Error, f.document->edit(QStringLiteral("half"), [](Layout &l) {
+            l.grid.setCell(0, 0, QStringLiteral("half"));
+            throw Error(QStringLiteral("bad box"));
+        }));
+        QCOMPARE(told.size(), 6);
+        QVERIFY(last().testFlag(D::ContentChanged));
+        QCOMPARE(f.cell(0, 0), QStringLiteral("four"));
     }
 
     // A bad read names the file and the line, and changes nothing: no step either.

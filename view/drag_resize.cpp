@@ -95,23 +95,21 @@ void scaleTable(GridModel &grid, const DragState &drag, int dx, int dy) {
     setChangedGeometry(grid, geometry);
 }
 
-void scaleSelectedCols(GridModel &grid, const DragState &drag, int dx) {
-    const GridRect sel = grid.selection();
+void scaleSelectedCols(GridModel &grid, const DragState &drag, int dx, GridRect lines) {
     GridModel::Geometry geometry = grid.geometry();
-    scaleSizes(geometry.colWidths, drag.savedColWidths, sel.left, sel.right, dx,
+    scaleSizes(geometry.colWidths, drag.savedColWidths, lines.left, lines.right, dx,
                drag.control.width());
     setChangedGeometry(grid, geometry);
 }
 
-void scaleSelectedRows(GridModel &grid, const DragState &drag, int dy) {
-    const GridRect sel = grid.selection();
+void scaleSelectedRows(GridModel &grid, const DragState &drag, int dy, GridRect lines) {
     GridModel::Geometry geometry = grid.geometry();
-    scaleSizes(geometry.rowHeights, drag.savedRowHeights, sel.top, sel.bottom, dy,
+    scaleSizes(geometry.rowHeights, drag.savedRowHeights, lines.top, lines.bottom, dy,
                drag.control.height());
     setChangedGeometry(grid, geometry);
 }
 
-void dragStep(GridModel &grid, const DragState &drag, int x, int y) {
+void dragStep(GridModel &grid, const DragState &drag, int x, int y, GridRect selection) {
     const int dx = drag.startX - x;
     const int dy = drag.startY - y;
     switch (drag.kind) {
@@ -125,10 +123,10 @@ void dragStep(GridModel &grid, const DragState &drag, int x, int y) {
         scaleTable(grid, drag, 0, dy);
         break;
     case DragKind::SelectedColumns:
-        scaleSelectedCols(grid, drag, dx);
+        scaleSelectedCols(grid, drag, dx, selection);
         break;
     case DragKind::SelectedRows:
-        scaleSelectedRows(grid, drag, dy);
+        scaleSelectedRows(grid, drag, dy, selection);
         break;
     case DragKind::None:
         break;

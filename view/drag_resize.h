@@ -59,11 +59,12 @@ void startDrag(DragState &drag, const GridModel &grid, QSize control, Qt::Cursor
 // Every row, then every column, from the saved sizes; the references are the control's outer
 // height and width.
 void scaleTable(GridModel &grid, const DragState &drag, int dx, int dy);
-// The columns (rows) of the selection as it is now, against the whole control's width (height).
-void scaleSelectedCols(GridModel &grid, const DragState &drag, int dx);
-void scaleSelectedRows(GridModel &grid, const DragState &drag, int dy);
+// The columns (rows) of lines, against the whole control's width (height).
+void scaleSelectedCols(GridModel &grid, const DragState &drag, int dx, GridRect lines);
+void scaleSelectedRows(GridModel &grid, const DragState &drag, int dy, GridRect lines);
 
-// One pointer move of a drag: travel from the start point to (x, y), scaled by the drag's kind.
-void dragStep(GridModel &grid, const DragState &drag, int x, int y);
+// One pointer move of a drag: travel from the start point to (x, y), scaled by the drag's kind;
+// a drag of a border scales the columns or rows of selection.
+void dragStep(GridModel &grid, const DragState &drag, int x, int y, GridRect selection);
 
 } // namespace padwright

@@ -76,10 +76,6 @@ LayoutArea::LayoutArea(LayoutDocuments &layouts, QWidget *parent)
                      if (layouts_.isShown(*document))
                          showChange(kinds);
                  });
-        onSignal(document, &LayoutDocument::selectionChanged, this, [this, document] {
-            if (layouts_.isShown(*document))
-                showSelection();
-        });
     }
     // The grid shows the document shown: the main layout, or the character table's copy.
     onSignal(&layouts, &LayoutDocuments::currentDocumentChanged, this,
@@ -128,8 +124,11 @@ void LayoutArea::showChange(LayoutDocument::ChangeKinds kinds) {
         }
         return;
     }
-    if (!(kinds & LayoutDocument::ContentChanged))
+    if (!(kinds & LayoutDocument::ContentChanged)) {
+        if (kinds & LayoutDocument::SelectionChanged)
+            showSelection();
         return;
+    }
     // A change that moved the selection (an undo brings back the one its step had) repaints
     // the old and the new highlight: the whole grid.
     if (layoutGrid->model().selectionCorners() != shownSelection_) {

@@ -58,9 +58,12 @@ void LayoutGridPointer::move(QPoint at) {
     // already was (the system's echo of a warp) changes nothing.
     if (!dragging() || std::exchange(dragAt_, at) == at)
         return;
-    // A whole drag, press to release, is one step: its moves are its parts.
+    // A whole drag, press to release, is one step: its moves are its parts. A border's drag
+    // scales the selected lines as this move leaves them: the grid stretches the selection to
+    // the pointer's cell in the same handler, before it tells the move (mouseMoveEvent).
+    const GridRect selected = grid_->model().selection();
     layouts_.shownDocument().changeInParts(QStringLiteral("サイズの変更"), [&](Layout &layout) {
-        dragStep(layout.grid, drag_, at.x(), at.y());
+        dragStep(layout.grid, drag_, at.x(), at.y(), selected);
     });
 }
 

@@ -164,8 +164,6 @@ TableCommands::TableCommands(LayoutDocuments &layouts, GridWidget *grid,
                     if (!(kinds & LayoutDocument::PartChanged)) // a drag's moves: its end tells
                         updateEnabled();
                 });
-        connect(document, &LayoutDocument::selectionChanged, this, &TableCommands::updateEnabled);
-        connect(document, &LayoutDocument::historyChanged, this, &TableCommands::updateEnabled);
     }
     connect(&layouts_, &LayoutDocuments::currentDocumentChanged, this,
             &TableCommands::updateEnabled);
