@@ -140,17 +140,26 @@ private slots:
             if (w.name.startsWith("tab:") && w.pages == "helpPage")
                 helpTabs << w.name;
         QCOMPARE(helpTabs.size(), 4);
+        // The help page at the front; empty if none is.
+        const auto frontHelpPage = [](const QList<ShownWidget> &shown) {
+            for (const ShownWidget &w : shown)
+                if (w.pages.startsWith("helpPage/") && w.front && w.visible)
+                    return w.pages;
+            return QString();
+        };
+        // Clicked in order from the first, each tab brings another page to the front (the third
+        // is at the front to start with).
+        QString front = frontHelpPage(*help);
         QStringList visited;
         for (const QString &tab : helpTabs) {
             QVERIFY(editor.click(tab));
-            QString front;
+            const QString before = front;
             const auto widgets = editor.report([&](const QList<ShownWidget> &shown) {
-                for (const ShownWidget &w : shown)
-                    if (w.pages.startsWith("helpPage/") && w.front && !visited.contains(w.pages))
-                        front = w.pages;
-                return !front.isEmpty();
+                front = frontHelpPage(shown);
+                return !front.isEmpty() && front != before;
             });
-            QVERIFY2(widgets, qPrintable(tab + " showed no page"));
+            QVERIFY2(widgets, qPrintable(tab + " showed no other page"));
+            QVERIFY2(!visited.contains(front), qPrintable(tab + " showed " + front + " again"));
             visited << front;
             const QStringList faults = pageFaults(*widgets, main, front, {});
             QVERIFY2(faults.isEmpty(), qPrintable(front + ": " + faults.join(", ")));
@@ -183,7 +192,11 @@ private slots:
         faults = pageFaults(*picker, pickerWindow, "", {"charGrid"});
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
         runCommand("xdotool", {"key", "Escape"});
-        QTest::qWait(300);
+        QVERIFY2(editor.report([](const QList<ShownWidget> &shown) {
+            const ShownWidget *grid = findShown(shown, "charGrid");
+            return !grid || !grid->visible;
+        }),
+                 "the picker stayed");
         QVERIFY(editor.close());
     }
 
@@ -204,9 +217,7 @@ private slots:
         clickAt(editor.window, keyCell(0)); // "1"
         clickAt(editor.window, kWrite);
         const QString file = editor.dataFolder + "keyStr1.txt";
-        for (int i = 0; i < 50 && !QFile::exists(file); ++i)
-            QTest::qWait(100);
-        QVERIFY(QFile::exists(file));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file), 5000);
         QVERIFY(editor.close());
 
         const QStringList lines = loadTextFile(file);
@@ -226,34 +237,41 @@ private slots:
     void tableKeysAsTyped() {
         WindowManager manager;
         SeenEditor editor;
+        editor.keepErrors = true;
         QVERIFY(editor.start());
         const auto start = editor.report([](const QList<ShownWidget> &) { return true; });
         const QSize startPixels = findShown(*start, "layoutGrid")->rect.size();
         const QSize startCells(4, 5);
         clickAt(editor.window, kLayoutCell);
-        const auto cellsAfter = [&](const QString &keys) {
+        // The grid's cells once the keys made them the expected ones (what they are after 10 s
+        // otherwise).
+        const auto cellsAfter = [&](const QString &keys, QSize expected) {
             editor.key(keys);
             QSize cells;
             editor.report([&](const QList<ShownWidget> &shown) {
                 cells = gridCells(shown, startCells, startPixels);
-                return true;
+                return cells == expected;
             });
             return cells;
         };
-        QCOMPARE(cellsAfter("ctrl+shift+equal"), QSize(4, 6));
-        QCOMPARE(cellsAfter("ctrl+KP_Add"), QSize(4, 7));
-        QCOMPARE(cellsAfter("ctrl+minus"), QSize(4, 6));
-        QCOMPARE(cellsAfter("ctrl+KP_Subtract"), QSize(4, 5));
-        editor.key("ctrl+space");
-        QCOMPARE(cellsAfter("ctrl+shift+equal"), QSize(5, 5));
-        QCOMPARE(cellsAfter("ctrl+z"), QSize(4, 5));
-        QCOMPARE(cellsAfter("ctrl+shift+z"), QSize(5, 5));
-        QCOMPARE(cellsAfter("ctrl+minus"), QSize(4, 5));
+        // The column keys work on columns once Ctrl+Space selected the whole column.
+        const QList<std::pair<QString, QSize>> steps{
+            {"ctrl+shift+equal", {4, 6}}, {"ctrl+KP_Add", {4, 7}},  {"ctrl+minus", {4, 6}},
+            {"ctrl+KP_Subtract", {4, 5}}, {"ctrl+space", {4, 5}},   {"ctrl+shift+equal", {5, 5}},
+            {"ctrl+z", {4, 5}},           {"ctrl+shift+z", {5, 5}}, {"ctrl+minus", {4, 5}},
+        };
+        for (const auto &[keys, expected] : steps) {
+            const QSize cells = cellsAfter(keys, expected);
+            QVERIFY2(cells == expected, qPrintable(QStringLiteral("%1: %2 x %3")
+                                                       .arg(keys)
+                                                       .arg(cells.width())
+                                                       .arg(cells.height())));
+        }
         // A Japanese keyboard: + is Shift with the key of ;.
         editor.key("ctrl+space");
         runCommand("setxkbmap", {"jp"});
-        QTest::qWait(300);
-        const QSize japanese = cellsAfter("ctrl+shift+semicolon");
+        QVERIFY(waitUntil([] { return runCommand("setxkbmap", {"-query"}).contains("jp"); }));
+        const QSize japanese = cellsAfter("ctrl+shift+semicolon", QSize(5, 5));
         runCommand("setxkbmap", {"us"});
         QCOMPARE(japanese, QSize(5, 5));
         QVERIFY(editor.close());
@@ -276,15 +294,27 @@ private slots:
             const auto widgets = editor.report([](const QList<ShownWidget> &) { return true; });
             return selectionPixelsInView(editor.screenshot(), *widgets);
         };
-        QVERIFY2(shown() > 0, "the first cell's frame is not on screen");
+        const auto position = [&] {
+            const auto widgets = editor.report([](const QList<ShownWidget> &w) {
+                return findShown(w, "StatusPanel1") != nullptr;
+            });
+            return widgets ? findShown(*widgets, "StatusPanel1")->text : QString();
+        };
+        QTRY_VERIFY2(shown() > 0, "the first cell's frame is not on screen");
         for (const auto &[keys, repeat] : {std::pair<QString, int>{"Down", 15},
                                            {"ctrl+End", 1},
                                            {"ctrl+Home", 1},
                                            {"Next", 3},
                                            {"End", 1}}) {
+            // The keys were taken once the status bar names another current cell.
+            const QString before = position();
             editor.key(keys, repeat);
-            QTest::qWait(300);
-            QVERIFY2(shown() > 0, qPrintable(keys + ": the current cell is out of view"));
+            QVERIFY2(editor.report([&](const QList<ShownWidget> &widgets) {
+                const ShownWidget *panel = findShown(widgets, "StatusPanel1");
+                return panel && panel->text != before;
+            }),
+                     qPrintable(keys + ": the current cell did not move"));
+            QTRY_VERIFY2(shown() > 0, qPrintable(keys + ": the current cell is out of view"));
         }
         QVERIFY(editor.close());
     }
@@ -301,17 +331,17 @@ private slots:
         SeenEditor b;
         QVERIFY(a.start(folder));
         QVERIFY(b.start(folder));
+        // Both have read the file before either writes it (the titles name it).
         for (SeenEditor *editor : {&a, &b}) {
             editor->clickOn(keyCell(2));
             editor->clickOn(kRead);
             editor->clickOn(kLayoutCell);
+            QTRY_VERIFY(editor->title().startsWith(QStringLiteral("keyStr3.txt — ")));
         }
         b.key("ctrl+shift+equal"); // a row inserted
         b.key("ctrl+s");
-        for (int i = 0; i < 50 && counts(file) != QSize(2, 3); ++i)
-            QTest::qWait(100);
+        QTRY_COMPARE_WITH_TIMEOUT(counts(file), QSize(2, 3), 5000);
         const QByteArray written = fixtureBytesOf(file);
-        QCOMPARE(counts(file), QSize(2, 3));
 
         a.key("ctrl+space");
         a.key("ctrl+shift+equal"); // a column inserted
@@ -333,7 +363,7 @@ private slots:
         QVERIFY2(findShown(*asked, "qt_msgbox_label")->rect.height() < lineHeight,
                  qPrintable(QString::number(findShown(*asked, "qt_msgbox_label")->rect.height())));
         runCommand("xdotool", {"key", "Return"}); // キャンセル
-        QTest::qWait(500);
+        QVERIFY(questionGone());
         QCOMPARE(fixtureBytesOf(file), written);
 
         asked = askedOf();
@@ -343,9 +373,7 @@ private slots:
                    {"search", "--sync", "--onlyvisible", "--name", "^確認$", "windowactivate",
                     "--sync", "mousemove", "--window", "%1", QString::number(replace.x()),
                     QString::number(replace.y()), "click", "1"});
-        for (int i = 0; i < 50 && fixtureBytesOf(file) == written; ++i)
-            QTest::qWait(100);
-        QCOMPARE(counts(file), QSize(3, 2));
+        QTRY_COMPARE_WITH_TIMEOUT(counts(file), QSize(3, 2), 5000);
         QVERIFY(a.close());
         QVERIFY(b.close());
     }

@@ -57,13 +57,9 @@ struct Calc {
         process.start("soffice", arguments);
         if (!process.waitForStarted())
             return false;
-        window =
-            runCommand("timeout", {"90", "xdotool", "search", "--sync", "--onlyvisible", "--name",
-                                   document.isEmpty() ? QStringLiteral("LibreOffice Calc")
-                                                      : QFileInfo(document).fileName()})
-                .split(u'\n')
-                .first();
-        QTest::qWait(2000);
+        window = waitForWindowNamed(document.isEmpty() ? QStringLiteral("LibreOffice Calc")
+                                                       : QFileInfo(document).fileName(),
+                                    90000);
         return !window.isEmpty();
     }
     ~Calc() {
@@ -73,20 +69,18 @@ struct Calc {
     void key(const QString &keys) {
         runCommand("xdotool", {"windowactivate", "--sync", window});
         runCommand("xdotool", {"key", keys});
-        QTest::qWait(500);
     }
     // Ctrl+V; HTML makes Calc ask how to read it, answered with its default (OK).
     bool paste() {
         key("ctrl+v");
-        const QString options = runCommand("timeout", {"20", "xdotool", "search", "--sync",
-                                                       "--onlyvisible", "--name", "Import Options"})
-                                    .split(u'\n')
-                                    .first();
+        const QString options = waitForWindowNamed(QStringLiteral("Import Options"), 20000);
         if (options.isEmpty())
             return false;
         runCommand("xdotool", {"windowactivate", "--sync", options, "key", "Return"});
-        QTest::qWait(1500);
-        return true;
+        return waitUntil([] {
+            return runCommand("xdotool", {"search", "--onlyvisible", "--name", "Import Options"})
+                .isEmpty();
+        });
     }
 };
 
@@ -101,10 +95,12 @@ QByteArray clipboard(const QString &target) {
 // The clipboard once its HTML holds a table (20 s at most).
 QByteArray clipboardHtmlTable() {
     QByteArray html;
-    for (int i = 0; i < 40 && !html.contains("<table"); ++i) {
-        QTest::qWait(500);
-        html = clipboard("text/html");
-    }
+    waitUntil(
+        [&html] {
+            html = clipboard("text/html");
+            return html.contains("<table");
+        },
+        20000);
     return html;
 }
 
@@ -167,7 +163,7 @@ private slots:
         editor.clickOn(QPoint(30, 20));
         editor.key("ctrl+a");
         editor.key("ctrl+c");
-        QVERIFY(clipboard("TARGETS").contains("application/x-padwright-cells"));
+        QTRY_VERIFY(clipboard("TARGETS").contains("application/x-padwright-cells"));
         QVERIFY(calc.paste());
 
         // One text changed in Calc (its third cell, "1e3"), then all copied as Calc copies.
@@ -215,9 +211,7 @@ private slots:
         runCommand("xdotool", {"windowactivate", "--sync", question});
         runCommand("xdotool", {"key", "Tab", "space"}); // 書き込む
         const QString written = editor.dataFolder + "keyStr2.txt";
-        for (int i = 0; i < 50 && !QFile::exists(written); ++i)
-            QTest::qWait(100);
-        QVERIFY(QFile::exists(written));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(written), 5000);
         const auto back = readKeyFile(written);
         QCOMPARE(back->grid.rowCells(0), texts);
         for (int c = 0; c < 6; ++c)
@@ -243,7 +237,8 @@ private slots:
         calc.key("shift+Right");
         calc.key("shift+Right");
         calc.key("ctrl+c");
-        QVERIFY(clipboard(QString::fromLatin1(kSpreadsheetPackageX11Target)).startsWith("PK"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            clipboard(QString::fromLatin1(kSpreadsheetPackageX11Target)).startsWith("PK"), 10000);
 
         editor.clickOn(keyCell(0));
         editor.clickOn(kRead);

@@ -203,19 +203,9 @@ private slots:
         QFETCH(bool, listsItsForms);
         Holder holder;
         QVERIFY(listsItsForms ? holder.listingOnly() : holder.silent());
-        QTemporaryDir dir;
-        QDir().mkpath(dir.filePath("app"));
-        QFile::copy(PW_EDITOR, dir.filePath("app/padwright"));
-        QProcess editor;
-        startEditor(editor, dir.filePath("app/padwright"), dir.filePath("home"));
-        QString window;
-        for (int i = 0; i < 600 && window.isEmpty(); ++i) {
-            window = runCommand("xdotool", {"search", "--onlyvisible", "--name", "Pad_wright"});
-            if (window.isEmpty())
-                QTest::qWait(20);
-        }
-        QVERIFY(!window.isEmpty());
-        window = window.split(u'\n').first();
+        EditorProcess editor;
+        QVERIFY(editor.start());
+        const QString window = editor.window;
         const auto title = [&] { return runCommand("xdotool", {"getwindowname", window}); };
         // Within the time it takes, these steps: their effect on the title, the time it took.
         const auto within = [&](const QStringList &steps, bool starred) {
@@ -241,7 +231,6 @@ private slots:
         qInfo("first input %lld ms, menu and undo %lld ms, paste and Delete %lld ms", first, menu,
               paste);
         editor.kill();
-        editor.waitForFinished(5000);
     }
 };
 

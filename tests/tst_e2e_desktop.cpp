@@ -16,37 +16,9 @@
 
 namespace {
 
-// The editor from a folder of its own with an empty home folder.
-struct Editor {
-    QTemporaryDir dir;
-    const QString appFolder = dir.filePath("app");
-    const QString home = dir.filePath("home");
-    QProcess process;
-    QString window;
-
-    bool start() {
-        if (!QDir().mkpath(appFolder) || !QDir().mkpath(home) ||
-            !QFile::copy(PW_EDITOR, appFolder + "/padwright"))
-            return false;
-        startEditor(process, appFolder + "/padwright", home);
-        if (!process.waitForStarted())
-            return false;
-        window = waitForMainWindow();
-        runCommand("xdotool", {"windowactivate", "--sync", window});
-        return !window.isEmpty();
-    }
-    bool close() {
-        clickAt(window, kCloseButton);
-        return process.state() == QProcess::NotRunning || process.waitForFinished(20000);
-    }
-};
-
 // The window with this exact title once it shows (10 s at most); empty if none.
 QString waitForWindow(const QString &title) {
-    return runCommand("timeout", {"10", "xdotool", "search", "--sync", "--onlyvisible", "--name",
-                                  "^" + QRegularExpression::escape(title) + "$"})
-        .split(u'\n')
-        .first();
+    return waitForWindowNamed("^" + QRegularExpression::escape(title) + "$");
 }
 
 // A window's client size as the X server has it.
@@ -85,10 +57,11 @@ QList<quint32> iconProperty(const QString &window) {
     return values;
 }
 
-void pressKey(const QString &window, const QString &key) {
+// A key that closes the dialog titled title, once it has closed; false if it stayed.
+bool closeWithKey(const QString &window, const QString &title, const QString &key) {
     runCommand("xdotool", {"windowactivate", "--sync", window});
     runCommand("xdotool", {"key", key});
-    QTest::qWait(500);
+    return waitForWindowGone("^" + QRegularExpression::escape(title) + "$");
 }
 
 // Client points of the main window, in the editor's one face.
@@ -113,7 +86,7 @@ private slots:
     // must be as large as every later one.
     void pickerHasItsSizeOnTheFirstShowing() {
         WindowManager manager;
-        Editor editor;
+        EditorProcess editor;
         QVERIFY(editor.start());
         QStringList sizes;
         for (int showing = 0; showing < 2; ++showing) {
@@ -124,7 +97,7 @@ private slots:
             const QString picker = waitForWindow(QStringLiteral("文字選択"));
             QVERIFY2(!picker.isEmpty(), "no picker");
             sizes << settledClientSize(picker);
-            pressKey(picker, "Escape");
+            QVERIFY(closeWithKey(picker, QStringLiteral("文字選択"), "Escape"));
         }
         QVERIFY(!sizes[0].isEmpty());
         QCOMPARE(sizes[0], sizes[1]);
@@ -135,7 +108,7 @@ private slots:
     // drawing the desktop entry's icon files hold.
     void theWindowCarriesTheProgramIcon() {
         WindowManager manager;
-        Editor editor;
+        EditorProcess editor;
         QVERIFY(editor.start());
         QList<quint32> data;
         QTRY_VERIFY_WITH_TIMEOUT((data = iconProperty(editor.window)).size() > 2, 10000);
@@ -164,21 +137,21 @@ private slots:
     void qtDialogsInJapaneseAndNoQtSettings() {
         QCOMPARE(qgetenv("LC_ALL"), QByteArray("C.UTF-8"));
         WindowManager manager;
-        Editor editor;
+        EditorProcess editor;
         QVERIFY(editor.start());
 
         clickAt(editor.window, kSettingsTab);
         clickAt(editor.window, kChooseFolder);
         const QString folderDialog = waitForWindow(QStringLiteral("ディレクトリの検索"));
         QVERIFY2(!folderDialog.isEmpty(), "no folder dialog titled ディレクトリの検索");
-        pressKey(folderDialog, "Return"); // choose the folder it shows
+        QVERIFY(closeWithKey(folderDialog, QStringLiteral("ディレクトリの検索"),
+                             "Return")); // choose the folder it shows
         clickAt(editor.window, kCellTab);
         clickAt(editor.window, kChooseFontColor);
         const QString colourDialog = waitForWindow(QStringLiteral("色を選択"));
         QVERIFY2(!colourDialog.isEmpty(), "no colour dialog titled 色を選択");
-        pressKey(colourDialog, "Escape");
+        QVERIFY(closeWithKey(colourDialog, QStringLiteral("色を選択"), "Escape"));
         QVERIFY(editor.close());
-        QCOMPARE(editor.process.exitCode(), 0);
         QStringList qtFiles;
         QDirIterator files(editor.dir.path(), {"QtProject*"}, QDir::Files | QDir::Hidden,
                            QDirIterator::Subdirectories);

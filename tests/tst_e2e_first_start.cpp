@@ -17,23 +17,6 @@ using namespace padwright;
 
 namespace {
 
-// A copy of the real editor in a folder of its own with an empty home folder, started on the
-// X server; start() gives its main window's id once it shows, empty if it never does.
-struct FreshEditor {
-    QTemporaryDir dir;
-    const QString appFolder = dir.filePath("app");
-    const QString home = dir.filePath("home");
-    const QString exe = appFolder + "/padwright";
-    QProcess process;
-
-    QString start() {
-        if (!QDir().mkpath(appFolder) || !QDir().mkpath(home) || !QFile::copy(PW_EDITOR, exe))
-            return {};
-        startEditor(process, exe, home);
-        return process.waitForStarted() ? waitForMainWindow() : QString();
-    }
-};
-
 // What the X server shows of a window now, as a screenshot takes it; null if it cannot.
 inline QImage windowPicture(const QString &window) {
     QProcess import;
@@ -50,21 +33,14 @@ class EndToEndFirstStartTest : public QObject {
 private slots:
     void firstStartWritesTheSettingsFile() {
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
-        FreshEditor fresh;
-        QProcess &editor = fresh.process;
-        const QString &appFolder = fresh.appFolder;
+        EditorProcess fresh;
         const QString &home = fresh.home;
 
         // Wait for the main window, then press its close button as a user would.
-        const QString id = fresh.start();
-        QVERIFY(!id.isEmpty());
-        clickAt(id, kCloseButton);
-        editor.waitForFinished(20000); // it may have ended already
-        QCOMPARE(editor.state(), QProcess::NotRunning);
-        QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(editor.exitCode(), 0);
+        QVERIFY(fresh.start());
+        QVERIFY(fresh.close());
 
-        const QString settings = appFolder + "/Pad_wrightPC.dat";
+        const QString settings = fresh.settingsFile;
         QVERIFY(QFile::exists(settings));
         const QByteArray bytes = fixtureBytesOf(settings);
         QVERIFY(!bytes.startsWith("\xEF\xBB\xBF")); // code page 932, no mark
@@ -89,21 +65,18 @@ private slots:
     // A change, then 閉じる: キャンセル keeps the editor running, 破棄 ends it as before.
     void closingWithUnsavedChangesAsks() {
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
-        FreshEditor fresh;
+        EditorProcess fresh;
         QProcess &editor = fresh.process;
-        const QString id = fresh.start();
-        QVERIFY(!id.isEmpty());
+        QVERIFY(fresh.start());
+        const QString id = fresh.window;
 
         // Drag the grid's bottom-right corner (252 x 315 at 3,3) outwards: the sizes change.
         const auto xdo = [](const QStringList &arguments) { runCommand("xdotool", arguments); };
         xdo({"mousemove", "--window", id, "252", "314"});
-        QTest::qWait(200);
         xdo({"mousedown", "1"});
-        for (int step = 1; step <= 4; ++step) {
+        for (int step = 1; step <= 4; ++step)
             xdo({"mousemove", "--window", id, QString::number(252 + 15 * step),
                  QString::number(314 + 15 * step)});
-            QTest::qWait(50);
-        }
         // Mid-drag, the table is drawn whole at its new size: its black frame has moved out
         // with the pointer (60 pixels) on the right and at the bottom, the last column's and
         // row's cells inside it.
@@ -124,10 +97,10 @@ private slots:
                                     .arg(frameEdges().y())));
         const QPoint midDrag = frameEdges();
         xdo({"mouseup", "1"});
-        QTest::qWait(300);
-        QCOMPARE(frameEdges(), midDrag); // the release changes nothing more
+        // The release makes the drag a step (the title's *), and changes nothing more.
         QTRY_VERIFY2(runCommand("xdotool", {"getwindowname", id}).endsWith(u'*'),
                      qPrintable(runCommand("xdotool", {"getwindowname", id})));
+        QCOMPARE(frameEdges(), midDrag);
         // The whole drag is one step: Ctrl+Z takes it back, Ctrl+Y brings it again.
         xdo({"windowactivate", "--sync", id});
         xdo({"key", "ctrl+z"});
@@ -136,30 +109,23 @@ private slots:
         xdo({"key", "ctrl+y"});
         QTRY_VERIFY(runCommand("xdotool", {"getwindowname", id}).endsWith(u'*'));
 
-        const auto question = [] {
-            return runCommand("timeout", {"10", "xdotool", "search", "--sync", "--onlyvisible",
-                                          "--name", "^確認$"})
-                .split(u'\n')
-                .first();
-        };
         clickAt(id, kCloseButton);
-        QString box = question();
+        QString box = waitForQuestion();
         QVERIFY2(!box.isEmpty(), "no question");
         xdo({"windowactivate", "--sync", box});
         xdo({"key", "Escape"}); // キャンセル
-        QTest::qWait(500);
+        QVERIFY(questionGone());
         QCOMPARE(editor.state(), QProcess::Running);
         QVERIFY(runCommand("xdotool", {"getwindowname", id}).endsWith(u'*'));
 
         clickAt(id, kCloseButton);
-        box = question();
+        box = waitForQuestion();
         QVERIFY2(!box.isEmpty(), "no question the second time");
         xdo({"windowactivate", "--sync", box});
         xdo({"key", "shift+Tab"}); // from キャンセル, the default, to 破棄
         xdo({"key", "space"});
-        QVERIFY(editor.state() == QProcess::NotRunning || editor.waitForFinished(20000));
-        QCOMPARE(editor.exitCode(), 0);
-        const QStringList settings = loadTextFile(fresh.appFolder + "/Pad_wrightPC.dat");
+        QVERIFY(fresh.endedWell());
+        const QStringList settings = loadTextFile(fresh.settingsFile);
         QCOMPARE(settings.value(0), QStringLiteral("Ver1"));
         QCOMPARE(settings.value(1), fresh.home + "/.wine/drive_c/Program Files/Orbisant/");
     }

@@ -34,22 +34,14 @@ QByteArray normalised(const QStringList &lines) {
 
 // The error box's window once it shows (within 10 s); empty if none came.
 QString waitForErrorBox() {
-    const QString found = runCommand("timeout", {"10", "xdotool", "search", "--sync",
-                                                 "--onlyvisible", "--name", "^Pad_wrightPC$"});
-    QTest::qWait(300);
-    return found.split(u'\n').first();
+    return waitForWindowNamed(QStringLiteral("^Pad_wrightPC$"));
 }
 
-// Answers the error box with Enter, as a user would.
-void dismiss(const QString &box) {
+// Answers the error box with Enter, as a user would; whether it went.
+bool dismiss(const QString &box) {
     runCommand("xdotool", {"windowactivate", "--sync", box});
     runCommand("xdotool", {"key", "Return"});
-    QTest::qWait(300);
-}
-
-// Whether the process has ended, or ends within 20 s.
-bool hasEnded(QProcess &process) {
-    return process.state() == QProcess::NotRunning || process.waitForFinished(20000);
+    return waitForWindowGone(QStringLiteral("^Pad_wrightPC$"));
 }
 
 bool isPipe(const QString &path) {
@@ -65,32 +57,18 @@ class EndToEndKeyFilesTest : public QObject {
 private slots:
     void keyFilesOnDisk() {
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
-        QTemporaryDir dir;
-        const QString app = dir.filePath("app");
-        const QString home = dir.filePath("home");
-        const QString other = dir.filePath("other/");
-        const QString standard = home + "/.wine/drive_c/Program Files/Orbisant/";
-        for (const QString &folder : {app, home, other, standard})
-            QVERIFY(QDir().mkpath(folder));
-        QVERIFY(QFile::copy(PW_EDITOR, app + "/padwright"));
+        EditorProcess editor;
+        const QString other = editor.dir.filePath("other/");
+        const QString &standard = editor.dataFolder;
+        QVERIFY(QDir().mkpath(other));
         const QStringList numLayout{"縦,2,390,14",   "横,3,650,14", "1,2,3",
                                     "Num,ｱ,\"a b\"", "背景色",      "2,2,&H00FF80"};
         saveTextFile(other + "keyNum.txt", numLayout);
-        // The last run ended with the other folder chosen.
-        QStringList settings{"Ver1", other, "0", "1", "memo", "41"};
-        settings << defaultLayoutLines();
-        saveTextFile(app + "/Pad_wrightPC.dat", settings);
-
-        QProcess editor;
-        startEditor(editor, app + "/padwright", home);
-        QVERIFY(editor.waitForStarted());
-        const QString id = waitForMainWindow();
-        QVERIFY(!id.isEmpty());
-        const auto click = [&id](QPoint at) { clickAt(id, at); };
+        editor.writeSettings(other); // the last run ended with the other folder chosen
+        QVERIFY(editor.start());
+        const auto click = [&editor](QPoint at) { clickAt(editor.window, at); };
         const auto waitFor = [](const QString &path) {
-            for (int i = 0; i < 50 && !QFile::exists(path); ++i)
-                QTest::qWait(100);
-            return QFile::exists(path);
+            return waitUntil([&path] { return QFile::exists(path); }, 5000);
         };
 
         click(keyCell(1)); // "2"
@@ -117,11 +95,7 @@ private slots:
         click(kWrite);
         QVERIFY(writeElsewhere());
         QVERIFY(waitFor(standard + "keyStr4.txt"));
-        click(kCloseButton);
-        editor.waitForFinished(20000);
-        QCOMPARE(editor.state(), QProcess::NotRunning);
-        QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(editor.exitCode(), 0);
+        QVERIFY(editor.close());
 
         QCOMPARE(fixtureBytesOf(other + "keyStr2.txt"),
                  fixtureBytes("default_keypad_written.cp932.txt"));
@@ -129,7 +103,7 @@ private slots:
         QCOMPARE(fixtureBytesOf(other + "keyStr3.txt"), num);
         QCOMPARE(fixtureBytesOf(standard + "keyStr4.txt"), num);
         QVERIFY(!QFile::exists(standard + "keyStr2.txt"));
-        const QStringList saved = loadTextFile(app + "/Pad_wrightPC.dat");
+        const QStringList saved = loadTextFile(editor.settingsFile);
         QCOMPARE(saved[1], standard);
         QCOMPARE(saved[2], QStringLiteral("0"));
         QCOMPARE(saved.mid(3, 2), (QStringList{"1", "memo"}));
@@ -142,8 +116,8 @@ private slots:
         QTest::addColumn<QStringList>("keys"); // from キャンセル, where the focus starts
         QTest::addColumn<bool>("ends");
         QTest::addColumn<bool>("written");
-        QTest::newRow("書き込んで閉じる") << QStringList{"shift+Tab", "shift+Tab", "space"} << true
-                                         << true;
+        QTest::newRow("書き込んで閉じる")
+            << QStringList{"shift+Tab", "shift+Tab", "space"} << true << true;
         QTest::newRow("破棄") << QStringList{"shift+Tab", "space"} << true << false;
         QTest::newRow("キャンセル (Enter)") << QStringList{"Return"} << false << false;
         QTest::newRow("キャンセル (Esc)") << QStringList{"Escape"} << false << false;
@@ -153,22 +127,12 @@ private slots:
         QFETCH(bool, ends);
         QFETCH(bool, written);
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
-        QTemporaryDir dir;
-        const QString app = dir.filePath("app");
-        const QString home = dir.filePath("home");
-        const QString standard = home + "/.wine/drive_c/Program Files/Orbisant/";
-        for (const QString &folder : {app, home, standard})
-            QVERIFY(QDir().mkpath(folder));
-        QVERIFY(QFile::copy(PW_EDITOR, app + "/padwright"));
-        const QStringList keypad{"縦,1,390,14", "横,2,650,14", "閉,じる"};
-        saveTextFile(standard + "keyStr1.txt", keypad);
+        EditorProcess editor;
+        const QString &standard = editor.dataFolder;
+        editor.writeKeyFile("keyStr1.txt", {"縦,1,390,14", "横,2,650,14", "閉,じる"});
         const QByteArray before = fixtureBytesOf(standard + "keyStr1.txt");
-
-        QProcess editor;
-        startEditor(editor, app + "/padwright", home);
-        QVERIFY(editor.waitForStarted());
-        const QString id = waitForMainWindow();
-        QVERIFY(!id.isEmpty());
+        QVERIFY(editor.start());
+        const QString id = editor.window;
         clickAt(id, keyCell(0));
         clickAt(id, kRead);
         clickAt(id, layoutCell(0, 0) - QPoint(15, 15)); // inside the first of the 43-pixel cells
@@ -182,12 +146,11 @@ private slots:
         for (const QString &key : keys)
             runCommand("xdotool", {"key", key});
         if (ends) {
-            QVERIFY(hasEnded(editor));
-            QCOMPARE(editor.exitCode(), 0);
+            QVERIFY(editor.endedWell());
         } else {
-            QTest::qWait(500);
-            QCOMPARE(editor.state(), QProcess::Running);
-            QVERIFY(runCommand("xdotool", {"getwindowname", id}).startsWith("keyStr1.txt* "));
+            QVERIFY(questionGone());
+            QCOMPARE(editor.process.state(), QProcess::Running);
+            QVERIFY(editor.title().startsWith("keyStr1.txt* "));
         }
         const QStringList lines = loadTextFile(standard + "keyStr1.txt");
         if (written)
@@ -195,21 +158,13 @@ private slots:
         else
             QCOMPARE(fixtureBytesOf(standard + "keyStr1.txt"), before);
         editor.kill();
-        editor.waitForFinished();
     }
 
     // Two rows of a spreadsheet on the real clipboard, pasted into one key in place, become
     // one line of that key; Ctrl+S then writes a file the host reads.
     void pasteFromTheClipboard() {
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
-        QTemporaryDir dir;
-        const QString app = dir.filePath("app");
-        const QString home = dir.filePath("home");
-        const QString standard = home + "/.wine/drive_c/Program Files/Orbisant/";
-        QVERIFY(QDir().mkpath(standard));
-        QVERIFY(QDir().mkpath(app));
-        // A copy of its own, so that its settings file is this test's.
-        QVERIFY(QFile::copy(PW_EDITOR, app + "/padwright"));
+        EditorProcess editor;
         QProcess clip;
         clip.start("xclip", {"-selection", "clipboard", "-i"});
         QVERIFY(clip.waitForStarted());
@@ -217,27 +172,16 @@ private slots:
         clip.closeWriteChannel();
         QVERIFY(clip.waitForFinished(10000)); // it serves the clipboard from the background
 
-        QProcess editor;
-        startEditor(editor, app + "/padwright", home);
-        QVERIFY(editor.waitForStarted());
-        const QString id = waitForMainWindow();
-        QVERIFY(!id.isEmpty());
+        QVERIFY(editor.start());
+        const QString id = editor.window;
         clickAt(id, kEditMode);
         // The start-up keypad's cell (1, 2) becomes current; F2 opens its editor (a second click
         // this soon would be a double click, which opens the character picker).
         clickAt(id, layoutCell(1, 2));
-        runCommand("xdotool", {"key", "F2"});
-        QTest::qWait(300);
-        runCommand("xdotool", {"key", "ctrl+a", "ctrl+v", "Return"});
-        QTest::qWait(300);
-        runCommand("xdotool", {"key", "ctrl+s"});
-        const QString written = standard + "keyStr1.txt";
-        for (int i = 0; i < 50 && !QFile::exists(written); ++i)
-            QTest::qWait(100);
-        QVERIFY(QFile::exists(written));
-        clickAt(id, kCloseButton);
-        QVERIFY(hasEnded(editor));
-        QCOMPARE(editor.exitCode(), 0);
+        runCommand("xdotool", {"key", "F2", "ctrl+a", "ctrl+v", "Return", "ctrl+s"});
+        const QString written = editor.dataFolder + "keyStr1.txt";
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(written), 5000);
+        QVERIFY(editor.close());
         const QStringList lines = loadTextFile(written);
         QCOMPARE(lines.at(4), QStringLiteral("1,\"会計 税 7 8 \",3,CE"));
         QCOMPARE(lines.size(), 49); // the whole keypad, every line intact
@@ -248,19 +192,10 @@ private slots:
     // key file that reads back.
     void tableCellsOnTheRealClipboard() {
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
-        QTemporaryDir dir;
-        const QString app = dir.filePath("app");
-        const QString home = dir.filePath("home");
-        const QString standard = home + "/.wine/drive_c/Program Files/Orbisant/";
-        QVERIFY(QDir().mkpath(standard));
-        QVERIFY(QDir().mkpath(app));
-        QVERIFY(QFile::copy(PW_EDITOR, app + "/padwright"));
         const auto cell = layoutCell;
-        QProcess editor;
-        startEditor(editor, app + "/padwright", home);
-        QVERIFY(editor.waitForStarted());
-        const QString id = waitForMainWindow();
-        QVERIFY(!id.isEmpty());
+        EditorProcess editor;
+        QVERIFY(editor.start());
+        const QString id = editor.window;
 
         // The top left 2 x 2 of the start-up keypad, copied.
         clickAt(id, cell(0, 0));
@@ -268,11 +203,10 @@ private slots:
         clickAt(id, cell(1, 1));
         runCommand("xdotool", {"keyup", "shift"});
         runCommand("xdotool", {"key", "ctrl+c"});
-        QTest::qWait(300);
         const auto clipboard = [](const char *type) {
             return runCommand("xclip", {"-selection", "clipboard", "-o", "-t", type});
         };
-        QCOMPARE(clipboard("text/plain"), QStringLiteral("7\t8\n4\t5"));
+        QTRY_COMPARE(clipboard("text/plain"), QStringLiteral("7\t8\n4\t5"));
         const QString html = clipboard("text/html");
         QVERIFY2(html.contains(QStringLiteral("<table")), qPrintable(html));
         QVERIFY(html.contains(QStringLiteral("background-color:#ffffff")));
@@ -285,16 +219,10 @@ private slots:
         clip.closeWriteChannel();
         QVERIFY(clip.waitForFinished(10000));
         clickAt(id, cell(2, 2));
-        runCommand("xdotool", {"key", "ctrl+v"});
-        QTest::qWait(300);
-        runCommand("xdotool", {"key", "ctrl+s"});
-        const QString written = standard + "keyStr1.txt";
-        for (int i = 0; i < 50 && !QFile::exists(written); ++i)
-            QTest::qWait(100);
-        QVERIFY(QFile::exists(written));
-        clickAt(id, kCloseButton);
-        QVERIFY(hasEnded(editor));
-        QCOMPARE(editor.exitCode(), 0);
+        runCommand("xdotool", {"key", "ctrl+v", "ctrl+s"});
+        const QString written = editor.dataFolder + "keyStr1.txt";
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(written), 5000);
+        QVERIFY(editor.close());
 
         auto layout = std::make_unique<Layout>();
         resetCellAttrs(layout->attrs);
@@ -306,55 +234,45 @@ private slots:
     // Pipes where files are expected: the editor neither waits for a writer nor replaces them.
     void pipesInPlaceOfFiles() {
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
-        QTemporaryDir dir;
-        const QString app = dir.filePath("app");
-        const QString home = dir.filePath("home");
-        const QString standard = home + "/.wine/drive_c/Program Files/Orbisant/";
-        for (const QString &folder : {app, standard})
-            QVERIFY(QDir().mkpath(folder));
-        QVERIFY(QFile::copy(PW_EDITOR, app + "/padwright"));
-        const QString settings = app + "/Pad_wrightPC.dat";
+        EditorProcess editor;
+        const QString &standard = editor.dataFolder;
+        const QString &settings = editor.settingsFile;
         for (const QString &pipe : {standard + "keyStr.txt", standard + "keyStr1.txt"})
             QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0644) == 0);
 
         // First the start-up key file is a pipe: the window comes, with the box.
-        QProcess editor;
-        startEditor(editor, app + "/padwright", home);
-        QVERIFY(editor.waitForStarted());
+        QVERIFY(editor.launch());
         QString box = waitForErrorBox();
         QVERIFY2(!box.isEmpty(), "no box for the start-up key file");
-        dismiss(box);
-        const QString id = waitForMainWindow();
-        QVERIFY(!id.isEmpty());
+        QVERIFY(dismiss(box));
+        QVERIFY(editor.findWindow());
+        const QString id = editor.window;
         // Reading key 1, also a pipe, gives the box and the editor goes on.
         clickAt(id, keyCell(0));
         clickAt(id, kRead);
         box = waitForErrorBox();
         QVERIFY2(!box.isEmpty(), "no box for the key file");
-        dismiss(box);
-        clickAt(id, kCloseButton);
-        QVERIFY(hasEnded(editor));
-        QCOMPARE(editor.exitCode(), 0);
+        QVERIFY(dismiss(box));
+        QVERIFY(editor.close());
         QVERIFY(QFileInfo(settings).isFile());
 
         // Then the settings file is a pipe too: a box at the start and one at the close, and
         // the pipe stays a pipe.
         QVERIFY(QFile::remove(settings));
         QVERIFY(::mkfifo(QFile::encodeName(settings).constData(), 0644) == 0);
-        startEditor(editor, app + "/padwright", home);
-        QVERIFY(editor.waitForStarted());
+        QVERIFY(editor.launch());
         box = waitForErrorBox();
         QVERIFY2(!box.isEmpty(), "no box for the settings file");
-        dismiss(box);
-        const QString again = waitForMainWindow();
-        QVERIFY(!again.isEmpty());
+        QVERIFY(dismiss(box));
+        QVERIFY(editor.findWindow());
+        const QString again = editor.window;
         // At the close the box, then the question whether to end without the settings: the
         // first time the editor stays (Esc), the second time it ends without them.
         for (const bool end : {false, true}) {
             clickAt(again, kCloseButton);
             box = waitForErrorBox();
             QVERIFY2(!box.isEmpty(), "no box for the settings file at the close");
-            dismiss(box);
+            QVERIFY(dismiss(box));
             const QString question = waitForQuestion();
             QVERIFY2(!question.isEmpty(), "no question after the box");
             runCommand("xdotool", {"windowactivate", "--sync", question});
@@ -362,11 +280,11 @@ private slots:
                 runCommand("xdotool", {"key", "Tab", "Return"});
             else
                 runCommand("xdotool", {"key", "Escape"});
-            QTest::qWait(300);
+            QVERIFY(questionGone());
             if (!end)
-                QVERIFY(!editor.waitForFinished(1000));
+                QCOMPARE(editor.process.state(), QProcess::Running);
         }
-        QVERIFY(hasEnded(editor));
+        QVERIFY(editor.ended());
         QVERIFY(isPipe(settings));
         QVERIFY(isPipe(standard + "keyStr1.txt"));
     }

@@ -23,64 +23,36 @@ using namespace padwright;
 
 namespace {
 
-struct Run {
-    QTemporaryDir dir;
-    QString app = dir.filePath("app");
-    QString home = dir.filePath("home");
-    QString data = home + "/.wine/drive_c/Program Files/Orbisant/";
-    QString state = home + "/.local/state/padwright/";
-    QProcess editor;
-    QString id;
+struct Run : EditorProcess {
+    const QString state = home + "/.local/state/padwright/";
+
     // Each start in a PID namespace of its own, where the editor is process 1 every time (as
     // in a container or a sandbox): an id tells nothing about which editor is alive.
-    bool inPidNamespace = false;
-
-    Run() {
-        QDir().mkpath(app);
-        QDir().mkpath(data);
-        QFile::copy(PW_EDITOR, app + "/padwright");
-    }
-    bool start() {
-        if (inPidNamespace)
-            startEditor(
-                editor, "unshare",
-                {"--pid", "--fork", "--mount-proc", "--kill-child=SIGKILL", app + "/padwright"},
-                home);
-        else
-            startEditor(editor, app + "/padwright", home);
-        if (!editor.waitForStarted())
-            return false;
-        id = waitForMainWindow();
-        return !id.isEmpty();
-    }
-    void kill() {
-        editor.kill(); // SIGKILL: nothing of the editor runs after it (nor in a namespace)
-        editor.waitForFinished(10000);
+    void startInPidNamespaces() {
+        wrapper = QStringList{"unshare", "--pid", "--fork", "--mount-proc", "--kill-child=SIGKILL"};
     }
     QStringList recoveryFiles() const {
         return QDir(state).entryList({QStringLiteral("session-*.recovery")}, QDir::Files);
     }
-    QString title() const { return runCommand("xdotool", {"getwindowname", id}); }
     // Starts, and answers the question about the work left with that key (Return: 復元,
     // Escape: 破棄); false when the start or the question did not come.
     bool startAndAnswer(const QString &key) {
-        if (!start())
+        if (!launch())
             return false;
         const QString question = waitForQuestion();
         if (question.isEmpty())
             return false;
         runCommand("xdotool", {"windowactivate", "--sync", question});
         runCommand("xdotool", {"key", key});
-        id = waitForMainWindow();
-        return !id.isEmpty();
+        return findWindow();
     }
-    // Types into cell (col, row) in the edit mode.
-    void typeInto(int col, int row, const QString &text) {
-        clickAt(id, layoutCell(col, row));
+    // Types into cell (col, row) in the edit mode; whether the edit was taken (the title's *).
+    bool typeInto(int col, int row, const QString &text) {
+        clickAt(window, layoutCell(col, row));
         runCommand("xdotool", {"key", "F2", "ctrl+a"});
         runCommand("xdotool", {"type", "--delay", "20", text});
         runCommand("xdotool", {"key", "Return"});
-        QTest::qWait(200);
+        return waitUntil([this] { return title().contains(u'*'); });
     }
 };
 
@@ -121,29 +93,24 @@ private slots:
         QFETCH(bool, restore);
         Run run;
         QVERIFY(run.start());
-        clickAt(run.id, keyCell(0));
-        clickAt(run.id, kWrite); // the title names keyStr1.txt from now on
-        const QString key = run.data + "keyStr1.txt";
+        clickAt(run.window, keyCell(0));
+        clickAt(run.window, kWrite); // the title names keyStr1.txt from now on
+        const QString key = run.dataFolder + "keyStr1.txt";
         QTRY_VERIFY(QFile::exists(key));
         const QByteArray written = [&] {
             QFile file(key);
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         }();
-        clickAt(run.id, kEditMode);
-        run.typeInto(1, 1, "lost");
+        clickAt(run.window, kEditMode);
+        QVERIFY(run.typeInto(1, 1, "lost"));
         QTRY_COMPARE_WITH_TIMEOUT(run.recoveryFiles().size(), 1, 5000); // the edit kept
         run.kill();
 
-        QVERIFY(run.start());
-        const QString question = waitForQuestion();
-        QVERIFY2(!question.isEmpty(), "no question about the work left");
-        runCommand("xdotool", {"windowactivate", "--sync", question});
-        runCommand("xdotool", {"key", restore ? "Return" : "Escape"});
-        run.id = waitForMainWindow();
-        QVERIFY(!run.id.isEmpty());
+        QVERIFY2(run.startAndAnswer(restore ? "Return" : "Escape"),
+                 "no question about the work left");
         if (restore) {
             QTRY_VERIFY(run.title().startsWith(QStringLiteral("keyStr1.txt* — ")));
-            clickAt(run.id, layoutCell(3, 4)); // the keyboard to the window, as a user's click
+            clickAt(run.window, layoutCell(3, 4)); // the keyboard to the window, as a user's click
             runCommand("xdotool", {"key", "ctrl+s"});
             QTRY_VERIFY_WITH_TIMEOUT(run.recoveryFiles().isEmpty(), 10000);
             const QStringList lines = loadTextFile(key);
@@ -155,9 +122,9 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), written);
         }
-        clickAt(run.id, kCloseButton);
-        QVERIFY(run.editor.state() == QProcess::NotRunning || run.editor.waitForFinished(20000));
-        QCOMPARE(run.editor.exitCode(), 0);
+        clickAt(run.window, kCloseButton);
+        QVERIFY(run.process.state() == QProcess::NotRunning || run.process.waitForFinished(20000));
+        QCOMPARE(run.process.exitCode(), 0);
         QCOMPARE(QDir(run.state).entryList({"session-*"}, QDir::Files), QStringList());
     }
 
@@ -166,19 +133,19 @@ private slots:
     void restoredWorkIsWrittenToItsOwnKey() {
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
         Run run;
-        const QString five = run.data + "keyStr5.txt";
+        const QString five = run.dataFolder + "keyStr5.txt";
         QVERIFY(run.start());
-        clickAt(run.id, keyCell(4));
-        clickAt(run.id, kWrite);
+        clickAt(run.window, keyCell(4));
+        clickAt(run.window, kWrite);
         QTRY_VERIFY(QFile::exists(five));
-        clickAt(run.id, kEditMode);
-        run.typeInto(0, 0, "five");
+        clickAt(run.window, kEditMode);
+        QVERIFY(run.typeInto(0, 0, "five"));
         QTRY_COMPARE_WITH_TIMEOUT(run.recoveryFiles().size(), 1, 5000);
         run.kill();
 
         QVERIFY2(run.startAndAnswer("Return"), "no question about the work left"); // 復元
         QTRY_VERIFY(run.title().startsWith(QStringLiteral("keyStr5.txt* — ")));
-        clickAt(run.id, kWrite);
+        clickAt(run.window, kWrite);
         // Its own file: the overwrite question, answered with 上書き (OK).
         const QString overwrite = waitForQuestion();
         QVERIFY(!overwrite.isEmpty());
@@ -186,12 +153,13 @@ private slots:
         runCommand("xdotool", {"key", "Tab", "space"}); // from キャンセル, the default, to OK
         QTRY_VERIFY_WITH_TIMEOUT(loadTextFile(five).value(2).startsWith(QStringLiteral("five,")),
                                  10000);
-        QCOMPARE(QDir(run.data).entryList(QDir::Files), QStringList{"keyStr5.txt"});
+        QCOMPARE(QDir(run.dataFolder).entryList(QDir::Files), QStringList{"keyStr5.txt"});
         run.kill();
     }
 
-    // Ended by a signal 0.3 s after an edit, before the recovery copy's delay: the edit is kept
-    // for the next start, which offers it, and the settings are written as a close writes them.
+    // Ended by a signal as soon as an edit is taken, before the recovery copy's delay: the edit is
+    // kept for the next start, which offers it, and the settings are written as a close writes
+    // them.
     void endedBySignalKeepsTheLastEdit_data() {
         QTest::addColumn<int>("signal");
         QTest::newRow("SIGTERM") << int(SIGTERM);
@@ -203,19 +171,18 @@ private slots:
         QFETCH(int, signal);
         Run run;
         QVERIFY(run.start());
-        clickAt(run.id, kEditMode);
-        run.typeInto(1, 2, "signalled"); // 0.2 s after the edit
-        QTest::qWait(100);
+        clickAt(run.window, kEditMode);
+        QVERIFY(run.typeInto(1, 2, "signalled"));
         QVERIFY(run.recoveryFiles().isEmpty()); // not kept yet
-        ::kill(pid_t(run.editor.processId()), signal);
-        QVERIFY(run.editor.waitForFinished(10000));
-        QCOMPARE(run.editor.exitStatus(), QProcess::CrashExit); // ended by the signal it got
+        ::kill(pid_t(run.process.processId()), signal);
+        QVERIFY(run.process.waitForFinished(10000));
+        QCOMPARE(run.process.exitStatus(), QProcess::CrashExit); // ended by the signal it got
         QCOMPARE(run.recoveryFiles().size(), 1);
         QVERIFY(recoveredLayout(run.state + run.recoveryFiles().first())
                     .contains(QStringLiteral("signalled")));
-        QVERIFY(QFile::exists(run.app + "/Pad_wrightPC.dat"));
+        QVERIFY(QFile::exists(run.appFolder + "/Pad_wrightPC.dat"));
 
-        QVERIFY(run.start());
+        QVERIFY(run.launch());
         QVERIFY2(!waitForQuestion().isEmpty(), "the edit was not offered");
         run.kill();
     }
@@ -236,20 +203,20 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(answers(), 10000);
         qputenv("DISPLAY", own.toLatin1()); // for the editor and xdotool alike
         Run run;
-        const bool started = run.start();
+        bool started = run.start();
         if (started) {
-            clickAt(run.id, kEditMode);
-            run.typeInto(2, 1, "lastword");
+            clickAt(run.window, kEditMode);
+            started = run.typeInto(2, 1, "lastword");
         }
         server.kill();
         server.waitForFinished(5000);
         qputenv("DISPLAY", display);
         QVERIFY(started);
-        QVERIFY(run.editor.waitForFinished(10000));
+        QVERIFY(run.process.waitForFinished(10000));
         QCOMPARE(run.recoveryFiles().size(), 1);
         QVERIFY(recoveredLayout(run.state + run.recoveryFiles().first())
                     .contains(QStringLiteral("lastword")));
-        QVERIFY(QFile::exists(run.app + "/Pad_wrightPC.dat"));
+        QVERIFY(QFile::exists(run.appFolder + "/Pad_wrightPC.dat"));
     }
 
     // The next editor has the dead one's process id: its work is offered all the same, and no
@@ -259,18 +226,18 @@ private slots:
         if (QProcess::execute("unshare", {"--pid", "--fork", "--mount-proc", "true"}) != 0)
             QSKIP("no PID namespaces here (needs root or user namespaces)");
         Run run;
-        run.inPidNamespace = true;
+        run.startInPidNamespaces();
         QVERIFY(run.start());
-        clickAt(run.id, kEditMode);
-        run.typeInto(2, 2, "pid1");
+        clickAt(run.window, kEditMode);
+        QVERIFY(run.typeInto(2, 2, "pid1"));
         QTRY_COMPARE_WITH_TIMEOUT(run.recoveryFiles().size(), 1, 5000);
         run.kill();
 
         QVERIFY2(run.startAndAnswer("Escape"), "the dead editor's work was not offered"); // 破棄
         QTRY_COMPARE_WITH_TIMEOUT(QDir(run.state).entryList({"session-*"}, QDir::Files).size(), 1,
                                   10000); // this editor's lock alone
-        clickAt(run.id, kCloseButton);
-        QVERIFY(run.editor.state() == QProcess::NotRunning || run.editor.waitForFinished(20000));
+        clickAt(run.window, kCloseButton);
+        QVERIFY(run.process.state() == QProcess::NotRunning || run.process.waitForFinished(20000));
         QCOMPARE(QDir(run.state).entryList({"session-*"}, QDir::Files), QStringList());
     }
 
@@ -279,18 +246,18 @@ private slots:
     void killsAtRandomMoments() {
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
         Run run;
-        const QString key = run.data + "keyStr1.txt";
+        const QString key = run.dataFolder + "keyStr1.txt";
         QRandomGenerator random(20261216);
         for (int round = 0; round < 20; ++round) {
             QVERIFY(run.start());
-            clickAt(run.id, keyCell(0));
+            clickAt(run.window, keyCell(0));
             if (round == 0) {
-                clickAt(run.id, kWrite);
+                clickAt(run.window, kWrite);
                 QTRY_VERIFY(QFile::exists(key));
             }
-            clickAt(run.id, kRead); // nothing changed yet: no question, and Ctrl+S writes it
-            clickAt(run.id, kEditMode);
-            clickAt(run.id, layoutCell(1, 1));
+            clickAt(run.window, kRead); // nothing changed yet: no question, and Ctrl+S writes it
+            clickAt(run.window, kEditMode);
+            clickAt(run.window, layoutCell(1, 1));
             // Typing and writing in the background, killed somewhere in it.
             QProcess typing;
             typing.start("sh", {"-c", QStringLiteral("for i in 1 2 3 4 5 6; do "

@@ -14,60 +14,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// The editor from a folder of its own with an empty home folder, reporting what it shows.
-struct SeenEditor {
-    QTemporaryDir dir;
-    const QString appFolder = dir.filePath("app");
-    const QString home = dir.filePath("home");
-    const QString dataFolder = home + "/.wine/drive_c/Program Files/Orbisant/";
+// The editor of every running-program test (EditorProcess), reporting what it shows.
+struct SeenEditor : EditorProcess {
     const QString reportPath = dir.filePath("shown.txt");
-    QProcess process;
-    QString window;
 
-    ~SeenEditor() {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
     // Starts the editor; with a folder, the settings file names it as the data folder.
     bool start(const QString &folder = QString()) {
-        if (!QDir().mkpath(appFolder) || !QDir().mkpath(dataFolder) ||
-            !QFile::copy(PW_EDITOR, appFolder + "/padwright"))
-            return false;
         if (!folder.isEmpty())
-            padwright::saveTextFile(appFolder + "/Pad_wrightPC.dat",
-                                    QStringList{"Ver1", folder, "0", "1", "memo", "41"} +
-                                        padwright::defaultLayoutLines());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home);
-        env.insert("XDG_CONFIG_HOME", home + "/.config");
-        env.insert("PADWRIGHT_WIDGET_REPORT", reportPath);
-        env.remove("QT_QPA_PLATFORM");
-        env.remove("XDG_STATE_HOME");
-        process.setProcessEnvironment(env);
-        process.start(appFolder + "/padwright", {});
-        if (!process.waitForStarted())
-            return false;
-        // This editor's window, whatever others show the same title.
-        window = runCommand("timeout",
-                            {"20", "xdotool", "search", "--all", "--sync", "--onlyvisible", "--pid",
-                             QString::number(process.processId()), "--name", "Pad_wright"})
-                     .split(u'\n')
-                     .first();
-        QTest::qWait(500);
-        runCommand("xdotool", {"windowactivate", "--sync", window});
-        return !window.isEmpty() && report([](const QList<ShownWidget> &) { return true; });
-    }
-    // Keys typed into the main window, xdotool's names ("ctrl+shift+equal").
-    void key(const QString &keys, int repeat = 1) {
-        runCommand("xdotool", {"windowactivate", "--sync", window});
-        runCommand("xdotool", {"key", "--repeat", QString::number(repeat), "--delay", "30", keys});
-        QTest::qWait(300);
-    }
-    void type(const QString &text) {
-        runCommand("xdotool", {"type", "--delay", "30", text});
-        QTest::qWait(200);
+            writeSettings(folder);
+        environment.insert("PADWRIGHT_WIDGET_REPORT", reportPath);
+        return EditorProcess::start() &&
+               report([](const QList<ShownWidget> &) { return true; }).has_value();
     }
     std::optional<QList<ShownWidget>>
     report(const std::function<bool(const QList<ShownWidget> &)> &condition) {
@@ -79,11 +36,6 @@ struct SeenEditor {
             const ShownWidget *shown = findShown(widgets, page);
             return shown && shown->front && shown->visible;
         });
-    }
-    // A click at a point of the window, brought to the front first.
-    void clickOn(QPoint at) {
-        runCommand("xdotool", {"windowactivate", "--sync", window});
-        clickAt(window, at);
     }
     // A click in the middle of a control the report shows.
     bool click(const QString &name) {
@@ -121,12 +73,5 @@ struct SeenEditor {
             }
         }
         return false;
-    }
-    QString errors() { return QString::fromUtf8(process.readAllStandardError()); }
-    // The window as the X server shows it.
-    QImage screenshot() {
-        const QString path = dir.filePath("window.png");
-        runCommand("import", {"-window", window, path});
-        return QImage(path);
     }
 };
