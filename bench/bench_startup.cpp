@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -163,6 +164,16 @@ void BM_ProcessX11_EditorStartup(benchmark::State &state) {
 void BM_ProcessX11_TextWindowStartup(benchmark::State &state) {
     runProcess(state, PW_TEXT_WINDOW, FlushSignal::Marker, Platform::X11);
 }
+// A peer desktop program of the same toolkit, started the same way: Tiled from the
+// distribution (Qt 5), to its main window's first flushed paint.
+void BM_ProcessX11_PeerStartup(benchmark::State &state) {
+    const QString tiled = QStandardPaths::findExecutable(QStringLiteral("tiled"));
+    if (tiled.isEmpty()) {
+        state.SkipWithError("tiled is not installed (apt-get install tiled)");
+        return;
+    }
+    runProcess(state, tiled, FlushSignal::Marker, Platform::X11);
+}
 void BM_ProcessLog_EditorStartup(benchmark::State &state) {
     runProcess(state, PW_EDITOR, FlushSignal::PaintingLog);
 }
@@ -186,6 +197,7 @@ BENCHMARK(BM_Process_EmptyWindowStartup)->Apply(asSingleStarts);
 BENCHMARK(BM_Process_TextWindowStartup)->Apply(asSingleStarts);
 BENCHMARK(BM_ProcessX11_EditorStartup)->Apply(asSingleStarts);
 BENCHMARK(BM_ProcessX11_TextWindowStartup)->Apply(asSingleStarts);
+BENCHMARK(BM_ProcessX11_PeerStartup)->Apply(asSingleStarts);
 BENCHMARK(BM_ProcessLog_EditorStartup)->Apply(asSingleStarts);
 BENCHMARK(BM_ProcessLog_EmptyWindowStartup)->Apply(asSingleStarts);
 BENCHMARK(BM_EditorStartup)
