@@ -394,6 +394,25 @@ void KeyFilePanel::writeTo(const QString &path, bool askBeforeReplacing) {
         layouts_.shownDocument().write(path, outside.isEmpty() ? TextEncoding::CodePage932
                                                                : TextEncoding::Utf8);
     } catch (Error &error) {
+        // The host (or another program) holds the file: asked whether to try again once it
+        // has let go; nothing was written, and the table stays as it is.
+        if (error.reason() == SystemReason::InUse) {
+            writing.release();
+            if (!askOkCancel(controls_.layoutGrid->window(), "InUseQuestion",
+                             QStringLiteral("%1 はほかのプログラムが使用中です。")
+                                 .arg(shownFile(path, dataFolder())),
+                             QStringLiteral("再試行"))) {
+                refreshMarks();
+                return;
+            }
+            return writeTo(path, false); // the questions before were answered
+        }
+        if (error.reason() == SystemReason::ReadOnly) {
+            Error told(QStringLiteral("%1 は読み取り専用です。").arg(shownFile(path, dataFolder())));
+            told.setNote(QStringLiteral("ファイルのプロパティで読み取り専用を外してから、もう一度"
+                                        "書き込んでください。"));
+            throw told.withReason(SystemReason::ReadOnly);
+        }
         // What to do about it, for the reasons that have an answer: a folder this user may not
         // write in (Program Files without administrator rights), a full disk.
         if (error.note().isEmpty() && error.reason() == SystemReason::NoPermission &&

@@ -43,6 +43,20 @@ Error fileCreateError(const QString &path, const QString &systemText) {
     return Error(QStringLiteral("ファイル \"%1\" を作成できません。%2").arg(path, systemText));
 }
 
+Error fileWriteError(const QString &path, const QString &systemText) {
+    return Error(QStringLiteral("ファイル \"%1\" に書き込めません。%2").arg(path, systemText));
+}
+
+Error fileReadOnlyError(const QString &path) {
+    return Error(QStringLiteral("ファイル \"%1\" は読み取り専用です。").arg(path))
+        .withReason(SystemReason::ReadOnly);
+}
+
+Error fileInUseError(const QString &path) {
+    return Error(QStringLiteral("ファイル \"%1\" はほかのプログラムが使用中です。").arg(path))
+        .withReason(SystemReason::InUse);
+}
+
 Error folderCreateError(const QString &path, const QString &systemText) {
     return Error(QStringLiteral("フォルダー \"%1\" を作成できません。%2").arg(path, systemText));
 }

@@ -9,7 +9,14 @@
 namespace padwright {
 
 // The kinds of the system's reasons that the messages advise on.
-enum class SystemReason { Other, NoPermission, DiskFull, NameTooLong };
+enum class SystemReason {
+    Other,
+    NoPermission,
+    DiskFull,
+    NameTooLong,
+    ReadOnly, // the file itself is marked read-only (its folder may take new files)
+    InUse,    // another program holds the file open and shares it with no writer
+};
 
 // The one error type of the program: it carries the exact text the user sees in the error box.
 // Reading layout text also records the 1-based line where reading stopped (0 when unknown), for
@@ -59,6 +66,12 @@ QString quotedField(QStringView text);
 [[nodiscard]] Error fileOpenError(const QString &path, const QString &systemText);
 // "ファイル "%s" を作成できません。%s"
 [[nodiscard]] Error fileCreateError(const QString &path, const QString &systemText);
+// "ファイル "%s" に書き込めません。%s": a file that exists, not replaced
+[[nodiscard]] Error fileWriteError(const QString &path, const QString &systemText);
+// "ファイル "%s" は読み取り専用です。"
+[[nodiscard]] Error fileReadOnlyError(const QString &path);
+// "ファイル "%s" はほかのプログラムが使用中です。"
+[[nodiscard]] Error fileInUseError(const QString &path);
 // "フォルダー "%s" を作成できません。%s"
 [[nodiscard]] Error folderCreateError(const QString &path, const QString &systemText);
 // "改行を含む名前のフォルダーはデータフォルダーにできません"

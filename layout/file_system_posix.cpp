@@ -348,8 +348,11 @@ bool replaceFile(const QString &from, const QString &to) {
 void writeFileAtomically(const QString &path, const QByteArray &bytes,
                          const FileWriteOptions &options) {
     const QString shownPath = QFileInfo(path).absoluteFilePath();
+    // A file that is there is written, not created (a link refused on the way is there too).
+    bool exists = QFileInfo(shownPath).isSymLink() || QFileInfo::exists(shownPath);
     const std::function<Error(int)> fail = [&](int error) {
-        return fileCreateError(shownPath, systemErrorText(error)).withReason(reasonOf(error));
+        return (exists ? fileWriteError : fileCreateError)(shownPath, systemErrorText(error))
+            .withReason(reasonOf(error));
     };
 
     // Write through a symbolic link to the file it names, not over the link; a private file is
@@ -363,20 +366,20 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes,
     const QByteArray nativeTarget = QFile::encodeName(targetPath);
 
     struct stat existing {};
-    const bool exists = ::stat(nativeTarget.constData(), &existing) == 0;
+    exists = ::stat(nativeTarget.constData(), &existing) == 0;
     if (!exists && errno != ENOENT)
         throw fail(errno);
     if (exists) {
         if (S_ISDIR(existing.st_mode))
             throw fail(EISDIR);
         if (!S_ISREG(existing.st_mode))
-            throw fileCreateError(shownPath, notARegularFileReason());
+            throw fileWriteError(shownPath, notARegularFileReason());
         // A file the user may not write stays as it is, even though its folder would let us
         // replace it; root is held to the file's mode too.
         if (::access(nativeTarget.constData(), W_OK) != 0)
-            throw fail(errno);
+            throw errno == EACCES || errno == EROFS ? fileReadOnlyError(shownPath) : fail(errno);
         if (::geteuid() == 0 && (existing.st_mode & 0222) == 0)
-            throw fail(EACCES);
+            throw fileReadOnlyError(shownPath);
     }
 
     const QFileInfo targetInfo(targetPath);

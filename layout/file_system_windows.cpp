@@ -154,7 +154,7 @@ bool readAll(HANDLE file, qint64 maxBytes, QByteArray &bytes, bool &tooLarge) {
 }
 
 // Another program holding the file (the host reading it, an antivirus scanning it) lets go in a
-// moment: a few tries over about two seconds.
+// moment: a few tries over half a second, then the user is asked.
 template <typename Try> bool retried(Try attempt) {
     for (int i = 0;; ++i) {
         if (attempt())
@@ -162,11 +162,40 @@ template <typename Try> bool retried(Try attempt) {
         const DWORD error = GetLastError();
         if ((error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION &&
              error != ERROR_ACCESS_DENIED) ||
-            i >= 20)
+            i >= 5)
             return false;
         QThread::msleep(100);
         SetLastError(error);
     }
+}
+
+// Whether another program holds the file so that it cannot be replaced (opened without sharing
+// deletion), for the half second retried() waits: found before any temporary is made, since
+// a replace routine may leave its own temporaries behind when it fails.
+bool heldByAnotherProgram(const std::wstring &target) {
+    HANDLE opened = INVALID_HANDLE_VALUE;
+    if (retried([&] {
+            opened = CreateFileW(target.c_str(), DELETE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (opened != INVALID_HANDLE_VALUE)
+                return true;
+            // Refused for another reason (the file's security): not held, the write says why.
+            const DWORD error = GetLastError();
+            return error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION;
+        })) {
+        if (opened != INVALID_HANDLE_VALUE)
+            CloseHandle(opened);
+        return false;
+    }
+    return true;
+}
+
+// The names of the replace routine's own temporaries in a folder ("rf*.tmp"): what a failed
+// ReplaceFileW may leave there is removed again.
+QStringList replaceTemporaries(const QString &folder) {
+    return QDir(folder).entryList({QStringLiteral("rf*.tmp")},
+                                  QDir::Files | QDir::Hidden | QDir::System);
 }
 
 // Follows symbolic links (and junctions) to the path they finally name.
@@ -227,7 +256,7 @@ bool overwrite(HANDLE file, const QByteArray &bytes) {
 void writeInPlace(const QString &target, const QByteArray &bytes, const FileWriteOptions &options,
                   const QString &shownPath) {
     const auto fail = [&](DWORD error) {
-        return fileCreateError(shownPath, windowsErrorText(error)).withReason(reasonOf(error));
+        return fileWriteError(shownPath, windowsErrorText(error)).withReason(reasonOf(error));
     };
     HANDLE opened = INVALID_HANDLE_VALUE;
     retried([&] {
@@ -239,11 +268,11 @@ void writeInPlace(const QString &target, const QByteArray &bytes, const FileWrit
     if (!file.valid())
         throw fail(GetLastError());
     if (GetFileType(file.get()) != FILE_TYPE_DISK)
-        throw fileCreateError(shownPath, notARegularFileReason());
+        throw fileWriteError(shownPath, notARegularFileReason());
     QByteArray old;
     bool tooLarge = false;
     if (!readAll(file.get(), kMaxTextFileBytes, old, tooLarge))
-        throw tooLarge ? fileCreateError(shownPath, fileTooLargeReason()) : fail(GetLastError());
+        throw tooLarge ? fileWriteError(shownPath, fileTooLargeReason()) : fail(GetLastError());
     if (!keepForInPlaceWrite(options, target, old))
         throw fail(GetLastError());
     DWORD error = injected(options, WriteStep::InPlace);
@@ -378,8 +407,11 @@ bool replaceFile(const QString &from, const QString &to) {
 void writeFileAtomically(const QString &path, const QByteArray &bytes,
                          const FileWriteOptions &options) {
     const QString shownPath = shown(path);
+    // A file that is there is written, not created (a link refused on the way is there too).
+    bool exists = QFileInfo(path).isSymLink() || QFileInfo::exists(path);
     const auto fail = [&](DWORD error) {
-        return fileCreateError(shownPath, windowsErrorText(error)).withReason(reasonOf(error));
+        return (exists ? fileWriteError : fileCreateError)(shownPath, windowsErrorText(error))
+            .withReason(reasonOf(error));
     };
 
     if (options.privateFile && QFileInfo(path).isSymLink())
@@ -390,17 +422,19 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes,
     const std::wstring target = wide(targetPath);
 
     const DWORD attributes = GetFileAttributesW(target.c_str());
-    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND)
         throw fail(GetLastError());
     if (exists) {
         if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-            throw fileCreateError(shownPath, systemErrorText(EISDIR));
+            throw fileWriteError(shownPath, systemErrorText(EISDIR));
         if (attributes & FILE_ATTRIBUTE_DEVICE)
-            throw fileCreateError(shownPath, notARegularFileReason());
+            throw fileWriteError(shownPath, notARegularFileReason());
         // A read-only file stays as it is, even though its folder would let us replace it.
         if (attributes & FILE_ATTRIBUTE_READONLY)
-            throw fail(ERROR_ACCESS_DENIED);
+            throw fileReadOnlyError(shownPath);
+        if (heldByAnotherProgram(target))
+            throw fileInUseError(shownPath);
     }
 
     const QFileInfo targetInfo(targetPath);
@@ -429,6 +463,7 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes,
     error = injected(options, WriteStep::Replace);
     bool replaced = false;
     if (error == ERROR_SUCCESS) {
+        const QStringList before = replaceTemporaries(targetInfo.absolutePath());
         replaced = retried([&] {
             if (exists &&
                 ReplaceFileW(target.c_str(), from.c_str(), nullptr,
@@ -441,6 +476,9 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes,
         });
         if (!replaced)
             error = GetLastError();
+        for (const QString &name : replaceTemporaries(targetInfo.absolutePath()))
+            if (!before.contains(name))
+                DeleteFileW(wide(targetInfo.absolutePath() + u'/' + name).c_str());
     }
     if (!replaced) {
         DeleteFileW(from.c_str());

@@ -12,9 +12,17 @@
 #include <QApplication>
 #include <QSessionManager>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <thread>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -45,14 +53,32 @@ bool answeredWithoutWindow(int argc, char **argv, int &status) {
     return false;
 }
 
+// Whatever still runs once the windows have gone (a worker stuck in a system call, a destructor
+// waiting for it) cannot keep the program alive: by then the settings and the user's work are
+// written, and the program ends within the limit all the same.
+void endWithin(std::chrono::seconds limit, int status) {
+    std::thread([limit, status] {
+        std::this_thread::sleep_for(limit);
+        std::fputs("padwright: something still ran at the end; ended all the same\n", stderr);
+#ifdef Q_OS_WIN
+        TerminateProcess(GetCurrentProcess(), UINT(status));
+#else
+        _exit(status);
+#endif
+    }).detach();
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     using namespace padwright;
     if (int status = 0; answeredWithoutWindow(argc, argv, status))
         return status;
-    // The window is laid out in pixels, as the files' sizes are.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // The window is laid out in pixels, as the files' sizes are, and scaled as a whole to the
+    // screen's scale: at 150 % a 62-pixel key is 93 pixels, as large as the host (which Windows
+    // enlarges) shows it. Fractional scales stay fractional, as the desktop set them.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("padwright"));
     setApplicationTitle(QStringLiteral("Pad_wrightPC"));
@@ -76,6 +102,7 @@ int main(int argc, char **argv) {
     mainWindow->show();
     afterFirstPicture(*mainWindow, [&ending] { ending->armAgain(); });
     const int status = QApplication::exec();
+    endWithin(std::chrono::seconds(10), status);
     const int signal = ending->received();
     ending.reset(); // from here on the program ends as any program does
 

@@ -100,7 +100,7 @@ private slots:
         }
         QCOMPARE(!message.isEmpty(), throws);
         if (throws)
-            QVERIFY2(message.startsWith(QStringLiteral("ファイル \"%1\" を作成できません。")
+            QVERIFY2(message.startsWith(QStringLiteral("ファイル \"%1\" に書き込めません。")
                                             .arg(QDir::toNativeSeparators(
                                                 QFileInfo(key).absoluteFilePath()))),
                      qPrintable(message));

@@ -21,6 +21,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 #include "support/layout_lines.h"
 #include "support/modal.h"
 #include "support/question.h"
@@ -809,6 +812,81 @@ private slots:
         QCOMPARE(fixtureBytesOf(s.file("keyStr1.txt")), QByteArray("old"));
     }
 
+    // A read-only key file is called so, with what to do; it stays as it was, the table
+    // unwritten. Root is held to the file's mode too.
+    void aReadOnlyKeyFileIsCalledSo() {
+        Session s;
+        writeBytes(s.file("keyStr1.txt"), "old");
+        QVERIFY(QFile::setPermissions(s.file("keyStr1.txt"), QFileDevice::ReadOwner));
+        const auto writable = qScopeGuard([&] {
+            QFile::setPermissions(s.file("keyStr1.txt"),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        });
+        s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "kept"); });
+        ErrorBoxes boxes;
+        s.selectKey(0);
+        answerOverwrite(QStringLiteral("keyStr1.txt を上書きしてもいいですか"),
+                        [](QMessageBox *box) { box->button(QMessageBox::Ok)->click(); });
+        s.click("writeKeyButton");
+        QTRY_COMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].text,
+                 QStringLiteral("keyStr1.txt は読み取り専用です。\n"
+                                "ファイルのプロパティで読み取り専用を外してから、もう一度書き込んで"
+                                "ください。"));
+        QCOMPARE(fixtureBytesOf(s.file("keyStr1.txt")), QByteArray("old"));
+        QVERIFY(s.editor.layouts->mainDocument().isModified());
+    }
+
+#ifdef Q_OS_WIN
+    // The host holds the key file open, sharing it with nobody: within a moment the user is
+    // asked (再試行 / キャンセル), nothing is left in the folder, and 再試行 once the host has let
+    // go writes the file.
+    void aKeyFileHeldByTheHostIsAskedAbout() {
+        Session s;
+        writeBytes(s.file("keyStr1.txt"), "old");
+        HANDLE held =
+            CreateFileW(QDir::toNativeSeparators(s.file("keyStr1.txt")).toStdWString().c_str(),
+                        GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        QVERIFY(held != INVALID_HANDLE_VALUE);
+        const auto release = qScopeGuard([&] {
+            if (held != INVALID_HANDLE_VALUE)
+                CloseHandle(held);
+        });
+        s.editor.change([](Layout &l) { l.grid.setCell(0, 0, "kept"); });
+        s.selectKey(0);
+        QElapsedTimer asked;
+        QStringList questions;
+        QStringList inTheFolder;
+        // The first time still held: asked again; the second time let go first.
+        const std::function<void(QMessageBox *)> answer = [&](QMessageBox *box) {
+            questions << QString::number(asked.elapsed() < 2000) + box->text();
+            QCOMPARE(box->button(QMessageBox::Ok)->text(), QStringLiteral("再試行"));
+            inTheFolder = QDir(s.folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+            if (questions.size() == 1) {
+                whenModal([&](QWidget *next) { answer(qobject_cast<QMessageBox *>(next)); });
+            } else {
+                CloseHandle(std::exchange(held, INVALID_HANDLE_VALUE));
+            }
+            box->button(QMessageBox::Ok)->click();
+        };
+        whenModal([&](QWidget *modal) {
+            // After the overwrite question: the time counts from its answer.
+            asked.start();
+            whenModal([&](QWidget *next) { answer(qobject_cast<QMessageBox *>(next)); });
+            qobject_cast<QMessageBox *>(modal)->button(QMessageBox::Ok)->click();
+        });
+        ErrorBoxes boxes;
+        s.click("writeKeyButton");
+        QTRY_COMPARE(questions.size(), 2);
+        const QString text = QStringLiteral("1keyStr1.txt はほかのプログラムが使用中です。");
+        QCOMPARE(questions, (QStringList{text, text}));
+        QCOMPARE(inTheFolder, QStringList{"keyStr1.txt"});
+        QTRY_VERIFY(!s.editor.layouts->mainDocument().isModified());
+        QCOMPARE(boxes.boxes.size(), 0);
+        QCOMPARE(loadTextFile(s.file("keyStr1.txt")).value(2).section(u',', 0, 0), "kept");
+    }
+#endif
+
 #ifdef Q_OS_UNIX // a full disk, made by the file size limit (see tests/CMakeLists.txt)
     void writeFailingMidwayKeepsTheOldFile() {
         Session s;
@@ -965,7 +1043,7 @@ private slots:
         s.click("writeKeyButton"); // no question: a folder is no key file
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QVERIFY2(boxes.boxes[0].text.startsWith(
-                     QStringLiteral("ファイル \"%1\" を作成できません。")
+                     QStringLiteral("ファイル \"%1\" に書き込めません。")
                          .arg(QDir::toNativeSeparators(s.file("keyStr1.txt")))),
                  qPrintable(boxes.boxes[0].text));
         QVERIFY(QFileInfo(s.file("keyStr1.txt")).isDir());

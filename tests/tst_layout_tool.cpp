@@ -468,7 +468,7 @@ private slots:
         QCOMPARE(run.status, 1);
         QCOMPARE(
             run.out,
-            QStringLiteral("%1: ファイル \"%1\" を作成できません。通常のファイルではありません\n")
+            QStringLiteral("%1: ファイル \"%1\" に書き込めません。通常のファイルではありません\n")
                 .arg(pipe));
         if (::geteuid() == 0) {
             // A device node (here one like /dev/null) is never replaced by a file.
@@ -769,7 +769,7 @@ private slots:
                 QVERIFY(!QImage(written).isNull());
         }
         if (!replaced)
-            QVERIFY2(run.out.contains(QStringLiteral("を作成できません。")), qPrintable(run.out));
+            QVERIFY2(run.out.contains(QStringLiteral("に書き込めません。")), qPrintable(run.out));
         // Nothing of the write is left beside the output.
         const QStringList left =
             QDir(info.absolutePath()).entryList({".out.png.*"}, QDir::Hidden | QDir::Files);

@@ -397,7 +397,7 @@ private slots:
 
         QCOMPARE(boxes.boxes.size(), 1);
         QVERIFY(boxes.boxes[0].text.startsWith(
-            QStringLiteral("ファイル \"%1\" を作成できません。")
+            QStringLiteral("ファイル \"%1\" に書き込めません。")
                 .arg(QDir::toNativeSeparators(editor.paths().settingsFile))));
         QCOMPARE(asked, QStringLiteral("設定ファイルを書き込めませんでした。メモと文字表の変更は"
                                        "失われます。書き込まずに終了しますか"));
@@ -459,8 +459,11 @@ private slots:
                                            << "(0)";
         QTest::newRow("ends in a space") << "開けません。 x "
                                          << "開けません。 x ";
-        QTest::newRow("ends in an ideographic full stop") << "作成できません。"
-                                                          << "作成できません。.";
+        // A sentence that already ends gets no second stop.
+        QTest::newRow("ends in an ideographic full stop") << "読み取り専用です。"
+                                                          << "読み取り専用です。";
+        QTest::newRow("ends in a full-width question mark") << "いいですか？"
+                                                            << "いいですか？";
         QTest::newRow("empty") << ""
                                << "";
     }
@@ -490,7 +493,7 @@ private slots:
         QVERIFY(asked);
         QCOMPARE(boxes.boxes.size(), 2);
         QVERIFY(boxes.boxes[1].text.startsWith(
-            QStringLiteral("ファイル \"%1\" を作成できません。")
+            QStringLiteral("ファイル \"%1\" に書き込めません。")
                 .arg(QDir::toNativeSeparators(editor.paths().settingsFile))));
         QVERIFY(QFileInfo(editor.paths().settingsFile).isDir());
     }

@@ -428,13 +428,24 @@ private slots:
                 QSKIP("permissions do not bind root");
             QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
         }
+        // What is there is written, not created; a read-only file is called so.
+        const bool there = QFileInfo(path).isSymLink() || QFileInfo::exists(path);
         try {
             saveTextFile(path, {"new"});
             QFAIL("saved");
         } catch (const Error &error) {
-            const QString prefix = QStringLiteral("ファイル \"%1\" を作成できません。").arg(path);
-            QVERIFY2(error.message().startsWith(prefix), qPrintable(error.message()));
-            QVERIFY(error.message().size() > prefix.size()); // the system's text follows
+            if (setup == "readonly") {
+                QCOMPARE(error.message(),
+                         QStringLiteral("ファイル \"%1\" は読み取り専用です。").arg(path));
+                QCOMPARE(error.reason(), SystemReason::ReadOnly);
+            } else {
+                const QString prefix =
+                    (there ? QStringLiteral("ファイル \"%1\" に書き込めません。")
+                           : QStringLiteral("ファイル \"%1\" を作成できません。"))
+                        .arg(path);
+                QVERIFY2(error.message().startsWith(prefix), qPrintable(error.message()));
+                QVERIFY(error.message().size() > prefix.size()); // the system's text follows
+            }
         }
         ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
         if (setup == "readonly")
@@ -474,7 +485,7 @@ private slots:
         }
         limit.lift();
 
-        QVERIFY2(message.startsWith(QStringLiteral("ファイル \"%1\" を作成できません。").arg(path)),
+        QVERIFY2(message.startsWith(QStringLiteral("ファイル \"%1\" に書き込めません。").arg(path)),
                  qPrintable(message));
         QCOMPARE(readBytes(path), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
@@ -499,7 +510,7 @@ private slots:
         }
         limit.lift();
         ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-        QCOMPARE(message, QStringLiteral("ファイル \"%1\" を作成できません。%2")
+        QCOMPARE(message, QStringLiteral("ファイル \"%1\" に書き込めません。%2")
                               .arg(path, QStringLiteral("ファイルが大きすぎます")));
         QCOMPARE(readBytes(path), old);
     }

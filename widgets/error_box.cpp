@@ -29,7 +29,9 @@ void setApplicationTitle(const QString &title) {
 }
 
 QString errorBoxText(const QString &message) {
-    if (!message.isEmpty() && message.back() > u'.')
+    // A sentence of our own that already ends (in Japanese) gets no second stop.
+    static const QString kEnded = QStringLiteral("。．！？");
+    if (!message.isEmpty() && message.back() > u'.' && !kEnded.contains(message.back()))
         return message + u'.';
     return message;
 }
