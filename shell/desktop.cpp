@@ -35,6 +35,11 @@ void installQtTranslations() {
         delete translator;
 }
 
+void setUpScaling() {
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+}
+
 void setUpDesktop() {
     static bool done = false;
     if (done)

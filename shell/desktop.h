@@ -10,6 +10,12 @@ namespace padwright {
 // program's settings file is its only one). Called once the application exists; again is harmless.
 void setUpDesktop();
 
+// Before the application is made: the window is laid out in pixels, as the files' sizes are, and
+// scaled as a whole to the screen's scale (at 150 % a 62-pixel key is 93 pixels, as large as
+// the host, which Windows enlarges, shows it). Fractional scales stay fractional, as the
+// desktop set them.
+void setUpScaling();
+
 // The first part of setUpDesktop(), which needs no fonts: Qt's own texts in Japanese.
 void installQtTranslations();
 

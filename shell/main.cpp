@@ -74,11 +74,7 @@ int main(int argc, char **argv) {
     using namespace padwright;
     if (int status = 0; answeredWithoutWindow(argc, argv, status))
         return status;
-    // The window is laid out in pixels, as the files' sizes are, and scaled as a whole to the
-    // screen's scale: at 150 % a 62-pixel key is 93 pixels, as large as the host (which Windows
-    // enlarges) shows it. Fractional scales stay fractional, as the desktop set them.
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    setUpScaling();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("padwright"));
     setApplicationTitle(QStringLiteral("Pad_wrightPC"));

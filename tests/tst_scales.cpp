@@ -144,5 +144,10 @@ private slots:
     }
 };
 
-QTEST_MAIN(ScalesTest)
+int main(int argc, char **argv) {
+    padwright::setUpScaling(); // as the program does, before its application
+    QApplication app(argc, argv);
+    ScalesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_scales.moc"
