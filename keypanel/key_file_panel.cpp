@@ -154,12 +154,22 @@ void KeyFilePanel::refreshMarks() {
 void KeyFilePanel::readKeyFile() {
     if (!keyChosen())
         return;
-    const QString path = keyFileToRead(dataFolder(), selectedKey(), store_);
+    readFile(keyFileToRead(dataFolder(), selectedKey(), store_));
+}
+
+void KeyFilePanel::openFile(const QString &path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (readFile(absolute))
+        selectKeyOf(absolute);
+}
+
+bool KeyFilePanel::readFile(const QString &path) {
     QString warning;
+    bool read = false;
     if (isFile(path)) {
         if (layouts_.shownDocument().isModified() &&
             !askDiscardChanges(controls_.layoutGrid->window()))
-            return;
+            return false;
         // The file may have gone while the question was open: then the built-in layout is read.
         const bool present = isFile(path);
         TextFileFacts facts;
@@ -178,6 +188,7 @@ void KeyFilePanel::readKeyFile() {
         }
         if (present)
             remember(path);
+        read = true;
         emit layoutRead();
         // Read as the text says, but not without a word when it looks half written.
         warning = readWarning(QFileInfo(path).fileName(), facts);
@@ -187,6 +198,7 @@ void KeyFilePanel::readKeyFile() {
     refreshMarks();
     if (!warning.isEmpty())
         emit statusMessage(warning);
+    return read;
 }
 
 QString unusableDataFolderReason(const QString &folder) {
@@ -408,7 +420,8 @@ void KeyFilePanel::writeTo(const QString &path, bool askBeforeReplacing) {
             return writeTo(path, false); // the questions before were answered
         }
         if (error.reason() == SystemReason::ReadOnly) {
-            Error told(QStringLiteral("%1 は読み取り専用です。").arg(shownFile(path, dataFolder())));
+            Error told(
+                QStringLiteral("%1 は読み取り専用です。").arg(shownFile(path, dataFolder())));
             told.setNote(QStringLiteral("ファイルのプロパティで読み取り専用を外してから、もう一度"
                                         "書き込んでください。"));
             throw told.withReason(SystemReason::ReadOnly);

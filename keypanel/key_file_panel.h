@@ -67,7 +67,11 @@ public:
     // Looks at the key files again, repaints the marks and says keyFilesChanged.
     void refreshMarks();
 
-    void readKeyFile();  // read
+    void readKeyFile(); // read
+    // Reads a key file from anywhere (dropped on the window, given on the command line) as
+    // 読み込み does, unwritten changes asked about first; the key panel then shows its key when
+    // it is one of the data folder's.
+    void openFile(const QString &path);
     void writeKeyFile(); // write, into the selected key's file
     // Ctrl+S: write into the key file last read or written (the title's); before any, as
     // writeKeyFile does.
@@ -89,6 +93,7 @@ signals:
 
 private:
     void onClick(QPushButton *button, void (KeyFilePanel::*handler)());
+    bool readFile(const QString &path); // whether it was read (not when the question said no)
     void showKeyChosen(); // the buttons that act on the selected key follow the choice
     void writeTo(const QString &path, bool askBeforeReplacing);
     bool confirmOverwrite(const QString &path);

@@ -27,13 +27,15 @@
 namespace {
 
 const char *const kUsage =
-    "Usage: padwright [--help | --version]\n"
+    "Usage: padwright [--help | --version] [KEY_FILE]\n"
     "\n"
     "Pad_wright, an editor for soft-key layout files (keyStr1.txt ... keyStr9.txt, keyStr0.txt,\n"
     "keyNum.txt, keyStr.txt). Opens the editor window; the key files are read from and written\n"
     "to the data folder chosen on its 設定 page. padwright-layout checks, formats and renders\n"
     "key files without a window.\n"
     "\n"
+    "  KEY_FILE    a key file to read into the table once the window is out, as 読み込み\n"
+    "              reads one (Open with, Send to and a file dropped on the program do the same)\n"
     "  --help      print this text and exit\n"
     "  --version   print the name and version and exit\n";
 
@@ -93,6 +95,13 @@ int main(int argc, char **argv) {
     auto ending = std::make_unique<EndingSignals>(keep);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, mainWindow.get(),
                      [keep](QSessionManager &) { keep(); });
+
+    // A key file named on the command line (Qt's own options are gone from the arguments).
+    for (const QString &argument : QCoreApplication::arguments().mid(1))
+        if (!argument.startsWith(u'-')) {
+            mainWindow->openAtStart(argument);
+            break;
+        }
 
     WidgetReport::startIfAsked(mainWindow.get());
     mainWindow->show();

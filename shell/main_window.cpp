@@ -34,13 +34,18 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -69,6 +74,7 @@ MainWindow::MainWindow(LayoutDocuments &layouts, ShellPaths paths, QWidget *pare
     : QMainWindow(parent), layouts_(layouts), paths_(std::move(paths)) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(kWindowTitle);
+    setAcceptDrops(true);
     setFont(fontOfHeight(QStringLiteral("Tahoma"), 13));
 
     auto *central = new QWidget(this);
@@ -256,7 +262,41 @@ void MainWindow::showEvent(QShowEvent *event) {
         setWindowIcon(programIcon());
         guarded([this] { tableCommands_->updatePasteEnabled(); });
         guarded([this] { startRecovery(); });
+        if (!fileAtStart_.isEmpty())
+            openFile(std::exchange(fileAtStart_, QString()));
     });
+}
+
+namespace {
+
+// The one local file a drag carries, or nothing.
+QString droppedFile(const QMimeData *data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1 ||
+        !data->urls().first().isLocalFile())
+        return {};
+    return data->urls().first().toLocalFile();
+}
+
+} // namespace
+
+void MainWindow::openFile(const QString &path) {
+    raise();
+    activateWindow();
+    guarded([this, &path] { keyFilePanel_->openFile(path); });
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event) {
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event) {
+    const QString file = droppedFile(event->mimeData());
+    if (file.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // After the drop has ended: the source is not held while a question is open.
+    QTimer::singleShot(0, this, [this, file] { openFile(file); });
 }
 
 void MainWindow::startRecovery() {

@@ -62,6 +62,12 @@ public:
 
     QString dataFolder() const;
 
+    // A key file read as 読み込み reads one (unwritten changes asked about first): one dropped
+    // on the window, one given on the command line (opened once the window is out and any work
+    // a crashed editor left has been offered).
+    void openFile(const QString &path);
+    void openAtStart(const QString &path) { fileAtStart_ = path; }
+
     // The table properties shown in the setup boxes, then the layout grid fitted to its cells and
     // repainted.
     void refreshLayoutView();
@@ -74,6 +80,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void wireDocuments();
@@ -112,6 +120,7 @@ private:
     LayoutGridPointer *pointer_ = nullptr;
     HoverHelp *hoverHelp_ = nullptr;
     bool shown_ = false;
+    QString fileAtStart_;
 };
 
 } // namespace padwright

@@ -231,6 +231,67 @@ private slots:
         QCOMPARE(layout->grid.rowCells(3), (QStringList{"0", ".", "x\"y", ""}));
     }
 
+    // A key file named on the command line (Open with, Send to) is read into the table once the
+    // window is out: the title names it, and Ctrl+S writes it back.
+    void aKeyFileOnTheCommandLineIsRead() {
+        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
+        EditorProcess editor;
+        editor.writeKeyFile("keyStr3.txt", {"縦,1,390,14", "横,2,650,14", "命,令"});
+        QVERIFY(editor.start({editor.dataFolder + "keyStr3.txt"}));
+        QTRY_VERIFY2(editor.title().startsWith(QStringLiteral("keyStr3.txt — ")),
+                     qPrintable(editor.title()));
+        clickAt(editor.window, layoutCell(0, 0) - QPoint(15, 15));
+        runCommand("xdotool", {"key", "Delete"});
+        QTRY_VERIFY(editor.title().startsWith(QStringLiteral("keyStr3.txt* — ")));
+        runCommand("xdotool", {"key", "ctrl+s"});
+        QTRY_VERIFY(editor.title().startsWith(QStringLiteral("keyStr3.txt — ")));
+        QCOMPARE(loadTextFile(editor.dataFolder + "keyStr3.txt").value(2), QStringLiteral(",令"));
+        QVERIFY(editor.close());
+    }
+
+    // After a write that failed, the program ends when closed: a read-only key file, a folder
+    // where the key file should be.
+    void endsAfterAFailedWrite_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("read-only key file") << "read-only";
+        QTest::newRow("a folder in the key file's place") << "folder";
+    }
+    void endsAfterAFailedWrite() {
+        QFETCH(QString, failure);
+        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
+        EditorProcess editor;
+        const QString key = editor.dataFolder + "keyStr1.txt";
+        if (failure == "folder") {
+            QVERIFY(QDir().mkpath(key));
+        } else {
+            editor.writeKeyFile("keyStr1.txt", defaultLayoutLines());
+            QVERIFY(QFile::setPermissions(key, QFileDevice::ReadOwner));
+        }
+        QVERIFY(editor.start());
+        clickAt(editor.window, layoutCell(0, 0));
+        runCommand("xdotool", {"key", "Delete"});
+        QTRY_VERIFY(editor.title().contains(u'*'));
+        clickAt(editor.window, keyCell(0));
+        clickAt(editor.window, kWrite);
+        if (failure == "read-only") { // its own file: 上書き (OK) from キャンセル, the default
+            const QString question = waitForQuestion();
+            QVERIFY2(!question.isEmpty(), "no overwrite question");
+            runCommand("xdotool", {"windowactivate", "--sync", question});
+            runCommand("xdotool", {"key", "Tab", "space"});
+        }
+        const QString box = waitForErrorBox();
+        QVERIFY2(!box.isEmpty(), "no error box");
+        QVERIFY(dismiss(box));
+        // 閉じる, then 破棄 for the unwritten change: the program ends.
+        clickAt(editor.window, kCloseButton);
+        const QString question = waitForQuestion();
+        QVERIFY2(!question.isEmpty(), "no question about the unwritten change");
+        runCommand("xdotool", {"windowactivate", "--sync", question});
+        runCommand("xdotool", {"key", "shift+Tab", "space"});
+        QVERIFY2(editor.endedWell(20000), "the program did not end");
+        QFile::setPermissions(key, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
     // Pipes where files are expected: the editor neither waits for a writer nor replaces them.
     void pipesInPlaceOfFiles() {
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");

@@ -34,12 +34,14 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -47,6 +49,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <csignal>
 #include <optional>
@@ -810,6 +813,67 @@ private slots:
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("2列1行の文字に改行は書き込めません."));
         QCOMPARE(fixtureBytesOf(s.file("keyStr1.txt")), QByteArray("old"));
+    }
+
+    // A key file dropped on the window is read as 読み込み reads it, unwritten changes asked
+    // about first; the key panel then shows its key when it is one of the data folder's, none
+    // when it is from elsewhere. What is not one local file is not taken.
+    void aDroppedKeyFileIsRead_data() {
+        QTest::addColumn<QString>("where");  // "data": the data folder's keyStr3.txt
+        QTest::addColumn<QString>("answer"); // to the unwritten-changes question, "" for none
+        QTest::addColumn<bool>("read");
+        QTest::newRow("a key of the data folder") << "data"
+                                                  << "" << true;
+        QTest::newRow("a file from elsewhere") << "elsewhere"
+                                               << "" << true;
+        QTest::newRow("over unwritten changes, 破棄") << "data"
+                                                      << "ok" << true;
+        QTest::newRow("over unwritten changes, キャンセル") << "data"
+                                                            << "cancel" << false;
+        QTest::newRow("two files") << "two"
+                                   << "" << false;
+    }
+    void aDroppedKeyFileIsRead() {
+        QFETCH(QString, where);
+        QFETCH(QString, answer);
+        QFETCH(bool, read);
+        Session s;
+        QTemporaryDir elsewhere;
+        const QString path =
+            where == "elsewhere" ? elsewhere.filePath("mine.txt") : s.file("keyStr3.txt");
+        saveTextFile(path, {"x,1,90,30", "y,1,60,30", "dropped"});
+        QString asked;
+        if (!answer.isEmpty()) {
+            s.readKeyFiveAndEdit();
+            answerQuestion(answer, &asked);
+        }
+        QMimeData data;
+        QList<QUrl> urls{QUrl::fromLocalFile(path)};
+        if (where == "two")
+            urls << QUrl::fromLocalFile(s.file("keyStr5.txt"));
+        data.setUrls(urls);
+        QWidget *window = s.editor.mainWindow.get();
+        const QPoint at = window->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &enter);
+        QCOMPARE(enter.isAccepted(), where != "two");
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &drop);
+        const LayoutDocument &document = s.editor.layouts->mainDocument();
+        if (read) {
+            QTRY_COMPARE(s.main().grid.cell(0, 0), QStringLiteral("dropped"));
+            QCOMPARE(document.fileName(), QFileInfo(path).absoluteFilePath());
+            QCOMPARE(s.panel().keyChosen(), where == "data");
+            if (where == "data")
+                QCOMPARE(s.panel().selectedKeyFile(), s.file("keyStr3.txt"));
+        } else {
+            // The drop's read comes at the next turn of the event loop, and asks first.
+            if (!answer.isEmpty())
+                QTRY_COMPARE(asked,
+                             QStringLiteral("変更が書き込まれていません。破棄してもいいですか"));
+            QCoreApplication::processEvents();
+            QVERIFY(s.main().grid.cell(0, 0) != QStringLiteral("dropped"));
+        }
     }
 
     // A read-only key file is called so, with what to do; it stays as it was, the table
