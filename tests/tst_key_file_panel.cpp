@@ -865,7 +865,7 @@ private slots:
             QCOMPARE(document.fileName(), QFileInfo(path).absoluteFilePath());
             QCOMPARE(s.panel().keyChosen(), where == "data");
             if (where == "data")
-                QCOMPARE(s.panel().selectedKeyFile(), s.file("keyStr3.txt"));
+                QCOMPARE(QFileInfo(s.panel().selectedKeyFile()), QFileInfo(s.file("keyStr3.txt")));
         } else {
             // The drop's read comes at the next turn of the event loop, and asks first.
             if (!answer.isEmpty())
