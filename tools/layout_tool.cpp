@@ -15,6 +15,7 @@
 #include "text_file.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -132,7 +133,8 @@ bool expandFolders(const QStringList &arguments, QStringList &files, QTextStream
             out << QStringLiteral("%1: キーファイルがありません").arg(argument) << '\n';
             return false;
         }
-        files << present;
+        for (const QString &file : present)
+            files << QDir::toNativeSeparators(file);
     }
     return true;
 }
@@ -306,7 +308,7 @@ int sheet(const QString &folder, const QString &outFile, QTextStream &out) {
         if (!keyFilePresent(dataFolder, i))
             continue;
         ++present;
-        const QString file = keyFileName(dataFolder, i);
+        const QString file = QDir::toNativeSeparators(keyFileName(dataFolder, i));
         auto layout = std::make_unique<Layout>();
         if (!readLayoutFile(file, *layout, out)) {
             notes.back() = QStringLiteral("読めません");
@@ -354,7 +356,10 @@ int runLayoutTool(const QStringList &arguments, QTextStream &out, QTextStream &e
     if (arguments.isEmpty())
         return usageError(err, QStringLiteral("no command given"));
     const QString &command = arguments[0];
-    const QStringList rest = arguments.mid(1);
+    // Files are named as the system names them (backslashes on Windows), also in every line.
+    QStringList rest;
+    for (const QString &argument : arguments.mid(1))
+        rest << QDir::toNativeSeparators(argument);
     if (arguments.size() == 1 && (command == u"--help" || command == u"-h")) {
         out << kUsageText;
         return kOk;

@@ -11,6 +11,8 @@
 #include <new>
 
 #ifdef Q_OS_WIN
+#include "console_output.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -55,9 +57,8 @@ int main(int argc, char **argv) {
     // The system's reasons in messages (a file that does not open) in the user's language.
     std::setlocale(LC_CTYPE, "");
 #ifdef Q_OS_WIN
-    // The lines are UTF-8, as on Linux: a console shows them as such. Byte for byte what the
-    // Linux tool writes (line feeds, no CR added), also into a file or a pipe.
-    SetConsoleOutputCP(CP_UTF8);
+    // Lines as the Linux tool writes them (line feeds, no CR added); what encodes them is
+    // ConsoleOutput. The console's code page is left as it is.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #else
@@ -75,8 +76,15 @@ int main(int argc, char **argv) {
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
 
+#ifdef Q_OS_WIN
+    padwright::ConsoleOutput outDevice(stdout);
+    padwright::ConsoleOutput errDevice(stderr);
+    QTextStream out(&outDevice);
+    QTextStream err(&errDevice);
+#else
     QTextStream out(stdout);
     QTextStream err(stderr);
+#endif
     int status = 1;
     try {
         status = padwright::runLayoutTool(arguments, out, err);
@@ -88,8 +96,15 @@ int main(int argc, char **argv) {
     out.flush();
     err.flush();
     // Lines that never arrived are a failure too (a full disk, a closed pipe).
-    if (out.status() != QTextStream::Ok || std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fputs("padwright-layout: 標準出力に書き込めません\n", stderr);
+#ifdef Q_OS_WIN
+    const bool outFailed = outDevice.failed();
+#else
+    const bool outFailed = false;
+#endif
+    if (outFailed || out.status() != QTextStream::Ok || std::fflush(stdout) != 0 ||
+        std::ferror(stdout)) {
+        err << "padwright-layout: 標準出力に書き込めません\n";
+        err.flush();
         return 1;
     }
     return status;
