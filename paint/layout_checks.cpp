@@ -99,14 +99,15 @@ std::vector<CellFinding> checkLayout(const GridModel &grid, const TableProps &pr
 }
 
 QString findingLine(const CellFinding &finding) {
-    const QString cell = QStringLiteral("cell %1,%2: ").arg(finding.col).arg(finding.row);
+    const QString cell = QStringLiteral("セル %1,%2: ").arg(finding.col).arg(finding.row);
     if (finding.kind == CellFinding::ClippedText)
-        return cell + QStringLiteral("text clipped (needs %1×%2 px, cell %3×%4 px)")
-                          .arg(finding.needed.width())
-                          .arg(finding.needed.height())
-                          .arg(finding.room.width())
-                          .arg(finding.room.height());
-    return cell + QStringLiteral("low contrast %1 (%2 on %3)")
+        return cell +
+               QStringLiteral("文字が収まりません (%1×%2 ピクセル必要、セルは %3×%4 ピクセル)")
+                   .arg(finding.needed.width())
+                   .arg(finding.needed.height())
+                   .arg(finding.room.width())
+                   .arg(finding.room.height());
+    return cell + QStringLiteral("コントラストが低い %1 (%2 の文字、%3 の背景)")
                       .arg(contrastText(finding.contrast), webColorText(finding.fontColor),
                            webColorText(finding.backColor));
 }

@@ -7,9 +7,33 @@
 #include <QSettings>
 #include <QTranslator>
 
+#ifdef Q_OS_WIN
+#include <QVariantMap>
+
+#include <windows.h>
+#endif
+
 namespace padwright {
 
 namespace {
+
+#ifdef Q_OS_WIN
+// On Windows the dialogs' "QtProject" settings are a registry key that no path moves, shared by
+// every Qt program of the user: as it was when the program started, so it is put back at its
+// end (a key the program made goes again).
+const wchar_t kQtKey[] = L"Software\\QtProject";
+const QString kQtKeyPath = QStringLiteral("HKEY_CURRENT_USER\\Software\\QtProject");
+
+struct QtRegistryAtStart {
+    bool existed = false;
+    QVariantMap values;
+};
+
+QtRegistryAtStart &qtRegistryAtStart() {
+    static QtRegistryAtStart start;
+    return start;
+}
+#endif
 
 void keepQtSettingsOut() {
     // Qt's file and colour dialogs keep their state in a "QtProject" settings file of the
@@ -18,6 +42,18 @@ void keepQtSettingsOut() {
     const QString nowhere = QStringLiteral("/dev/null");
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
+#ifdef Q_OS_WIN
+    HKEY key = nullptr;
+    QtRegistryAtStart &start = qtRegistryAtStart();
+    start.existed = RegOpenKeyExW(HKEY_CURRENT_USER, kQtKey, 0, KEY_READ, &key) == ERROR_SUCCESS;
+    if (key)
+        RegCloseKey(key);
+    if (start.existed) {
+        const QSettings settings(kQtKeyPath, QSettings::NativeFormat);
+        for (const QString &name : settings.allKeys())
+            start.values.insert(name, settings.value(name));
+    }
+#endif
 }
 
 } // namespace
@@ -33,6 +69,22 @@ void installQtTranslations() {
         QApplication::installTranslator(translator);
     else
         delete translator;
+}
+
+void putBackQtSettings() {
+#ifdef Q_OS_WIN
+    const QtRegistryAtStart &start = qtRegistryAtStart();
+    if (!start.existed) {
+        RegDeleteTreeW(HKEY_CURRENT_USER, kQtKey);
+        RegDeleteKeyW(HKEY_CURRENT_USER, kQtKey);
+        return;
+    }
+    QSettings settings(kQtKeyPath, QSettings::NativeFormat);
+    settings.clear();
+    for (auto value = start.values.cbegin(); value != start.values.cend(); ++value)
+        settings.setValue(value.key(), value.value());
+    settings.sync();
+#endif
 }
 
 void setUpScaling() {

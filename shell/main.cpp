@@ -76,6 +76,10 @@ int main(int argc, char **argv) {
     using namespace padwright;
     if (int status = 0; answeredWithoutWindow(argc, argv, status))
         return status;
+#ifdef Q_OS_WIN
+    // Held for the program's lifetime: the installer and the uninstaller wait while it runs.
+    CreateMutexW(nullptr, FALSE, L"Pad_wright-running");
+#endif
     setUpScaling();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("padwright"));
@@ -104,6 +108,10 @@ int main(int argc, char **argv) {
         }
 
     WidgetReport::startIfAsked(mainWindow.get());
+    // Closing the main window ends the program, whatever other window still shows (a window
+    // left behind must not keep it running with nothing to close).
+    QObject::connect(mainWindow.get(), &MainWindow::closed, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     mainWindow->show();
     afterFirstPicture(*mainWindow, [&ending] { ending->armAgain(); });
     const int status = QApplication::exec();
@@ -114,6 +122,14 @@ int main(int argc, char **argv) {
     // Destroyed in reverse order of creation.
     charPicker.reset();
     mainWindow.reset();
+    putBackQtSettings();
     EndingSignals::endBy(signal);
+#ifdef Q_OS_WIN
+    // Nothing of the program's is left to do: the libraries' own teardown is skipped, in which
+    // a graphics driver that a system dialog loaded can hang for ever (under Wine, Mesa's
+    // threads at ExitProcess).
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), UINT(status));
+#endif
     return status;
 }

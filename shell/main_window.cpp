@@ -394,6 +394,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
         return;
     }
     QMainWindow::closeEvent(event);
+    emit closed();
 }
 
 void MainWindow::writeSettingsAtExit() {

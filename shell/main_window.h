@@ -77,6 +77,10 @@ public:
     // The colour dialog's custom colours, as stored.
     QStringList &customColors();
 
+signals:
+    // The window was closed, its questions answered: the program's end.
+    void closed();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -26,7 +26,7 @@ private slots:
              {"bin/padwright", "bin/padwright-layout", "share/applications/padwright.desktop",
               "share/icons/hicolor/128x128/apps/padwright.png"})
             QVERIFY2(QFile::exists(prefix + "/" + file), file);
-        QVERIFY(runCommand(prefix + "/bin/padwright-layout", {"--help"}).startsWith("Usage:"));
+        QVERIFY(runCommand(prefix + "/bin/padwright-layout", {"--help"}).startsWith("使い方:"));
 
         const QString home = dir.filePath("home");
         const QString config = dir.filePath("config");

@@ -199,13 +199,16 @@ private slots:
 
         const int advance = s.metrics(0).horizontalAdvance(QStringLiteral("ABCDEFGHIJ"));
         QCOMPARE(findingLine(findings[0]),
-                 QStringLiteral("cell 1,1: text clipped (needs %1×%2 px, cell 27×40 px)")
+                 QStringLiteral(
+                     "セル 1,1: 文字が収まりません (%1×%2 ピクセル必要、セルは 27×40 ピクセル)")
                      .arg(advance)
                      .arg(findings[0].needed.height()));
-        QCOMPARE(findingLine(findings[1]),
-                 QStringLiteral("cell 2,1: low contrast 1.0:1 (#FFFF00 on #FFFFFF)"));
-        QCOMPARE(findingLine(findings[2]),
-                 QStringLiteral("cell 1,2: low contrast 1.0:1 (#000000 on #000000)"));
+        QCOMPARE(
+            findingLine(findings[1]),
+            QStringLiteral("セル 2,1: コントラストが低い 1.0:1 (#FFFF00 の文字、#FFFFFF の背景)"));
+        QCOMPARE(
+            findingLine(findings[2]),
+            QStringLiteral("セル 1,2: コントラストが低い 1.0:1 (#000000 の文字、#000000 の背景)"));
         QCOMPARE(findingHint(findings[0]), QStringLiteral("文字がセルからはみ出します"));
         QCOMPARE(findingHint(findings[1]),
                  QStringLiteral("文字色と背景色の差が小さく読みにくい (1.0:1)"));

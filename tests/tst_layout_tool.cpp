@@ -103,8 +103,8 @@ private slots:
         QCOMPARE(run.status, 1);
         const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 3);
-        QCOMPARE(lines[0], good + ": ok, 5 rows, 4 columns");
-        QCOMPARE(lines[1], bad + ": line 3: リストのインデックスが範囲を超えています (1)");
+        QCOMPARE(lines[0], good + ": 正常、5 行 4 列");
+        QCOMPARE(lines[1], bad + ": 3 行目: リストのインデックスが範囲を超えています (1)");
         QVERIFY2(lines[2].startsWith(missing + ": ファイル " + missing + " は開けません。"),
                  qPrintable(lines[2]));
     }
@@ -113,7 +113,7 @@ private slots:
         const QString good = fixturePath("default_keypad_written.cp932.txt");
         const ToolRun run = runTool({"check", good, good});
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.out.count(QStringLiteral(": ok, 5 rows, 4 columns")), 2);
+        QCOMPARE(run.out.count(QStringLiteral(": 正常、5 行 4 列")), 2);
     }
 
     // A file cut short reads, and is said to be: check keeps the exit code of a readable file,
@@ -124,8 +124,8 @@ private slots:
         QByteArray whole = fixtureBytes("default_keypad_written.cp932.txt");
         whole.chop(3);
         writeBytes(file, whole);
-        const QString said = file + ": the last line ends without a line break: the file may "
-                                    "have been cut short, and its last value may be another";
+        const QString said = file + ": 最後の行が改行で終わっていません。書き込みが途中で"
+                                    "切れたファイルのようです。最後の値を確かめてください";
         const ToolRun checked = runTool({"check", file});
         QCOMPARE(checked.status, 0);
         QCOMPARE(checked.out.split(u'\n', Qt::SkipEmptyParts).value(1), said);
@@ -139,7 +139,7 @@ private slots:
         const QString file = dir.filePath("short.txt");
         writeBytes(file, "\x8f\x63,5,800,20\r\n\x89\xa1,4,800,20\r\n7,8,9,x\r\n");
         const ToolRun run = runTool({"check", file});
-        QCOMPARE(run.out, file + ": line 4: リストのインデックスが範囲を超えています (3)\n");
+        QCOMPARE(run.out, file + ": 4 行目: リストのインデックスが範囲を超えています (3)\n");
     }
 
     void formatNormalisesByteForByte() {
@@ -185,7 +185,7 @@ private slots:
         writeBytes(out, "untouched");
         const ToolRun run = runTool({"format", in, out});
         QCOMPARE(run.status, 1);
-        QCOMPARE(run.out, in + ": line 1: ''x'' は整数ではありません\n");
+        QCOMPARE(run.out, in + ": 1 行目: ''x'' は整数ではありません\n");
         QCOMPARE(readBytes(out), QByteArray("untouched"));
     }
 
@@ -193,20 +193,20 @@ private slots:
     void usage_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("error");
-        QTest::newRow("nothing") << QStringList{} << "no command given";
+        QTest::newRow("nothing") << QStringList{} << "コマンドがありません";
         QTest::newRow("check without files")
-            << QStringList{"check"} << "check needs at least one file or folder";
+            << QStringList{"check"} << "check にはファイルかフォルダーが要ります";
         QTest::newRow("lint without files")
-            << QStringList{"lint"} << "lint needs at least one file or folder";
+            << QStringList{"lint"} << "lint にはファイルかフォルダーが要ります";
         QTest::newRow("sheet without a picture")
-            << QStringList{"sheet", "a"} << "sheet needs a folder and an output file";
+            << QStringList{"sheet", "a"} << "sheet にはフォルダーと出力のファイルが要ります";
         QTest::newRow("format one file")
-            << QStringList{"format", "a"} << "format needs an input and an output file";
+            << QStringList{"format", "a"} << "format には入力と出力のファイルが要ります";
         QTest::newRow("render one file")
-            << QStringList{"render", "a"} << "render needs an input and an output file";
+            << QStringList{"render", "a"} << "render には入力と出力のファイルが要ります";
         QTest::newRow("unknown command")
-            << QStringList{"frobnicate", "a"} << "unknown command 'frobnicate'";
-        QTest::newRow("unknown option") << QStringList{"--frob"} << "unknown option '--frob'";
+            << QStringList{"frobnicate", "a"} << "知らないコマンド 'frobnicate'";
+        QTest::newRow("unknown option") << QStringList{"--frob"} << "知らないオプション '--frob'";
     }
     void usage() {
         QFETCH(QStringList, arguments);
@@ -214,7 +214,7 @@ private slots:
         const ToolRun run = execute(arguments);
         QCOMPARE(run.status, 2);
         QCOMPARE(run.out, QString());
-        QCOMPARE(run.err, "padwright-layout: " + error + " (see padwright-layout --help)\n");
+        QCOMPARE(run.err, "padwright-layout: " + error + " (padwright-layout --help を参照)\n");
     }
 
     // --help and --version answer on standard output, exit 0, and need no display.
@@ -223,7 +223,7 @@ private slots:
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QString>("start");
         QTest::newRow("layout --help") << PW_LAYOUT_TOOL << "--help"
-                                       << "Usage: padwright-layout";
+                                       << "使い方: padwright-layout";
         QTest::newRow("layout --version") << PW_LAYOUT_TOOL << "--version"
                                           << "padwright-layout " PW_VERSION "\n";
         QTest::newRow("editor --help") << PW_EDITOR << "--help"
@@ -302,21 +302,20 @@ private slots:
         const QByteArray utf8Cells = "縦,1,520,9\r\n横,2,1040,9\r\n会計,あ\r\n";
         QTest::newRow("code page 932") << QByteArray("\x8f\x63,1,520,9\r\n\x89\xa1,2,1040,9\r\n"
                                                      "\x89\xef\x8c\x76,\x82\xa0\r\n")
-                                       << ": ok, 1 rows, 2 columns" << false;
+                                       << ": 正常、1 行 2 列" << false;
         QTest::newRow("UTF-8 with a mark")
-            << "\xEF\xBB\xBF" + utf8Cells << ": ok, 1 rows, 2 columns (UTF-8)" << false;
+            << "\xEF\xBB\xBF" + utf8Cells << ": 正常、1 行 2 列 (UTF-8)" << false;
         QTest::newRow("UTF-16LE with a mark")
             << QByteArray("\xFF\xFE") +
                    QByteArray(reinterpret_cast<const char *>(QString::fromUtf8(utf8Cells).utf16()),
                               QString::fromUtf8(utf8Cells).size() * 2)
-            << ": ok, 1 rows, 2 columns (UTF-16LE)" << false;
+            << ": 正常、1 行 2 列 (UTF-16LE)" << false;
         // Read as code page 932 the headers do not even parse; a file whose numbers survive
         // reads, garbled.
         QTest::newRow("UTF-8 without a mark")
-            << QByteArray("x,1,520,9\r\ny,2,1040,9\r\n会計,あ\r\n") << ": ok, 1 rows, 2 columns"
-            << true;
-        QTest::newRow("ASCII only") << QByteArray("x,1,520,9\r\ny,2,1040,9\r\nA,B\r\n")
-                                    << ": ok, 1 rows, 2 columns" << false;
+            << QByteArray("x,1,520,9\r\ny,2,1040,9\r\n会計,あ\r\n") << ": 正常、1 行 2 列" << true;
+        QTest::newRow("ASCII only")
+            << QByteArray("x,1,520,9\r\ny,2,1040,9\r\nA,B\r\n") << ": 正常、1 行 2 列" << false;
     }
     void encodings() {
         QFETCH(QByteArray, bytes);
@@ -329,8 +328,8 @@ private slots:
         QCOMPARE(check.out, file + checkSays + "\n");
         QCOMPARE(check.status, 0);
         const ToolRun lint = execute({"lint", file});
-        QCOMPARE(lint.out.contains(file + ": looks like UTF-8 without a byte-order mark; read as "
-                                          "code page 932 its texts are garbled\n"),
+        QCOMPARE(lint.out.contains(file + ": バイトオーダーマークのない UTF-8 のようです。"
+                                          "コードページ 932 として読むと文字化けします\n"),
                  lintWarns);
         QCOMPARE(lint.status, lintWarns ? 1 : 0);
     }
@@ -343,13 +342,13 @@ private slots:
         // Garbled, the section's name is no name: its line is taken for a third row.
         writeBytes(file,
                    "縦,2,520,9\r\n横,2,1040,9\r\n会計,あ\r\n1,2\r\n背景色\r\n2,2,&H00FF80\r\n");
-        const QString told = file + ": looks like UTF-8 without a byte-order mark; read as code "
-                                    "page 932 its texts are garbled\n";
+        const QString told = file + ": バイトオーダーマークのない UTF-8 のようです。コードページ "
+                                    "932 として読むと文字化けします\n";
         for (const char *command : {"check", "lint"}) {
             const ToolRun run = execute({command, file});
             const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
             QCOMPARE(lines.size(), 2);
-            QVERIFY2(lines[0].startsWith(file + ": line 5: "), qPrintable(lines[0]));
+            QVERIFY2(lines[0].startsWith(file + ": 5 行目: "), qPrintable(lines[0]));
             QCOMPARE(lines[1] + "\n", told);
             QCOMPARE(run.status, 1);
         }
@@ -390,7 +389,7 @@ private slots:
         writeBytes(in, "\x8f\x63,5,800,20\r\n");
         const ToolRun run = runTool({"render", in, png});
         QCOMPARE(run.status, 1);
-        QCOMPARE(run.out, in + ": line 2: リストのインデックスが範囲を超えています (1)\n");
+        QCOMPARE(run.out, in + ": 2 行目: リストのインデックスが範囲を超えています (1)\n");
         QVERIFY(!QFile::exists(png));
     }
 
@@ -402,7 +401,7 @@ private slots:
         const QString out = dir.filePath("out.txt");
         writeBytes(in, kOneByTwoHeader + "X\x80Y,Z\x7F\xA0\xFD\xFE\xFF\x87\x40\xFA\x40\r\n");
         ToolRun run = execute({"check", in});
-        QCOMPARE(run.out, in + ": ok, 1 rows, 2 columns\n");
+        QCOMPARE(run.out, in + ": 正常、1 行 2 列\n");
         run = execute({"format", in, out});
         QCOMPARE(run.status, 0);
         QVERIFY(readBytes(out).startsWith(kOneByTwoHeader +
@@ -417,13 +416,13 @@ private slots:
                            QStringLiteral("縦,2,260,9\r\n横,2,260,9\r\n€,é€\r\na,〜\r\n").toUtf8());
         ToolRun run = execute({"format", in, out});
         QCOMPARE(run.status, 1);
-        QCOMPARE(run.out, in + ": line 3: 「€」「é」は書き込めません\n");
+        QCOMPARE(run.out, in + ": 3 行目: 「€」「é」は書き込めません\n");
         QVERIFY(!QFile::exists(out));
 
         run = execute({"format", "--utf8", in, out});
         QCOMPARE(run.status, 0);
         QVERIFY(readBytes(out).startsWith("\xEF\xBB\xBF"));
-        QCOMPARE(execute({"check", out}).out, out + ": ok, 2 rows, 2 columns (UTF-8)\n");
+        QCOMPARE(execute({"check", out}).out, out + ": 正常、2 行 2 列 (UTF-8)\n");
     }
 
     // Nothing the tool is given makes it wait, read without end or abort.
@@ -534,7 +533,7 @@ private slots:
         writeBytes(in, "\x8f\x63,1,260,9\r\n\x89\xa1," + QByteArray(1 << 20, '7') + "x\r\n");
         const ToolRun run = execute({"check", in});
         QCOMPARE(run.status, 1);
-        QCOMPARE(run.out, in + ": line 2: ''" + QString(64, u'7') +
+        QCOMPARE(run.out, in + ": 2 行目: ''" + QString(64, u'7') +
                               QStringLiteral("…'' は整数ではありません\n"));
     }
 
@@ -547,13 +546,14 @@ private slots:
         QCOMPARE(lines.size(), 2);
         QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(
                                         data.file("keyNum.txt") +
-                                        ": cell 1,1: text clipped \\(needs \\d+×\\d+ px, cell "
-                                        "17×20 px\\)"))
+                                        ": セル 1,1: 文字が収まりません \\(\\d+×\\d+ ピクセル必要、"
+                                        "セルは 17×20 ピクセル\\)"))
                      .match(lines[0])
                      .hasMatch(),
                  qPrintable(lines[0]));
         QCOMPARE(lines[1],
-                 data.file("keyNum.txt") + ": cell 2,1: low contrast 1.0:1 (#FFFF00 on #FFFFFF)");
+                 data.file("keyNum.txt") +
+                     ": セル 2,1: コントラストが低い 1.0:1 (#FFFF00 の文字、#FFFFFF の背景)");
 
         run = execute({"lint", data.file("keyStr1.txt")}); // the default keypad is clean
         QCOMPARE(run.status, 0);
@@ -561,7 +561,7 @@ private slots:
         run = execute({"lint", data.file("keyStr0.txt"), data.file("keyStr1.txt")});
         QCOMPARE(run.status, 1);
         QCOMPARE(run.out, data.file("keyStr0.txt") +
-                              ": line 2: リストのインデックスが範囲を超えています (1)\n");
+                              ": 2 行目: リストのインデックスが範囲を超えています (1)\n");
     }
 
     // A folder stands for its present key files, in the key panel's order.
@@ -570,14 +570,14 @@ private slots:
         ToolRun run = execute({"check", data.folder});
         QCOMPARE(run.status, 1);
         QCOMPARE(run.out.split(u'\n', Qt::SkipEmptyParts),
-                 (QStringList{data.file("keyStr1.txt") + ": ok, 5 rows, 4 columns",
+                 (QStringList{data.file("keyStr1.txt") + ": 正常、5 行 4 列",
                               data.file("keyStr0.txt") +
-                                  ": line 2: リストのインデックスが範囲を超えています (1)",
-                              data.file("keyNum.txt") + ": ok, 1 rows, 2 columns"}));
+                                  ": 2 行目: リストのインデックスが範囲を超えています (1)",
+                              data.file("keyNum.txt") + ": 正常、1 行 2 列"}));
         run = execute({"lint", data.folder});
         QCOMPARE(run.status, 1);
         QCOMPARE(run.out.count(u'\n'), 3); // keyStr0's line, keyNum's two findings
-        QVERIFY(run.out.startsWith(data.file("keyStr0.txt") + ": line 2"));
+        QVERIFY(run.out.startsWith(data.file("keyStr0.txt") + ": 2 行目"));
 
         const QString empty = data.dir.path() + "/empty";
         QDir().mkpath(empty);
@@ -633,7 +633,7 @@ private slots:
         const QString png = data.dir.path() + "/sheet.png";
         const ToolRun run = execute({"sheet", data.folder, png});
         QCOMPARE(run.status, 1);
-        QVERIFY2(run.out.startsWith(data.file("keyStr0.txt") + ": line 2: "), qPrintable(run.out));
+        QVERIFY2(run.out.startsWith(data.file("keyStr0.txt") + ": 2 行目: "), qPrintable(run.out));
         const QImage sheet(png);
         QVERIFY(!sheet.isNull());
         const int placeWidth = (sheet.width() - 16) / 3;
@@ -685,7 +685,7 @@ private slots:
         QCOMPARE(run.status, 1);
         const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 3);
-        QCOMPARE(lines[0], data.file("keyStr1.txt") + ": ok, 5 rows, 4 columns");
+        QCOMPARE(lines[0], data.file("keyStr1.txt") + ": 正常、5 行 4 列");
         for (const char *name : {"keyStr2.txt", "keyStr3.txt"})
             QVERIFY2(
                 lines.filter(QStringLiteral("%1: ファイル %1 は開けません。").arg(data.file(name)))
@@ -789,8 +789,7 @@ private slots:
         tool.start(PW_LAYOUT_TOOL, {"check", out});
         QVERIFY(tool.waitForFinished(10000));
         QCOMPARE(tool.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()),
-                 out + ": ok, 5 rows, 4 columns\n");
+        QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()), out + ": 正常、5 行 4 列\n");
 
         // Rendering needs no display: the tool picks the offscreen platform itself.
         const QString png = dir.filePath("keyStr1.png");

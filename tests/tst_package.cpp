@@ -100,7 +100,7 @@ private slots:
         int status = -1;
         runAll("dpkg-deb", {"-x", deb, root}, &status);
         QCOMPARE(status, 0);
-        QVERIFY(runCommand(root + "/usr/bin/padwright-layout", {"--help"}).startsWith("Usage:"));
+        QVERIFY(runCommand(root + "/usr/bin/padwright-layout", {"--help"}).startsWith("使い方:"));
 
         const QString home = dir.filePath("home");
         QVERIFY(QDir().mkpath(home));

@@ -36,68 +36,63 @@ constexpr int kMaxImageSide = 16384;
 constexpr qint64 kMaxImagePixels = 64 * 1024 * 1024;
 
 const char *const kUsageText =
-    "Usage: padwright-layout check FILE|FOLDER...\n"
-    "       padwright-layout lint FILE|FOLDER...\n"
-    "       padwright-layout format [--utf8] IN OUT\n"
-    "       padwright-layout render FILE OUT.png\n"
-    "       padwright-layout sheet FOLDER OUT.png\n"
-    "       padwright-layout --help | --version\n"
+    "使い方: padwright-layout check ファイル|フォルダー...\n"
+    "        padwright-layout lint ファイル|フォルダー...\n"
+    "        padwright-layout format [--utf8] 入力 出力\n"
+    "        padwright-layout render ファイル 出力.png\n"
+    "        padwright-layout sheet フォルダー 出力.png\n"
+    "        padwright-layout --help | --version\n"
     "\n"
-    "Checks and normalises soft-key layout files (keyStr1.txt ... keyStr.txt).\n"
-    "A FOLDER stands for the twelve key files of a data folder, in the key panel's order\n"
-    "(keyStr1.txt ... keyStr9.txt, keyStr0.txt, keyNum.txt, keyStr.txt); absent ones are skipped.\n"
+    "ソフトキーのレイアウトファイル (keyStr1.txt … keyStr.txt) を確かめ、整えます。\n"
+    "フォルダーはデータフォルダーの 12 のキーファイルを、キーパネルの順 (keyStr1.txt …\n"
+    "keyStr9.txt、keyStr0.txt、keyNum.txt、keyStr.txt) で表します。ないものは飛ばします。\n"
     "\n"
-    "  check FILE|FOLDER...\n"
-    "                  read each file as the editor does and print one line per file:\n"
-    "                  \"FILE: ok, R rows, C columns\" or \"FILE: line N: MESSAGE\"; a file\n"
-    "                  with a byte-order mark gets its encoding after: \"(UTF-8)\", "
-    "\"(UTF-16LE)\"\n"
-    "                  or \"(UTF-16BE)\".\n"
-    "  lint FILE|FOLDER...\n"
-    "                  print what the host would show wrong, one line per cell, in cell order:\n"
-    "                  \"FILE: cell C,R: text clipped (needs W\u00d7H px, cell w\u00d7h px)\" when "
-    "a\n"
-    "                  text does not fit its cell's text area (the cell less 3 pixels on the\n"
-    "                  right) at its size and emphasis, \"FILE: cell C,R: low contrast 1.8:1\n"
-    "                  (#RRGGBB on #RRGGBB)\" when its colours contrast less than 3:1 (WCAG 2).\n"
-    "                  \"FILE: looks like UTF-8 without a byte-order mark; read as code page\n"
-    "                  932 its texts are garbled\" for such a file. Nothing is printed for a\n"
-    "                  good file; a file that does not read gets its check line.\n"
-    "  format [--utf8] IN OUT\n"
-    "                  read IN and write it to OUT exactly as the editor writes a key file\n"
-    "                  (code page 932, CR LF); OUT is replaced only when IN reads cleanly.\n"
-    "                  A text that code page 932 cannot hold is refused, one line per line\n"
-    "                  that holds it; with --utf8 it is written as UTF-8 with a byte-order\n"
-    "                  mark instead.\n"
-    "  render FILE OUT.png\n"
-    "                  paint the layout as the editor shows it (nothing selected) into a PNG\n"
-    "                  of the grid's full size (at most 16384 pixels a side and 64 Mi pixels);\n"
-    "                  no display is needed.\n"
-    "  sheet FOLDER OUT.png\n"
-    "                  every present keypad of the folder on one picture, in the key panel's\n"
-    "                  3 x 4 order, each under its key's name.\n"
+    "  check ファイル|フォルダー...\n"
+    "      エディターと同じに読み、ファイルごとに 1 行を書きます: 「ファイル: 正常、R 行 C 列」\n"
+    "      または「ファイル: N 行目: メッセージ」。バイトオーダーマークのあるファイルには\n"
+    "      その後に符号化を添えます: 「(UTF-8)」「(UTF-16LE)」「(UTF-16BE)」。\n"
+    "  lint ファイル|フォルダー...\n"
+    "      ホストで正しく見えないものを、セルごとに 1 行、セルの順に書きます:\n"
+    "      文字がセルの文字の範囲 (セルの右 3 ピクセルを除く) に収まらないとき\n"
+    "      「ファイル: セル C,R: 文字が収まりません (W×H ピクセル必要、セルは w×h ピクセル)」、\n"
+    "      文字色と背景色のコントラストが 3:1 (WCAG 2) より低いとき\n"
+    "      「ファイル: セル C,R: コントラストが低い 1.8:1 (#RRGGBB の文字、#RRGGBB の背景)」。\n"
+    "      バイトオーダーマークのない UTF-8 らしいファイルにはそう書きます。よいファイルには\n"
+    "      何も書きません。読めないファイルには check の行を書きます。\n"
+    "  format [--utf8] 入力 出力\n"
+    "      入力を読み、エディターがキーファイルを書くとおりに出力に書きます (コードページ\n"
+    "      932、CR LF)。出力は入力が問題なく読めたときだけ置き換えます。コードページ 932 で\n"
+    "      書けない文字は、それを含む行ごとに 1 行で断ります。--utf8 のときは代わりに\n"
+    "      バイトオーダーマーク付きの UTF-8 で書きます。\n"
+    "  render ファイル 出力.png\n"
+    "      レイアウトをエディターの表示のとおり (選択なし) に、グリッドの大きさの PNG に\n"
+    "      描きます (一辺 16384 ピクセル、合わせて 64 Mi ピクセルまで)。画面は要りません。\n"
+    "  sheet フォルダー 出力.png\n"
+    "      フォルダーにあるキーパッドを全部、キーパネルの 3 × 4 の順に、キーの名前の下に\n"
+    "      並べて 1 枚に描きます。\n"
     "\n"
-    "Exit status: 0 when every file is good, 1 when any is not (or has findings, for lint),\n"
-    "2 on a usage error.\n";
+    "終了コード: どのファイルもよいとき 0、そうでないもの (lint では指摘) があるとき 1、\n"
+    "使い方の誤りのとき 2。\n";
 
-const QString kUnmarkedUtf8Line = QStringLiteral(
-    "looks like UTF-8 without a byte-order mark; read as code page 932 its texts are garbled");
+const QString kUnmarkedUtf8Line =
+    QStringLiteral("バイトオーダーマークのない UTF-8 のようです。コードページ 932 として読むと"
+                   "文字化けします");
 
 // A file read whole that looks half written.
 QStringList halfWrittenLines(const TextFileFacts &facts) {
     QStringList lines;
     if (facts.cutShort)
-        lines << QStringLiteral("the last line ends without a line break: the file may have been "
-                                "cut short, and its last value may be another");
+        lines << QStringLiteral("最後の行が改行で終わっていません。書き込みが途中で切れた"
+                                "ファイルのようです。最後の値を確かめてください");
     if (facts.changing)
-        lines << QStringLiteral("the file kept changing while it was read: another program may "
-                                "be writing it");
+        lines << QStringLiteral("読み込んでいる間も変わり続けていました。ほかのプログラムが"
+                                "書き込み中のようです");
     return lines;
 }
 
 QString failureLine(const QString &file, const Error &error) {
     if (error.line() > 0)
-        return QStringLiteral("%1: line %2: %3").arg(file).arg(error.line()).arg(error.message());
+        return QStringLiteral("%1: %2 行目: %3").arg(file).arg(error.line()).arg(error.message());
     return QStringLiteral("%1: %2").arg(file, error.message());
 }
 
@@ -148,7 +143,7 @@ int check(const QStringList &arguments, QTextStream &out) {
         auto layout = std::make_unique<Layout>();
         TextFileFacts facts;
         if (readLayoutFile(file, *layout, out, &facts)) {
-            out << QStringLiteral("%1: ok, %2 rows, %3 columns")
+            out << QStringLiteral("%1: 正常、%2 行 %3 列")
                        .arg(file)
                        .arg(layout->grid.rowCount())
                        .arg(layout->grid.colCount());
@@ -346,7 +341,8 @@ namespace {
 
 // One line saying what was wrong, and where to look.
 int usageError(QTextStream &err, const QString &what) {
-    err << QStringLiteral("padwright-layout: %1 (see padwright-layout --help)").arg(what) << '\n';
+    err << QStringLiteral("padwright-layout: %1 (padwright-layout --help を参照)").arg(what)
+        << '\n';
     return kUsage;
 }
 
@@ -354,7 +350,7 @@ int usageError(QTextStream &err, const QString &what) {
 
 int runLayoutTool(const QStringList &arguments, QTextStream &out, QTextStream &err) {
     if (arguments.isEmpty())
-        return usageError(err, QStringLiteral("no command given"));
+        return usageError(err, QStringLiteral("コマンドがありません"));
     const QString &command = arguments[0];
     // Files are named as the system names them (backslashes on Windows), also in every line.
     QStringList rest;
@@ -371,29 +367,30 @@ int runLayoutTool(const QStringList &arguments, QTextStream &out, QTextStream &e
     if (command == u"check" || command == u"lint") {
         if (rest.isEmpty())
             return usageError(err,
-                              QStringLiteral("%1 needs at least one file or folder").arg(command));
+                              QStringLiteral("%1 にはファイルかフォルダーが要ります").arg(command));
         return command == u"check" ? check(rest, out) : lint(rest, out);
     }
     if (command == u"format") {
         QStringList files = rest;
         const bool utf8 = files.removeAll(QStringLiteral("--utf8")) > 0;
         if (files.size() != 2)
-            return usageError(err, QStringLiteral("format needs an input and an output file"));
+            return usageError(err, QStringLiteral("format には入力と出力のファイルが要ります"));
         return format(files[0], files[1], utf8, out);
     }
     if (command == u"render") {
         if (rest.size() != 2)
-            return usageError(err, QStringLiteral("render needs an input and an output file"));
+            return usageError(err, QStringLiteral("render には入力と出力のファイルが要ります"));
         return render(rest[0], rest[1], out);
     }
     if (command == u"sheet") {
         if (rest.size() != 2)
-            return usageError(err, QStringLiteral("sheet needs a folder and an output file"));
+            return usageError(err,
+                              QStringLiteral("sheet にはフォルダーと出力のファイルが要ります"));
         return sheet(rest[0], rest[1], out);
     }
     if (command.startsWith(u'-'))
-        return usageError(err, QStringLiteral("unknown option '%1'").arg(command));
-    return usageError(err, QStringLiteral("unknown command '%1'").arg(command));
+        return usageError(err, QStringLiteral("知らないオプション '%1'").arg(command));
+    return usageError(err, QStringLiteral("知らないコマンド '%1'").arg(command));
 }
 
 } // namespace padwright
