@@ -41,6 +41,15 @@ KeyFilePanel::KeyFilePanel(LayoutDocuments &layouts, const Controls &controls,
                            QString defaultDataFolder, QObject *parent)
     : QObject(parent), layouts_(layouts), controls_(controls),
       defaultDataFolder_(std::move(defaultDataFolder)) {
+    // A screen reader hears whether each key has its file (the panel's green).
+    controls_.keyPanel->setAccessibleName(QStringLiteral("キー"));
+    controls_.keyPanel->setCellDescriber([this](int col, int row) {
+        const int index = row * 3 + col;
+        if (index >= int(marks_.size()))
+            return QString();
+        return marks_[size_t(index)] ? QStringLiteral("ファイルあり")
+                                     : QStringLiteral("ファイルなし");
+    });
     folderChooser = new FolderChooser(controls_.layoutGrid->window());
     folderChooser->setObjectName(QStringLiteral("folderChooser"));
 

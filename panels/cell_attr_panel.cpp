@@ -1,5 +1,7 @@
 #include "cell_attr_panel.h"
 
+#include "contrast.h"
+
 #include "cell_painter.h"
 #include "error.h"
 #include "error_box.h"
@@ -45,6 +47,12 @@ GridWidget *makePalette(QWidget *page, const char *name, const QPoint &at, const
             drawKeyOrPaletteCell(canvas, *palette, col, row, rect, state, noMarks);
         });
     setHint(palette, hint);
+    // Read by a screen reader as its colours.
+    palette->setCellDescriber([](int col, int row) {
+        const int index = col + row * 5;
+        return index < int(PaletteColors.size()) ? webColorText(PaletteColors[size_t(index)])
+                                                 : QString();
+    });
     return palette;
 }
 
@@ -94,6 +102,7 @@ CellAttrPanel::CellAttrPanel(LayoutDocuments &layouts, GridWidget *layoutGrid, Q
         placeButton(page, "undoAttrsButton", QStringLiteral("取消"), QRect(128, 4, 40, 22),
                     QStringLiteral("直前のセルの属性の設定変更を取り消します。"));
     sampleEdit = placeEdit(page, "sampleEdit", QStringLiteral("見本"), QRect(44, 28, 190, 32));
+    nameBy(sampleEdit, QStringLiteral("見本"));
     sampleEdit->setReadOnly(true);
     sampleEdit->setAlignment(Qt::AlignCenter);
     // Beside the sample when it is shown smaller than it will be: its true size.
@@ -121,9 +130,11 @@ CellAttrPanel::CellAttrPanel(LayoutDocuments &layouts, GridWidget *layoutGrid, Q
         placeButton(page, "chooseFontColorButton", QStringLiteral("選択"), QRect(44, 90, 40, 20),
                     QStringLiteral("文字色をダイアログを使って選択する。"));
     fontColorSwatch = placeEdit(page, "fontColorSwatch", QString(), QRect(86, 90, 40, 20));
+    nameBy(fontColorSwatch, QStringLiteral("文字色"));
     fontColorSwatch->setReadOnly(true);
     fontColorPalette = makePalette(page, "fontColorPalette", QPoint(138, 66),
                                    QStringLiteral("クリックで表示の色を選択します。"));
+    fontColorPalette->setAccessibleName(QStringLiteral("文字色のパレット"));
 
     // 背景色
     placeLabel(page, QStringLiteral("背景色"), QPoint(4, 118));
@@ -137,9 +148,11 @@ CellAttrPanel::CellAttrPanel(LayoutDocuments &layouts, GridWidget *layoutGrid, Q
         placeButton(page, "chooseBackColorButton", QStringLiteral("選択"), QRect(44, 138, 40, 20),
                     QStringLiteral("背景色をダイアログを使って選択する。"));
     backColorSwatch = placeEdit(page, "backColorSwatch", QString(), QRect(86, 138, 40, 20));
+    nameBy(backColorSwatch, QStringLiteral("背景色"));
     backColorSwatch->setReadOnly(true);
     backColorPalette = makePalette(page, "backColorPalette", QPoint(138, 114),
                                    QStringLiteral("クリックで表示の色を選択します。"));
+    backColorPalette->setAccessibleName(QStringLiteral("背景色のパレット"));
 
     // 文字 サイズ
     placeLabel(page, QStringLiteral("文字\nサイズ"), QPoint(4, 164));
@@ -154,6 +167,7 @@ CellAttrPanel::CellAttrPanel(LayoutDocuments &layouts, GridWidget *layoutGrid, Q
                     QStringLiteral("既定の文字サイズを選択する。"));
     sampleSizeEdit =
         placeEdit(page, "sampleSizeEdit", QStringLiteral("8"), QRect(172, 168, 44, 22));
+    nameBy(sampleSizeEdit, QStringLiteral("文字サイズ"));
     sampleSizeStepper = placeStepper(sampleSizeEdit, "sampleSizeStepper", 8, 72, 1, 8);
 
     // 文字 強調

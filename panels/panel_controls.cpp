@@ -26,11 +26,16 @@ Stepper *placeStepper(QLineEdit *buddy, const char *name, int minimum, int maxim
                       int position, const QString &hint) {
     auto *upDown = new Stepper(buddy, minimum, maximum, step, position, buddy->parentWidget());
     upDown->setObjectName(QString::fromLatin1(name));
+    upDown->setAccessibleName(buddy->accessibleName());
     const QRect box = buddy->geometry();
     upDown->setGeometry(box.right() + 1, box.top(), 17, box.height());
     if (!hint.isEmpty())
         setHint(upDown, hint);
     return upDown;
+}
+
+void nameBy(QWidget *control, const QString &label) {
+    control->setAccessibleName(QString(label).remove(u'\n'));
 }
 
 int boxValue(const QLineEdit *box) {

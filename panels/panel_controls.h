@@ -20,6 +20,9 @@ Stepper *placeStepper(QLineEdit *buddy, const char *name, int minimum, int maxim
                       int position, const QString &hint = QString());
 
 // Reads a box as an integer: "''%s'' は整数ではありません" when it is not one.
+// The name a screen reader gives the control: the label it stands by, on one line.
+void nameBy(QWidget *control, const QString &label);
+
 int boxValue(const QLineEdit *box);
 
 } // namespace padwright

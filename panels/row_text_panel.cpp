@@ -25,11 +25,13 @@ RowTextPanel::RowTextPanel(LayoutDocuments &layouts, GridWidget *layoutGrid, QWi
     : QObject(parent), editModeButton(editModeButton), layouts_(layouts), grid_(layoutGrid) {
     placeLabel(page, QStringLiteral("文字"), QPoint(4, 242));
     rowTextEdit = placeEdit(page, "rowTextEdit", QString(), QRect(4, 260, 230, 24));
+    nameBy(rowTextEdit, QStringLiteral("文字"));
     keepSingleLine(rowTextEdit);
     const QString rowHint =
         QStringLiteral("この数値の行に対してデータの変更をします通常は変更しないで下さい。");
     rowNumberEdit =
         placeEdit(page, "rowNumberEdit", QStringLiteral("1"), QRect(4, 292, 40, 22), rowHint);
+    nameBy(rowNumberEdit, QStringLiteral("行目"));
     rowNumberStepper = placeStepper(rowNumberEdit, "rowNumberStepper", 1, 25, 1, 1, rowHint);
     placeLabel(page, QStringLiteral("行目"), QPoint(66, 296));
     setRowTextButton =

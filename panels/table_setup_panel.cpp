@@ -34,7 +34,9 @@ void TableSetupPanel::buildTablePage(QWidget *tablePage) {
                                  const QString &text) {
         const int y = 16 + 32 * index;
         placeLabel(tablePage, label, QPoint(16, y + 4));
-        return placeEdit(tablePage, name, text, QRect(100, y, 60, 22));
+        QLineEdit *edit = placeEdit(tablePage, name, text, QRect(100, y, 60, 22));
+        nameBy(edit, label);
+        return edit;
     };
     colCountEdit = row(0, QStringLiteral("列数"), "colCountEdit", QStringLiteral("0"));
     colCountStepper = placeStepper(colCountEdit, "colCountStepper", 0, 100, 1, 0);
@@ -69,6 +71,7 @@ void TableSetupPanel::buildSettingsGroup(QWidget *settingsPage) {
     placeLabel(settingsPage, QStringLiteral("列幅"), QPoint(74, 40));
     selectedColWidthEdit = placeEdit(settingsPage, "selectedColWidthEdit", QStringLiteral("80"),
                                      QRect(106, 36, 60, 24));
+    nameBy(selectedColWidthEdit, QStringLiteral("列幅"));
     selectedColWidthStepper =
         placeStepper(selectedColWidthEdit, "selectedColWidthStepper", 10, 3000, 10, 80);
     setSelectedRowHeightButton = placeButton(
@@ -77,6 +80,7 @@ void TableSetupPanel::buildSettingsGroup(QWidget *settingsPage) {
     placeLabel(settingsPage, QStringLiteral("行幅"), QPoint(74, 72));
     selectedRowHeightEdit = placeEdit(settingsPage, "selectedRowHeightEdit", QStringLiteral("20"),
                                       QRect(106, 68, 60, 24));
+    nameBy(selectedRowHeightEdit, QStringLiteral("行幅"));
     selectedRowHeightStepper =
         placeStepper(selectedRowHeightEdit, "selectedRowHeightStepper", 10, 3000, 10, 20);
 

@@ -1,7 +1,9 @@
 #include "desktop.h"
 
 #include "fonts.h"
+#include "grid_accessible.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QSettings>
@@ -100,6 +102,8 @@ void setUpDesktop() {
     installQtTranslations();
     useJapaneseFace();
     keepQtSettingsOut();
+    // The grids read as tables by screen readers.
+    QAccessible::installFactory(gridAccessibleFactory);
 }
 
 } // namespace padwright

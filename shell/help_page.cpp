@@ -51,9 +51,10 @@ const QStringList kOperationLines = {
     QStringLiteral("選択したセルに対して。右クリック（メニューキー）のメニューにもあります。"),
     QStringLiteral("Ctrl+C　コピー（文字・色・サイズ・強調。表計算ソフトへも貼り付けられます）"),
     QStringLiteral("Ctrl+X　切り取り"),
-    QStringLiteral("Ctrl+V　貼り付け（表計算ソフトの表も、その色・サイズ・強調とともに。表計算ソフトへ"
-                   "コピーして戻したセルは、元のサイズのまま。表の端を越えるときは、表を広げるか、"
-                   "収まる分だけにするか尋ねます）"),
+    QStringLiteral(
+        "Ctrl+V　貼り付け（表計算ソフトの表も、その色・サイズ・強調とともに。表計算ソフトへ"
+        "コピーして戻したセルは、元のサイズのまま。表の端を越えるときは、表を広げるか、"
+        "収まる分だけにするか尋ねます）"),
     QStringLiteral("Ctrl+Shift+V　貼り付け（文字のみ。セルの書式はそのまま）"),
     QStringLiteral("Ctrl+A　すべてのセルを選択"),
     QStringLiteral("Delete / BackSpace　文字を消去（書式は残ります）"),
@@ -84,20 +85,24 @@ const QStringList kOperationLines = {
                    "読み込んだ後にほかのプログラムが書き換えていれば、上書きする前に尋ねます）"),
     QStringLiteral("Ctrl+PageUp / Ctrl+PageDown　右のページの切り替え"),
     QStringLiteral("タイトルの * は、書き込まれていない変更があることを示します。"),
-    QStringLiteral("一覧のページ: 12 のキーの表を一度に見られます。クリックでキーを選び、ダブルクリックで"
-                   "読み込み。ポインターを置くと、下のバーに問題のセルと内容、横に実寸の表が出ます。"
-                   "書き込まれていない変更のある表のキーは、グリッドのとおりに描いて 未保存 と出します。"),
+    QStringLiteral(
+        "一覧のページ: 12 のキーの表を一度に見られます。クリックでキーを選び、ダブルクリックで"
+        "読み込み。ポインターを置くと、下のバーに問題のセルと内容、横に実寸の表が出ます。"
+        "書き込まれていない変更のある表のキーは、グリッドのとおりに描いて 未保存 と出します。"),
     QStringLiteral("問題のあるセルに印を付ける（一覧のページ）: 文字がはみ出すセルや、文字色と"
                    "背景色の差が小さいセルに赤い印。印の上で何が問題か下のバーに出ます。"),
     QStringLiteral("書き込むとき、キーのファイルの文字コード（シフトJIS）で書けない文字があれば、"
                    "UTF-8 で書くか尋ねます。"),
-    QStringLiteral("表と文字表の書き込まれていない変更は、数秒ごとに控えを取ります。異常終了の後の"
-                   "起動で、復元するか尋ねます。復元した表は、そのキーが選ばれた状態になります"
-                   "（12 のキーのどれでもないファイルの表なら、キーを選ぶまで 読み込み と 書込保存 は"
-                   "使えません）。"),
-    QStringLiteral("ほかのキーのファイルの表を、まだファイルのないキーに書き込むときは、先に尋ねます。"),
-    QStringLiteral("閉じるとき、書き込まれていない変更があれば 書き込んで閉じる / 破棄 / キャンセル"
-                   "から選べます。ログアウトなどで終了させられたときは、変更を控えて次の起動で尋ねます。"),
+    QStringLiteral(
+        "表と文字表の書き込まれていない変更は、数秒ごとに控えを取ります。異常終了の後の"
+        "起動で、復元するか尋ねます。復元した表は、そのキーが選ばれた状態になります"
+        "（12 のキーのどれでもないファイルの表なら、キーを選ぶまで 読み込み と 書込保存 は"
+        "使えません）。"),
+    QStringLiteral(
+        "ほかのキーのファイルの表を、まだファイルのないキーに書き込むときは、先に尋ねます。"),
+    QStringLiteral(
+        "閉じるとき、書き込まれていない変更があれば 書き込んで閉じる / 破棄 / キャンセル"
+        "から選べます。ログアウトなどで終了させられたときは、変更を控えて次の起動で尋ねます。"),
     QStringLiteral("クリップボードを持つプログラムが応答しないときは、1.5 秒であきらめて下のバーに"
                    "そう出します。"),
 };
@@ -130,6 +135,7 @@ HelpPage::HelpPage(const QString &defaultDataFolder, const QString &memoText, QW
         auto *fill = new QVBoxLayout(sheet);
         fill->setContentsMargins(0, 0, 0, 0);
         fill->addWidget(content);
+        content->setAccessibleName(caption); // a screen reader names the text by its tab
         helpPages->addTab(sheet, caption);
         return sheet;
     };

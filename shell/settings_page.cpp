@@ -19,6 +19,7 @@ SettingsPage::SettingsPage(TableSetupPanel &tableSetup, KeyFilePanel &keyFiles, 
     dataFolderLabel->move(24, 171);
     dataFolderEdit = new QLineEdit(QStringLiteral("dataFolderEdit"), this);
     dataFolderEdit->setObjectName(QStringLiteral("dataFolderEdit"));
+    dataFolderEdit->setAccessibleName(dataFolderLabel->text());
     dataFolderEdit->setGeometry(16, 199, 217, 24);
     dataFolderEdit->setReadOnly(true);
     setHint(dataFolderEdit, QStringLiteral("フォルダ－名の表示、直接編集はできません。"));

@@ -1,5 +1,7 @@
 #include "grid_widget.h"
 
+#include <QAccessible>
+
 #include "cell_text.h"
 #include "error_box.h"
 #include "grid_geometry.h"
@@ -47,6 +49,22 @@ void GridWidget::select(int anchorCol, int anchorRow, int col, int row) {
 void GridWidget::refresh() {
     updateScrollRanges();
     viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent reset(this, QAccessibleTableModelChangeEvent::ModelReset);
+        QAccessible::updateAccessibility(&reset);
+    }
+}
+
+void GridWidget::tellSelectionChanged() {
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent within(this, QAccessible::SelectionWithin);
+    QAccessible::updateAccessibility(&within);
+    if (hasFocus()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(model_->row() * model_->colCount() + model_->col());
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 namespace {
@@ -133,6 +151,7 @@ void GridWidget::observeModel() {
             [this](int col, int row) { viewport()->update(visualCellRect(col, row)); });
     connect(model_, &GridModel::cellsChanged, this, repaint);
     connect(model_, &GridModel::selectionChanged, this, repaint);
+    connect(model_, &GridModel::selectionChanged, this, &GridWidget::tellSelectionChanged);
     connect(model_, &GridModel::geometryChanged, this, &GridWidget::refresh);
 }
 

@@ -88,6 +88,17 @@ public:
     QRect visualCellRect(int col, int row) const;
     void scrollToCell(int col, int row);
 
+    // What a screen reader says of a cell besides its text (its look in words); none unless
+    // the owner says.
+    using CellDescriber = std::function<QString(int col, int row)>;
+    void setCellDescriber(CellDescriber describer) { describer_ = std::move(describer); }
+    QString cellDescription(int col, int row) const {
+        return describer_ ? describer_(col, row) : QString();
+    }
+    // Tells a screen reader that the current cell or the selection is another one (the owner
+    // of a model the grid only reads calls it as it follows the selection).
+    void tellSelectionChanged();
+
     // While a composition goes on in the grid, the editor's answers (where it shows its text).
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -154,6 +165,7 @@ private:
     bool defaultDrawing_ = false;
     bool rangeSelect_ = false;
     bool selectionShown_ = true;
+    CellDescriber describer_;
     bool selecting_ = false;                       // primary button down after a press on a cell
     bool pressedOnCell_ = false;                   // a release then clicks
     Qt::MouseButton pressedButton_ = Qt::NoButton; // the button of the press under way

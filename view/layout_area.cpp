@@ -1,5 +1,9 @@
 #include "layout_area.h"
 
+#include "contrast.h"
+
+#include "color_text.h"
+
 #include "grid_geometry.h"
 
 #include "background_scale.h"
@@ -41,6 +45,7 @@ LayoutArea::LayoutArea(LayoutDocuments &layouts, QWidget *parent)
     layoutGrid =
         new GridWidget(&shownDocument.layout().grid, selectionKeeper(shownDocument), client);
     layoutGrid->setObjectName(QStringLiteral("layoutGrid"));
+    layoutGrid->setAccessibleName(QStringLiteral("表"));
     shownGeometry_ = layoutGrid->model().geometry();
     layoutGrid->setFont(layoutGridFont());
     layoutGrid->setRangeSelect(true);
@@ -69,6 +74,19 @@ LayoutArea::LayoutArea(LayoutDocuments &layouts, QWidget *parent)
                                     shown.height() / 2 + 1);
     });
 
+    // A screen reader hears each cell's look after its text.
+    layoutGrid->setCellDescriber([this](int col, int row) {
+        const Layout &layout = layouts_.shownDocument().layout();
+        if (col < 0 || row < 0 || col >= int(layout.attrs.size()) ||
+            row >= int(layout.attrs[size_t(col)].size()))
+            return QString();
+        const CellAttr &attr = layout.attrs[size_t(col)][size_t(row)];
+        return QStringLiteral("文字色 %1、背景色 %2、サイズ %3%4")
+            .arg(webColorText(resolveSystemColor(attr.fontColor)),
+                 webColorText(resolveSystemColor(attr.backColor)))
+            .arg(attr.fontSize)
+            .arg(attr.bold ? QStringLiteral("、強調") : QString());
+    });
     // The grid only reads the document it shows: what the grid shows follows the document.
     for (LayoutDocument *document : layouts.documents()) {
         onSignal(document, &LayoutDocument::changed, this,
@@ -106,6 +124,7 @@ void LayoutArea::showSelection() {
     const GridModel::Selection shown =
         std::exchange(shownSelection_, layoutGrid->model().selectionCorners());
     layoutGrid->viewport()->update(QRegion(area(shown)) + area(shownSelection_));
+    layoutGrid->tellSelectionChanged();
 }
 
 void LayoutArea::showChange(LayoutDocument::ChangeKinds kinds) {

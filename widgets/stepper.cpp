@@ -21,9 +21,11 @@ Stepper::Stepper(QLineEdit *buddy, int minimum, int maximum, int step, int posit
     up_ = new QToolButton(this);
     up_->setObjectName(QStringLiteral("up"));
     up_->setArrowType(Qt::UpArrow);
+    up_->setAccessibleName(QStringLiteral("増やす"));
     down_ = new QToolButton(this);
     down_->setObjectName(QStringLiteral("down"));
     down_->setArrowType(Qt::DownArrow);
+    down_->setAccessibleName(QStringLiteral("減らす"));
     for (QToolButton *button : {up_, down_}) {
         button->setAutoRepeat(true);
         button->setFocusPolicy(Qt::NoFocus);
