@@ -78,8 +78,7 @@ KeypadPicture keypadPicture(const QString &file, const QSize &box, const QFont &
     auto layout = std::make_unique<Layout>();
     TextFileFacts facts;
     try {
-        readLayout(layout->grid, layout->props, layout->attrs,
-                   QStringView(loadText(file, &facts)));
+        readLayout(layout->grid, layout->props, layout->attrs, QStringView(loadText(file, &facts)));
     } catch (const Error &) {
         KeypadPicture unreadable; // shown as a key whose file does not read
         unreadable.file = file;
@@ -95,13 +94,14 @@ KeypadPicture keypadPicture(const QString &file, const QSize &box, const QFont &
         picture.problems << kUnmarkedUtf8Hint.chopped(1); // without its 。
     if (!picture.warning.isEmpty())
         picture.problems << picture.warning;
-    picture.findings += (picture.looksLikeUnmarkedUtf8 ? 1 : 0) + int(facts.cutShort) +
-                        int(facts.changing);
+    picture.findings +=
+        (picture.looksLikeUnmarkedUtf8 ? 1 : 0) + int(facts.cutShort) + int(facts.changing);
     return picture;
 }
 
 KeypadThumbnail::KeypadThumbnail(int index, QWidget *parent) : QWidget(parent), index_(index) {
     setObjectName(QStringLiteral("keypadThumbnail%1").arg(index));
+    setAccessibleName(keyNames[size_t(index)]);
     setFixedSize(kPictureBox.width() + 6, kPictureBox.height() + kNameBand + 6);
     setHint(this, kThumbnailHint);
 }
@@ -112,8 +112,9 @@ void KeypadThumbnail::setPicture(KeypadPicture picture) {
     // not what the host reads.
     QString hint;
     if (!picture_.problems.isEmpty())
-        hint = QStringLiteral("%1件: %2。").arg(picture_.findings).arg(
-                   picture_.problems.join(QStringLiteral("、")));
+        hint = QStringLiteral("%1件: %2。")
+                   .arg(picture_.findings)
+                   .arg(picture_.problems.join(QStringLiteral("、")));
     if (picture_.unsaved)
         hint += QStringLiteral("書き込まれていない変更を含む、グリッドの表です。");
     hint += kThumbnailHint;
@@ -122,6 +123,20 @@ void KeypadThumbnail::setPicture(KeypadPicture picture) {
     else if (picture_.readable && !picture_.encoding.isEmpty())
         hint += QStringLiteral("%1 で書かれたファイルです。").arg(picture_.encoding);
     setHint(this, hint);
+    // A screen reader names the keypad by its key, and says what the picture says.
+    setAccessibleName(keyNames[size_t(index_)]);
+    QString state;
+    if (picture_.loading)
+        state = QStringLiteral("読み込み中");
+    else if (!picture_.present)
+        state = QStringLiteral("ファイルなし");
+    else if (!picture_.readable)
+        state = QStringLiteral("読めません");
+    else
+        state = QStringLiteral("問題 %1 件").arg(picture_.findings);
+    if (picture_.unsaved)
+        state += QStringLiteral("、未保存");
+    setAccessibleDescription(state);
     update();
 }
 
@@ -262,23 +277,23 @@ void KeypadOverview::refresh() {
                 emit picturesReady();
         });
         QThreadPool *pool = stamp.size >= kLargeFile ? &largeFileWorkers_ : &workers_;
-        watcher->setFuture(QtConcurrent::run(pool, [file, palette = QGuiApplication::palette(),
-                                                    font = layoutGridFont(), generation,
-                                                    latest = generation_] {
-            // A picture that a newer refresh made outdated while it waited is not made.
-            if (*latest != generation)
-                return KeypadPicture();
-            const PaletteForThisThread colours(palette);
-            try {
-                return keypadPicture(file, KeypadThumbnail::kPictureBox, font);
-            } catch (...) {
-                // Whatever went wrong reading it, the key is shown as one that does not read.
-                KeypadPicture failed;
-                failed.file = file;
-                failed.present = true;
-                return failed;
-            }
-        }));
+        watcher->setFuture(
+            QtConcurrent::run(pool, [file, palette = QGuiApplication::palette(),
+                                     font = layoutGridFont(), generation, latest = generation_] {
+                // A picture that a newer refresh made outdated while it waited is not made.
+                if (*latest != generation)
+                    return KeypadPicture();
+                const PaletteForThisThread colours(palette);
+                try {
+                    return keypadPicture(file, KeypadThumbnail::kPictureBox, font);
+                } catch (...) {
+                    // Whatever went wrong reading it, the key is shown as one that does not read.
+                    KeypadPicture failed;
+                    failed.file = file;
+                    failed.present = true;
+                    return failed;
+                }
+            }));
     }
     showEdited();
     if (pending_ == 0)

@@ -1,5 +1,6 @@
 #include "cell_attr_panel.h"
 
+#include "color_text.h"
 #include "contrast.h"
 
 #include "cell_painter.h"
@@ -267,6 +268,14 @@ void CellAttrPanel::showSample() {
     sampleEdit->setFont(font);
     sampleScaleLabel->setVisible(shown < pixels);
     sampleScaleLabel->setText(QStringLiteral("縮小\n%1pt").arg(sampleFontSize_));
+    // What a screen reader says of the sample: what it shows.
+    sampleEdit->setAccessibleDescription(
+        QStringLiteral("文字色 %1、背景色 %2、サイズ %3%4%5")
+            .arg(webColorText(resolveSystemColor(sampleFontColor_)),
+                 webColorText(resolveSystemColor(sampleBackColor_)))
+            .arg(sampleFontSize_)
+            .arg(sampleBold_ ? QStringLiteral("、強調") : QString(),
+                 shown < pixels ? QStringLiteral("、縮小して表示") : QString()));
 }
 
 void CellAttrPanel::setSampleFontColor(Color color) {

@@ -102,6 +102,33 @@ def main():
             got = (cell.name, cell.description) if cell is not None else None
             fail(f"cell 1,{column + 1}: {got}, expected {(text, look)}")
 
+    # The sample says what it shows; the 一覧 page's keypads are named by their keys.
+    samples = [node for node, _ in found if node.getRoleName() == "text" and node.name == "見本"]
+    if len(samples) != 1 or not samples[0].description.startswith("文字色 #"):
+        fail("the sample says nothing of its look: "
+             + (repr(samples[0].description) if samples else "no sample"))
+    # The 一覧 page is made when it is first shown: brought to the front as a reader does, by
+    # its tab's action.
+    tabs = [node for node, _ in found if node.getRoleName() == "page tab" and node.name == "一覧"]
+    if len(tabs) != 1:
+        fail(f"{len(tabs)} page tabs named 一覧")
+    else:
+        tabs[0].queryAction().doAction(0)
+
+        keys = ["1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "Num", "Str"]
+
+        def keypads():
+            seen = []
+            walk(app, "", seen)
+            return {node.name: node.description for node, _ in seen
+                    if node.getRoleName() == "filler" and node.name in keys and node.description}
+
+        # Key 1 has its file (read, its problems counted); the others have none.
+        if not wait_for(lambda: len(keypads()) == 12 and keypads()["1"].startswith("問題 ")):
+            fail(f"keypads named on the 一覧 page: {keypads()}")
+        elif keypads()["2"] != "ファイルなし":
+            fail(f"key 2 says {keypads()['2']!r}")
+
     # Arrows move the focused cell, and the reader hears of it.
     told = []
 
