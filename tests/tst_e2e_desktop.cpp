@@ -10,9 +10,11 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdlib>
 
 namespace {
 
@@ -131,6 +133,37 @@ private slots:
             QCOMPARE(images.value(side), file.convertToFormat(QImage::Format_ARGB32));
         }
         QVERIFY(editor.close());
+    }
+
+    // The desktop's scale (Xft.dpi, what a desktop's display scale setting writes into the X
+    // server's resources): the whole window follows it, 875 x 626 layout pixels at 150 % and
+    // 200 %.
+    void theDesktopsScaleIsFollowed_data() {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("144 (150 %)") << 144 << "1313x939";
+        QTest::newRow("192 (200 %)") << 192 << "1750x1252";
+    }
+    void theDesktopsScaleIsFollowed() {
+        QFETCH(int, dpi);
+        QFETCH(QString, size);
+        WindowManager manager; // a client that keeps the server's resources while it runs
+        runCommand("sh",
+                   {"-c", QStringLiteral("printf 'Xft.dpi: %1\\n' | xrdb -nocpp -merge").arg(dpi)});
+        const auto resources = qScopeGuard([] { runCommand("xrdb", {"-nocpp", "-remove"}); });
+        QVERIFY(runCommand("xrdb", {"-query"}).contains(QString::number(dpi)));
+        EditorProcess editor;
+        QVERIFY(editor.start());
+        // Within a pixel: the window manager rounds the frame's half pixels its own way.
+        const QStringList shown = settledClientSize(editor.window).split(u'x');
+        const QStringList expected = size.split(u'x');
+        QCOMPARE(shown.size(), 2);
+        for (int i = 0; i < 2; ++i)
+            QVERIFY2(std::abs(shown[i].toInt() - expected[i].toInt()) <= 1,
+                     qPrintable(shown.join(u'x') + QStringLiteral(", expected ") + size));
+        // The close button where the scale puts it.
+        clickAt(editor.window, (QPointF(kCloseButton) * (dpi / 96.0)).toPoint());
+        QVERIFY(editor.endedWell());
     }
 
     // Qt's folder and colour dialogs speak Japanese under C.UTF-8 and leave no QtProject.conf.
