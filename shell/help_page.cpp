@@ -105,6 +105,9 @@ const QStringList kOperationLines = {
         "から選べます。ログアウトなどで終了させられたときは、変更を控えて次の起動で尋ねます。"),
     QStringLiteral("クリップボードを持つプログラムが応答しないときは、1.5 秒であきらめて下のバーに"
                    "そう出します。"),
+    QStringLiteral("キーのファイルをウィンドウにドロップするか、プログラムに渡す（プログラムから"
+                   "開く・送る）と、読み込み と同じに読み込みます。"),
+    QStringLiteral("ほかのプログラムが開いているファイルに書き込むときは、再試行 するか尋ねます。"),
 };
 
 QTextEdit *makeRichText(const char *name, const QStringList &lines, bool readOnly) {
