@@ -34,6 +34,7 @@ CharPickerWindow::CharPickerWindow(LayoutDocuments &layouts, QWidget *parent)
             [this] { charGrid->viewport()->update(); });
     connect(&table.grid, &GridModel::geometryChanged, charGrid, &GridWidget::refresh);
     charGrid->setObjectName(QStringLiteral("charGrid"));
+    charGrid->setAccessibleName(QStringLiteral("文字表"));
     charGrid->move(8, 8);
     charGrid->resize(457, 369);
     charGrid->setRangeSelect(true);

@@ -2,6 +2,7 @@
 
 #include "fonts.h"
 #include "grid_accessible.h"
+#include "status_bar.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -102,8 +103,9 @@ void setUpDesktop() {
     installQtTranslations();
     useJapaneseFace();
     keepQtSettingsOut();
-    // The grids read as tables by screen readers.
+    // The grids read as tables by screen readers, the status bar as one.
     QAccessible::installFactory(gridAccessibleFactory);
+    QAccessible::installFactory(statusBarAccessibleFactory);
 }
 
 } // namespace padwright

@@ -162,6 +162,7 @@ HelpPage::HelpPage(const QString &defaultDataFolder, const QString &memoText, QW
 
     programIconLabel = new QLabel(this);
     programIconLabel->setObjectName(QStringLiteral("programIconLabel"));
+    programIconLabel->setAccessibleName(QStringLiteral("Pad_wright"));
     programIconLabel->setPixmap(QPixmap::fromImage(programIconImage(32)));
     programIconLabel->setGeometry(8, 385 - 32 - 8, 32, 32);
     anchorToParent(programIconLabel, Qt::LeftEdge | Qt::BottomEdge);

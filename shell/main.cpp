@@ -7,7 +7,6 @@
 #include "main_window.h"
 #include "shell_paths.h"
 #include "system_colors.h"
-#include "widget_report.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -107,7 +106,6 @@ int main(int argc, char **argv) {
             break;
         }
 
-    WidgetReport::startIfAsked(mainWindow.get());
     // Closing the main window ends the program, whatever other window still shows (a window
     // left behind must not keep it running with nothing to close).
     QObject::connect(mainWindow.get(), &MainWindow::closed, &app, &QCoreApplication::quit,

@@ -1,5 +1,6 @@
 #include "status_bar.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -29,6 +30,12 @@ QString StatusBar::text(Panel panel) const {
 
 void StatusBar::setText(Panel panel, const QString &text) {
     panels_[static_cast<size_t>(panel)]->setText(text);
+}
+
+QAccessibleInterface *statusBarAccessibleFactory(const QString &className, QObject *object) {
+    if (className == QLatin1String("padwright::StatusBar") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::StatusBar);
+    return nullptr;
 }
 
 } // namespace padwright

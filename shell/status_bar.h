@@ -4,6 +4,7 @@
 
 #include <array>
 
+class QAccessibleInterface;
 class QLabel;
 
 namespace padwright {
@@ -29,5 +30,8 @@ public:
 private:
     std::array<QLabel *, kPanelCount> panels_{};
 };
+
+// Screen readers are told it is the status bar (QAccessible::installFactory).
+QAccessibleInterface *statusBarAccessibleFactory(const QString &className, QObject *object);
 
 } // namespace padwright

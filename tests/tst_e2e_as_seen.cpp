@@ -1,11 +1,12 @@
-// The real executable on a desktop (openbox on the X server of xvfb-run), as a person meets it:
-// every page brought to the front shows its controls, inside the page; keys typed through the X
-// server do what the window says they do; the current cell stays in view.
+// The real executable on a desktop (openbox on the X server of xvfb-run), as a person meets it
+// and as a screen reader reads it (AT-SPI): every page brought to the front shows its controls,
+// named and inside the page; keys typed through the X server do what the window says they do;
+// the current cell stays in view.
 #include "layout_tables.h"
 #include "layout_text.h"
 #include "layouts.h"
+#include "support/accessible_tree.h"
 #include "support/seen_editor.h"
-#include "support/widget_report.h"
 #include "support/x_session.h"
 #include "test_support.h"
 #include "text_file.h"
@@ -15,48 +16,85 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace padwright;
 
 namespace {
 
-// What is wrong with a page at the front: every named control on it (its pages given by
-// prefix) not hidden on purpose must be visible and inside the page (or inside a scroll area,
-// which may scroll it out of view); each expected control must be there and visible.
-QStringList pageFaults(const QList<ShownWidget> &widgets, const QString &window,
-                       const QString &pages, const QStringList &expected) {
+// The roles of what a person works with: a reader must be able to say what each is.
+const QSet<QString> kNamedRoles{"text",         "push button", "toggle button", "check box",
+                                "radio button", "spin button", "page tab",      "page tab list",
+                                "table",        "graphic",     "combo box",     "slider"};
+
+// A control expected on a page: its role and name.
+struct Control {
+    QString role;
+    QString name;
+};
+
+// Whether node is a scrolled view: a scroll bar shows beside what it holds.
+bool scrolls(const AccessibleTree &tree, const AccessibleNode &node) {
+    for (const int child : node.children) {
+        const AccessibleNode &beside = tree.nodes[child];
+        if (beside.showing &&
+            (beside.role == "scroll bar" ||
+             std::any_of(beside.children.begin(), beside.children.end(), [&](int bar) {
+                 return tree.nodes[bar].showing && tree.nodes[bar].role == "scroll bar";
+             })))
+            return true;
+    }
+    return false;
+}
+
+// What a reader or a person would find wrong with what shows below node (a page, a window):
+// a control without a name, a table without cells, anything outside the page (unless it is
+// in a scrolled view, which may put it out of sight), an expected control missing.
+QStringList faultsBelow(const AccessibleTree &tree, const AccessibleNode &top,
+                        const QList<Control> &expected) {
     QStringList faults;
-    for (const ShownWidget &w : widgets) {
-        if (w.window != window || !w.pages.startsWith(pages) || !w.front || w.hiddenByProgram)
-            continue;
-        if (!w.visible)
-            faults << w.name + " not shown";
-        else if (!w.inside && !w.scrolled)
-            faults << w.name + " outside its page";
+    const auto said = [](const AccessibleNode &node) {
+        return node.role + " \"" + node.name + '"';
+    };
+    const QList<const AccessibleNode *> shown = tree.below(top);
+    for (const AccessibleNode *node : shown) {
+        if (kNamedRoles.contains(node->role) && node->name.isEmpty())
+            faults << said(*node) + " without a name";
+        if (node->role == "table" && node->rows * node->columns == 0)
+            faults << said(*node) + " without cells";
+        bool scrolled = false;
+        for (const AccessibleNode *up = tree.parentOf(*node); up && up != &top && !scrolled;
+             up = tree.parentOf(*up))
+            scrolled = scrolls(tree, *up);
+        if (!top.rect.contains(node->rect) && !scrolled)
+            faults << said(*node) + " outside, at " +
+                          QStringLiteral("%1,%2 %3x%4")
+                              .arg(node->rect.x())
+                              .arg(node->rect.y())
+                              .arg(node->rect.width())
+                              .arg(node->rect.height());
     }
-    for (const QString &name : expected) {
-        const ShownWidget *w = findShown(widgets, name);
-        if (!w || !w->visible)
-            faults << name + " missing";
-    }
+    for (const Control &control : expected)
+        if (std::none_of(shown.begin(), shown.end(), [&](const AccessibleNode *node) {
+                return node->role == control.role && node->name == control.name;
+            }))
+            faults << control.role + " \"" + control.name + "\" missing";
     return faults;
 }
 
 // Client points: the layout grid's first cell.
 const QPoint kLayoutCell(40, 40);
 
-// The layout grid's size in cells, from its size on screen: the grid is fitted to its cells,
-// and every cell of these tests is 61 pixels with a 1-pixel line.
-QSize gridCells(const QList<ShownWidget> &widgets, QSize cellsAtStart, QSize pixelsAtStart) {
-    const ShownWidget *grid = findShown(widgets, "layoutGrid");
-    if (!grid)
-        return {};
-    return cellsAtStart + (grid->rect.size() - pixelsAtStart) / 62;
+// The layout grid's columns and rows as the reader is told them; empty if it does not show.
+QSize gridCells(const AccessibleTree &tree) {
+    const AccessibleNode *grid = tree.find("table", "表");
+    return grid ? QSize(grid->columns, grid->rows) : QSize();
 }
 
 // The columns and rows of a key file.
@@ -70,13 +108,15 @@ QSize counts(const QString &file) {
     return QSize(layout->grid.colCount(), layout->grid.rowCount());
 }
 
-// Pixels of the selection frame's colour inside the layout area's view.
-int selectionPixelsInView(const QImage &window, const QList<ShownWidget> &widgets) {
-    QRect view;
-    for (const ShownWidget &w : widgets)
-        if (w.name == "qt_scrollarea_viewport" && findShown(widgets, "layoutScroll") &&
-            findShown(widgets, "layoutScroll")->rect.contains(w.rect) && view.isEmpty())
-            view = w.rect;
+// Pixels of the selection frame's colour in the part of the layout grid that is in view (the
+// grid clipped by every object it lies in).
+int selectionPixelsInView(const QImage &window, const AccessibleTree &tree) {
+    const AccessibleNode *grid = tree.find("table", "表");
+    if (!grid)
+        return 0;
+    QRect view = grid->rect;
+    for (const AccessibleNode *node = tree.parentOf(*grid); node; node = tree.parentOf(*node))
+        view &= node->rect;
     int count = 0;
     const QRgb frame = qRgb(0x33, 0x99, 0xFF);
     for (int y = view.top(); y <= view.bottom(); ++y)
@@ -85,135 +125,164 @@ int selectionPixelsInView(const QImage &window, const QList<ShownWidget> &widget
     return count;
 }
 
+// The text of the status bar's panel that names the current cell.
+QString positionShown(const AccessibleTree &tree) {
+    const AccessibleNode *bar = tree.find("status bar", {});
+    if (!bar || bar->children.size() < 2)
+        return {};
+    return tree.nodes[bar->children[1]].name;
+}
+
 } // namespace
 
 class EndToEndAsSeenTest : public QObject {
     Q_OBJECT
 
+    // The test's own D-Bus session and accessibility bus, which every editor started joins.
+    std::unique_ptr<AccessibilityBus> bus;
+
 private slots:
     void initTestCase() {
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
-        QVERIFY2(!QStandardPaths::findExecutable("openbox").isEmpty(), "needs openbox");
-        QVERIFY2(!QStandardPaths::findExecutable("import").isEmpty(), "needs import");
+        for (const char *program : {"openbox", "import", "dbus-daemon"})
+            QVERIFY2(!QStandardPaths::findExecutable(program).isEmpty(), program);
+        bus = std::make_unique<AccessibilityBus>();
+        QVERIFY2(bus->failure().isEmpty(), qPrintable(bus->failure()));
     }
+    void cleanupTestCase() { bus.reset(); }
 
     // Each page brought to the front by a click on its tab, each tab of the Help page, the
-    // character picker and the 設定 page in the character table's edit mode.
+    // character picker and the 設定 page in the character table's edit mode: what shows is
+    // named, inside its page, and the controls each page is for are there.
     void everyPageShowsItsControls() {
         WindowManager manager;
-        SeenEditor editor;
+        SeenEditor editor(*bus);
         QVERIFY(editor.start());
-        const QString main = QStringLiteral("mainWindow");
         struct Page {
             QString tab;
-            QString name;
-            QStringList expected;
+            QList<Control> expected;
         };
         const QList<Page> pages{
             {"表設定",
-             "tablePage",
-             {"colCountEdit", "rowCountEdit", "colWidthEdit", "rowHeightEdit", "tableFontSizeEdit",
-              "tableBoldButton", "makeTableButton", "colCountStepper"}},
+             {{"text", "列数"},
+              {"text", "行数"},
+              {"text", "列幅"},
+              {"text", "行幅"},
+              {"text", "文字サイズ"},
+              {"push button", "強調しない"},
+              {"push button", "設定"},
+              {"push button", "増やす"}}},
             {"セル設定",
-             "cellPage",
-             {"chooseFontColorButton", "setAllButton", "undoAttrsButton", "setRowTextButton"}},
+             {{"push button", "選択"},
+              {"push button", "取消"},
+              {"text", "見本"},
+              {"table", "文字色のパレット"},
+              {"table", "背景色のパレット"},
+              {"text", "行目"}}},
             {"設定",
-             "設定",
-             {"setSelectedColWidthButton", "selectedColWidthEdit", "startCharTableEditButton",
-              "endCharTableEditButton", "charTableHeading", "dataFolderEdit"}},
-            {"一覧", "keypadsPage", {}},
-            {"Help", "helpPage", {"helpPages", "programIconLabel"}},
+             {{"push button", "設定"},
+              {"text", "列幅"},
+              {"push button", "編集開始"},
+              {"push button", "編集終了"},
+              {"label", "Pad_wrightで使うソフトキーの編集"},
+              {"text", "データフォルダー名"}}},
+            {"一覧", {{"filler", "1"}, {"filler", "Str"}}},
+            {"Help", {{"page tab list", "履歴"}, {"graphic", "Pad_wright"}}},
         };
         for (const Page &page : pages) {
-            QVERIFY(editor.click("tab:" + page.tab));
-            const auto widgets = editor.reportWithPage(page.name);
-            QVERIFY2(widgets, qPrintable(page.name + " never came to the front"));
-            const QStringList faults = pageFaults(*widgets, main, page.name, page.expected);
-            QVERIFY2(faults.isEmpty(), qPrintable(page.name + ": " + faults.join(", ")));
+            QVERIFY(editor.click("page tab", page.tab));
+            const auto tree = editor.seen([&](const AccessibleTree &shown) {
+                const AccessibleNode *front = shown.frontPage(page.tab);
+                return front && faultsBelow(shown, *front, page.expected).isEmpty();
+            });
+            if (!tree) {
+                const auto shown = editor.seen();
+                QVERIFY(shown);
+                const AccessibleNode *front = shown->frontPage(page.tab);
+                QVERIFY2(front, qPrintable(page.tab + " never came to the front"));
+                QFAIL(qPrintable(page.tab + ": " +
+                                 faultsBelow(*shown, *front, page.expected).join(", ") + "\n" +
+                                 shown->dump()));
+            }
         }
 
-        // Each tab of the Help page, clicked.
-        const auto help = editor.reportWithPage("helpPage");
+        // Each tab of the Help page, clicked in turn from the first: each brings another page
+        // to the front (the third is at the front to start with), and it is as readable.
+        const auto help = editor.seenWithPage("Help");
         QVERIFY(help);
+        const AccessibleNode *helpPage = help->frontPage("Help");
+        QVERIFY(helpPage);
         QStringList helpTabs;
-        for (const ShownWidget &w : *help)
-            if (w.name.startsWith("tab:") && w.pages == "helpPage")
-                helpTabs << w.name;
-        QCOMPARE(helpTabs.size(), 4);
-        // The help page at the front; empty if none is.
-        const auto frontHelpPage = [](const QList<ShownWidget> &shown) {
-            for (const ShownWidget &w : shown)
-                if (w.pages.startsWith("helpPage/") && w.front && w.visible)
-                    return w.pages;
-            return QString();
-        };
-        // Clicked in order from the first, each tab brings another page to the front (the third
-        // is at the front to start with).
-        QString front = frontHelpPage(*help);
-        QStringList visited;
+        for (const AccessibleNode *node : help->below(*helpPage))
+            if (node->role == "page tab")
+                helpTabs << node->name;
+        QCOMPARE(helpTabs, (QStringList{"概説", "メモ", "履歴", "操作"}));
         for (const QString &tab : helpTabs) {
-            QVERIFY(editor.click(tab));
-            const QString before = front;
-            const auto widgets = editor.report([&](const QList<ShownWidget> &shown) {
-                front = frontHelpPage(shown);
-                return !front.isEmpty() && front != before;
-            });
-            QVERIFY2(widgets, qPrintable(tab + " showed no other page"));
-            QVERIFY2(!visited.contains(front), qPrintable(tab + " showed " + front + " again"));
-            visited << front;
-            const QStringList faults = pageFaults(*widgets, main, front, {});
-            QVERIFY2(faults.isEmpty(), qPrintable(front + ": " + faults.join(", ")));
+            QVERIFY(editor.click("page tab", tab));
+            const auto tree = editor.seenWithPage(tab);
+            QVERIFY2(tree, qPrintable(tab + " showed no page"));
+            const AccessibleNode *front = tree->frontPage(tab);
+            const QStringList faults = faultsBelow(*tree, *front, {{"text", tab}});
+            QVERIFY2(faults.isEmpty(), qPrintable(tab + ": " + faults.join(", ")));
         }
 
         // The 設定 page in the character table's edit mode.
-        QVERIFY(editor.click("tab:設定"));
-        QVERIFY(editor.reportWithPage("設定"));
-        QVERIFY(editor.click("startCharTableEditButton"));
+        QVERIFY(editor.click("page tab", "設定"));
+        QVERIFY(editor.seenWithPage("設定"));
+        QVERIFY(editor.click("push button", "編集開始"));
         // The mode shows the table's values on the first page; its own page is one click away.
-        QVERIFY(editor.reportWithPage("cellPage"));
-        QVERIFY(editor.click("tab:設定"));
-        const auto editing = editor.reportWithPage("設定");
+        QVERIFY(editor.seenWithPage("セル設定"));
+        QVERIFY(editor.click("page tab", "設定"));
+        const auto editing = editor.seenWithPage("設定");
         QVERIFY(editing);
-        QStringList faults =
-            pageFaults(*editing, main, "設定", {"endCharTableEditButton", "charTableHeading"});
+        QStringList faults = faultsBelow(
+            *editing, *editing->frontPage("設定"),
+            {{"push button", "編集終了"}, {"label", "Pad_wrightで使うソフトキーの編集"}});
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
-        QVERIFY(editor.click("endCharTableEditButton"));
+        QVERIFY(editor.click("push button", "編集終了"));
 
-        // The character picker, opened with a double click on a cell.
+        // The character picker, opened with a double click on a cell: a window of its own with
+        // the character table.
         runCommand("xdotool", {"mousemove", "--window", editor.window,
                                QString::number(kLayoutCell.x()), QString::number(kLayoutCell.y())});
         runCommand("xdotool", {"click", "--repeat", "2", "--delay", "80", "1"});
-        const auto picker = editor.report([](const QList<ShownWidget> &shown) {
-            const ShownWidget *grid = findShown(shown, "charGrid");
-            return grid && grid->visible;
-        });
+        const auto picker = editor.seen(
+            [](const AccessibleTree &shown) { return shown.find("table", "文字表") != nullptr; });
         QVERIFY2(picker, "no picker");
-        const QString pickerWindow = findShown(*picker, "charGrid")->window;
-        faults = pageFaults(*picker, pickerWindow, "", {"charGrid"});
+        const AccessibleNode &pickerWindow = picker->windowOf(*picker->find("table", "文字表"));
+        QCOMPARE(pickerWindow.name, QStringLiteral("文字選択"));
+        faults = faultsBelow(*picker, pickerWindow, {});
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
         runCommand("xdotool", {"key", "Escape"});
-        QVERIFY2(editor.report([](const QList<ShownWidget> &shown) {
-            const ShownWidget *grid = findShown(shown, "charGrid");
-            return !grid || !grid->visible;
+        QVERIFY2(editor.seen([](const AccessibleTree &shown) {
+            return shown.find("table", "文字表") == nullptr;
         }),
                  "the picker stayed");
         QVERIFY(editor.close());
     }
 
-    // 表設定 used as a person would: 3 columns, 2 rows, a size; 設定 makes the table, 書込保存
-    // writes it into the selected key's file.
+    // 表設定 used as a person would: 3 columns, 2 rows, a size; 設定 makes the table, which the
+    // reader is told, and 書込保存 writes it into the selected key's file.
     void tableSetupMakesATableThatIsWritten() {
         WindowManager manager;
-        SeenEditor editor;
+        SeenEditor editor(*bus);
         QVERIFY(editor.start());
-        QVERIFY(editor.click("tab:表設定"));
-        QVERIFY(editor.reportWithPage("tablePage"));
-        QVERIFY(editor.fill("colCountEdit", "3"));
-        QVERIFY(editor.fill("rowCountEdit", "2"));
-        QVERIFY(editor.fill("colWidthEdit", "500"));
-        QVERIFY(editor.fill("rowHeightEdit", "300"));
-        QVERIFY(editor.fill("tableFontSizeEdit", "12"));
-        QVERIFY(editor.click("makeTableButton"));
+        QVERIFY(editor.click("page tab", "表設定"));
+        QVERIFY(editor.seenWithPage("表設定"));
+        QVERIFY(editor.fill("列数", "3"));
+        QVERIFY(editor.fill("行数", "2"));
+        QVERIFY(editor.fill("列幅", "500"));
+        QVERIFY(editor.fill("行幅", "300"));
+        QVERIFY(editor.fill("文字サイズ", "12"));
+        QVERIFY(editor.click("push button", "設定"));
+        const auto made = editor.seen(
+            [](const AccessibleTree &shown) { return gridCells(shown) == QSize(3, 2); });
+        QVERIFY2(made, qPrintable(QStringLiteral("%1 x %2")
+                                      .arg(gridCells(*editor.seen()).width())
+                                      .arg(gridCells(*editor.seen()).height())));
+        const auto cell = editor.program->cell(*made->find("table", "表"), 1, 2);
+        QVERIFY(cell);
+        QCOMPARE(cell->description, QStringLiteral("文字色 #000000、背景色 #FFFFFF、サイズ 12"));
         clickAt(editor.window, keyCell(0)); // "1"
         clickAt(editor.window, kWrite);
         const QString file = editor.dataFolder + "keyStr1.txt";
@@ -233,23 +302,22 @@ private slots:
 
     // Keys typed through the X server, on a US and a Japanese keyboard: Ctrl++ as + is typed
     // (Shift with = or ;, the keypad), Ctrl+- and the keypad's -, rows or columns by the
-    // selection; redo as Ctrl+Shift+Z. No key is ever ambiguous.
+    // selection; redo as Ctrl+Shift+Z. No key is ever ambiguous. The table's size is what
+    // the reader is told of it.
     void tableKeysAsTyped() {
         WindowManager manager;
-        SeenEditor editor;
+        SeenEditor editor(*bus);
         editor.keepErrors = true;
         QVERIFY(editor.start());
-        const auto start = editor.report([](const QList<ShownWidget> &) { return true; });
-        const QSize startPixels = findShown(*start, "layoutGrid")->rect.size();
-        const QSize startCells(4, 5);
+        QCOMPARE(gridCells(*editor.seen()), QSize(4, 5));
         clickAt(editor.window, kLayoutCell);
         // The grid's cells once the keys made them the expected ones (what they are after 10 s
         // otherwise).
         const auto cellsAfter = [&](const QString &keys, QSize expected) {
             editor.key(keys);
             QSize cells;
-            editor.report([&](const QList<ShownWidget> &shown) {
-                cells = gridCells(shown, startCells, startPixels);
+            editor.seen([&](const AccessibleTree &shown) {
+                cells = gridCells(shown);
                 return cells == expected;
             });
             return cells;
@@ -282,23 +350,19 @@ private slots:
     // The current cell moved by key stays in view in a table taller than the window.
     void currentCellStaysInView() {
         WindowManager manager;
-        SeenEditor editor;
+        SeenEditor editor(*bus);
         QVERIFY(editor.start());
-        QVERIFY(editor.click("tab:表設定"));
-        QVERIFY(editor.fill("colCountEdit", "3"));
-        QVERIFY(editor.fill("rowCountEdit", "100"));
-        QVERIFY(editor.fill("rowHeightEdit", "800"));
-        QVERIFY(editor.click("makeTableButton"));
+        QVERIFY(editor.click("page tab", "表設定"));
+        QVERIFY(editor.fill("列数", "3"));
+        QVERIFY(editor.fill("行数", "100"));
+        QVERIFY(editor.fill("行幅", "800"));
+        QVERIFY(editor.click("push button", "設定"));
+        QVERIFY(editor.seen(
+            [](const AccessibleTree &shown) { return gridCells(shown) == QSize(3, 100); }));
         clickAt(editor.window, kLayoutCell);
         const auto shown = [&] {
-            const auto widgets = editor.report([](const QList<ShownWidget> &) { return true; });
-            return selectionPixelsInView(editor.screenshot(), *widgets);
-        };
-        const auto position = [&] {
-            const auto widgets = editor.report([](const QList<ShownWidget> &w) {
-                return findShown(w, "StatusPanel1") != nullptr;
-            });
-            return widgets ? findShown(*widgets, "StatusPanel1")->text : QString();
+            const auto tree = editor.seen();
+            return tree ? selectionPixelsInView(editor.screenshot(), *tree) : 0;
         };
         QTRY_VERIFY2(shown() > 0, "the first cell's frame is not on screen");
         for (const auto &[keys, repeat] : {std::pair<QString, int>{"Down", 15},
@@ -307,13 +371,14 @@ private slots:
                                            {"Next", 3},
                                            {"End", 1}}) {
             // The keys were taken once the status bar names another current cell.
-            const QString before = position();
+            const auto before = editor.seen();
+            QVERIFY(before);
+            const QString position = positionShown(*before);
             editor.key(keys, repeat);
-            QVERIFY2(editor.report([&](const QList<ShownWidget> &widgets) {
-                const ShownWidget *panel = findShown(widgets, "StatusPanel1");
-                return panel && panel->text != before;
+            QVERIFY2(editor.seen([&](const AccessibleTree &tree) {
+                return positionShown(tree) != position;
             }),
-                     qPrintable(keys + ": the current cell did not move"));
+                     qPrintable(keys + ": the current cell did not move from " + position));
             QTRY_VERIFY2(shown() > 0, qPrintable(keys + ": the current cell is out of view"));
         }
         QVERIFY(editor.close());
@@ -321,14 +386,16 @@ private slots:
 
     // Two editors on one data folder: B writes keyStr3.txt after A read it; A's Ctrl+S asks
     // before B's work goes (キャンセル, the default, keeps it), then replaces it when told to.
+    // What each read is what the reader finds in its grid: the file's cells and their look.
     void twoEditorsOneFile() {
         WindowManager manager;
         QTemporaryDir shared;
         const QString folder = shared.path() + "/";
         const QString file = folder + "keyStr3.txt";
-        saveTextFile(file, {"縦,2,260,9", "横,2,520,9", "a,b", "c,d"});
-        SeenEditor a;
-        SeenEditor b;
+        saveTextFile(file, {"縦,2,260,9", "横,2,520,9", "a,b", "c,d", "文字色", "2,1,&H0000FF",
+                            "強調", "2,1,ボールド"});
+        SeenEditor a(*bus);
+        SeenEditor b(*bus);
         QVERIFY(a.start(folder));
         QVERIFY(b.start(folder));
         // Both have read the file before either writes it (the titles name it).
@@ -337,6 +404,21 @@ private slots:
             editor->clickOn(kRead);
             editor->clickOn(kLayoutCell);
             QTRY_VERIFY(editor->title().startsWith(QStringLiteral("keyStr3.txt — ")));
+            const auto tree = editor->seen(
+                [](const AccessibleTree &shown) { return gridCells(shown) == QSize(2, 2); });
+            QVERIFY(tree);
+            const AccessibleNode &grid = *tree->find("table", "表");
+            const QString plain = QStringLiteral("文字色 #000000、背景色 #FFFFFF、サイズ 9");
+            const QList<std::pair<QString, QString>> expected{
+                {"a", plain},
+                {"b", QStringLiteral("文字色 #FF0000、背景色 #FFFFFF、サイズ 9、強調")},
+                {"c", plain},
+                {"d", plain}};
+            for (int i = 0; i < 4; ++i) {
+                const auto cell = editor->program->cell(grid, i / 2, i % 2);
+                QVERIFY(cell);
+                QCOMPARE((std::pair{cell->name, cell->description}), expected[i]);
+            }
         }
         b.key("ctrl+shift+equal"); // a row inserted
         b.key("ctrl+s");
@@ -345,30 +427,30 @@ private slots:
 
         a.key("ctrl+space");
         a.key("ctrl+shift+equal"); // a column inserted
-        const auto askedOf = [&a] {
+        const QString question =
+            QStringLiteral("keyStr3.txt は読み込んだ後にほかのプログラムで変更されています。"
+                           "上書きしますか");
+        const auto askedOf = [&] {
             a.key("ctrl+s");
-            return a.report([](const QList<ShownWidget> &shown) {
-                const ShownWidget *label = findShown(shown, "qt_msgbox_label");
-                return label && label->visible && label->window == "ChangedOnDiskQuestion";
+            return a.seen([&](const AccessibleTree &shown) {
+                return shown.find("label", question) && shown.find("push button", "上書きする");
             });
         };
         auto asked = askedOf();
         QVERIFY2(asked, "no question");
-        QCOMPARE(findShown(*asked, "qt_msgbox_label")->text,
-                 QStringLiteral("keyStr3.txt は読み込んだ後にほかのプログラムで変更されています。"
-                                "上書きしますか"));
-        QVERIFY(findShown(*asked, "button:上書きする"));
+        const AccessibleNode &label = *asked->find("label", question);
+        QCOMPARE(asked->windowOf(label).name, QStringLiteral("確認"));
         // One line, as wide as it is: never broken before a lone character.
-        const int lineHeight = findShown(*asked, "button:上書きする")->rect.height();
-        QVERIFY2(findShown(*asked, "qt_msgbox_label")->rect.height() < lineHeight,
-                 qPrintable(QString::number(findShown(*asked, "qt_msgbox_label")->rect.height())));
+        const int lineHeight = asked->find("push button", "上書きする")->rect.height();
+        QVERIFY2(label.rect.height() < lineHeight,
+                 qPrintable(QString::number(label.rect.height())));
         runCommand("xdotool", {"key", "Return"}); // キャンセル
         QVERIFY(questionGone());
         QCOMPARE(fixtureBytesOf(file), written);
 
         asked = askedOf();
         QVERIFY2(asked, "no question the second time");
-        const QPoint replace = findShown(*asked, "button:上書きする")->rect.center();
+        const QPoint replace = asked->find("push button", "上書きする")->rect.center();
         runCommand("xdotool",
                    {"search", "--sync", "--onlyvisible", "--name", "^確認$", "windowactivate",
                     "--sync", "mousemove", "--window", "%1", QString::number(replace.x()),

@@ -125,12 +125,18 @@ std::unique_ptr<Layout> readKeyFile(const QString &path) {
 class EndToEndCalcTest : public QObject {
     Q_OBJECT
 
+    // The editor's accessibility bus, on which it is seen.
+    std::unique_ptr<AccessibilityBus> bus;
+
 private slots:
     void initTestCase() {
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X server (xvfb-run)");
-        for (const char *program : {"openbox", "soffice", "xclip", "xdotool"})
+        for (const char *program : {"openbox", "soffice", "xclip", "xdotool", "dbus-daemon"})
             QVERIFY2(!QStandardPaths::findExecutable(program).isEmpty(), program);
+        bus = std::make_unique<AccessibilityBus>();
+        QVERIFY2(bus->failure().isEmpty(), qPrintable(bus->failure()));
     }
+    void cleanupTestCase() { bus.reset(); }
 
     // The editor's cells to Calc, one text changed there, and back over the same cells: every
     // cell comes back as it left, the changed one with its new text; the sizes too, though
@@ -139,7 +145,7 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         WindowManager manager;
-        SeenEditor editor;
+        SeenEditor editor(*bus);
         QVERIFY(QDir().mkpath(editor.dataFolder));
         auto sent = std::make_unique<Layout>();
         readLayout(sent->grid, sent->props, sent->attrs,
@@ -224,7 +230,7 @@ private slots:
     // colours and emphasis with them: Calc's own form says what its HTML cannot.
     void cellsMadeInCalcKeepTheirSizes() {
         WindowManager manager;
-        SeenEditor editor;
+        SeenEditor editor(*bus);
         QVERIFY(QDir().mkpath(editor.dataFolder));
         saveTextFile(editor.dataFolder + "keyStr1.txt", {"縦,1,520,9", "横,3,1040,9", "a,b,c"});
         QVERIFY(editor.start());

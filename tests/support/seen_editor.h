@@ -1,56 +1,58 @@
 #pragma once
 
-// The real editor on the X server, seen and driven as a person would: its windows through the
-// report of what it shows (PADWRIGHT_WIDGET_REPORT), keys and clicks through xdotool.
-#include "layout_tables.h"
-#include "support/widget_report.h"
+// The real editor on the X server, seen as assistive technology sees it: its windows read
+// through the accessibility bus (AT-SPI), keys and clicks sent through the X server (xdotool).
+#include "support/accessible_tree.h"
 #include "support/x_session.h"
-#include "text_file.h"
 
-#include <QDir>
-#include <QFile>
-#include <QImage>
 #include <QProcess>
-#include <QTemporaryDir>
-#include <QTest>
 
-// The editor of every running-program test (EditorProcess), reporting what it shows.
+#include <memory>
+
+// The editor of a running-program test (EditorProcess), on the test's accessibility bus.
 struct SeenEditor : EditorProcess {
-    const QString reportPath = dir.filePath("shown.txt");
+    explicit SeenEditor(const AccessibilityBus &bus) : bus(bus) {}
 
-    // Starts the editor; with a folder, the settings file names it as the data folder.
+    const AccessibilityBus &bus;
+    std::unique_ptr<AccessibleProgram> program;
+
+    // Starts the editor and waits until it shows on the bus; with a folder, the settings file
+    // names it as the data folder.
     bool start(const QString &folder = QString()) {
         if (!folder.isEmpty())
             writeSettings(folder);
-        environment.insert("PADWRIGHT_WIDGET_REPORT", reportPath);
-        return EditorProcess::start() &&
-               report([](const QList<ShownWidget> &) { return true; }).has_value();
-    }
-    std::optional<QList<ShownWidget>>
-    report(const std::function<bool(const QList<ShownWidget> &)> &condition) {
-        return waitForWidgetReport(reportPath, condition);
-    }
-    // The report once the named page of the tool pages is at the front.
-    std::optional<QList<ShownWidget>> reportWithPage(const QString &page) {
-        return report([page](const QList<ShownWidget> &widgets) {
-            const ShownWidget *shown = findShown(widgets, page);
-            return shown && shown->front && shown->visible;
-        });
-    }
-    // A click in the middle of a control the report shows.
-    bool click(const QString &name) {
-        const auto widgets = report([&name](const QList<ShownWidget> &shown) {
-            const ShownWidget *w = findShown(shown, name);
-            return w && w->visible;
-        });
-        if (!widgets)
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", bus.sessionAddress());
+        environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        if (!EditorProcess::start())
             return false;
-        clickAt(window, findShown(*widgets, name)->rect.center());
+        program = std::make_unique<AccessibleProgram>(bus, process.processId());
+        return program->find() && seen().has_value();
+    }
+    // Its windows once they satisfy the condition (10 s at most); nullopt if they never did.
+    std::optional<AccessibleTree>
+    seen(const std::function<bool(const AccessibleTree &)> &condition = [](const AccessibleTree &) {
+        return true;
+    }) {
+        return program ? program->readUntil(condition) : std::nullopt;
+    }
+    // Its windows once the page tabs of the tool pages show the named one.
+    std::optional<AccessibleTree> seenWithPage(const QString &tab) {
+        return seen([&tab](const AccessibleTree &tree) { return tree.frontPage(tab) != nullptr; });
+    }
+    // A click in the middle of a shown object of the main window.
+    bool click(const QString &role, const QString &name) {
+        const auto tree = seen([&](const AccessibleTree &shown) {
+            const AccessibleNode *node = shown.find(role, name);
+            return node && shown.windowOf(*node).role == QLatin1String("frame");
+        });
+        if (!tree)
+            return false;
+        clickOn(tree->find(role, name)->rect.center());
         return true;
     }
-    // Replaces a text box's text, as typed.
+    // Replaces the text of the text box so named, as typed.
     bool fill(const QString &name, const QString &text) {
-        if (!click(name))
+        if (!click("text", name))
             return false;
         key("ctrl+a");
         type(text);
@@ -62,9 +64,9 @@ struct SeenEditor : EditorProcess {
         for (int i = 0; i < 40; ++i) {
             if (process.state() == QProcess::NotRunning || process.waitForFinished(500))
                 return true;
-            const QList<ShownWidget> shown = readWidgetReport(reportPath);
-            const ShownWidget *discard = findShown(shown, "button:破棄");
-            if (discard && discard->window == "DiscardQuestion" && discard->visible) {
+            const auto tree = program->read();
+            const AccessibleNode *discard = tree ? tree->find("push button", "破棄") : nullptr;
+            if (discard) {
                 const QPoint at = discard->rect.center();
                 runCommand("xdotool",
                            {"search", "--sync", "--onlyvisible", "--name", "^確認$",
