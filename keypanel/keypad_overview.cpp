@@ -208,6 +208,11 @@ KeypadOverview::KeypadOverview(QWidget *parent) : QWidget(parent) {
 
     thumbnailScroll = new QScrollArea(this);
     thumbnailScroll->setObjectName(QStringLiteral("thumbnailScroll"));
+    // A keyboard stop of its own (the arrows scroll it): a reader says what it holds.
+    thumbnailScroll->setAccessibleName(QStringLiteral("キーの表"));
+    // The style draws no focus on a scroll area's frame: the frame shows it, as wide as ever.
+    thumbnailScroll->setStyleSheet(QStringLiteral(
+        "QScrollArea#thumbnailScroll:focus { border: 1px solid palette(highlight); }"));
     thumbnailScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *sheet = new QWidget;
     auto *grid = new QGridLayout(sheet);

@@ -99,10 +99,7 @@ QFont cellTextFont(const QFont &gridFont, const CellAttr &attr, const TableProps
 }
 
 namespace {
-// The selection's frame, and how far into the cell it reaches (the rest lies outside it).
-constexpr int kSelectionFrameWidth = 5;
-constexpr int kSelectionFrameInside = kSelectionFrameWidth - kSelectionFrameWidth / 2;
-static_assert(kSelectionFrameInside + kSelectionFrameOutside == kSelectionFrameWidth);
+constexpr int kSelectionFrameWidth = kSelectionFrameInside + kSelectionFrameOutside;
 } // namespace
 
 QRect cellTextRect(const QRect &cell) {
@@ -122,10 +119,10 @@ void drawAttributedCell(QPainter &canvas, const GridModel &grid, int col, int ro
         drawOutline(canvas, rect, kSelectionFrameWidth, toQColor(kSelectionFrameColor));
     canvas.setPen(toQColor(a.fontColor));
     // The selection frame lies under the text: a kept picture serves only a text clear of it.
-    const QRect plain = state.selected ? rect.adjusted(kSelectionFrameInside, kSelectionFrameInside,
-                                                       -kSelectionFrameInside,
-                                                       -kSelectionFrameInside)
-                                       : rect;
+    const QRect plain = state.selected
+                            ? rect.adjusted(kSelectionFrameInside, kSelectionFrameInside,
+                                            -kSelectionFrameInside, -kSelectionFrameInside)
+                            : rect;
     if (textCache)
         textCache->draw(canvas, cellTextRect(rect), grid.cell(col, row), back.rgba(), plain);
     else
@@ -141,6 +138,5 @@ void drawFindingMarker(QPainter &canvas, const QRect &cell) {
         canvas.fillRect(QRect(cell.right() - (side - 1 - row), cell.top() + row, side - row, 1),
                         color);
 }
-
 
 } // namespace padwright

@@ -20,8 +20,10 @@ struct CellState {
 };
 
 constexpr Color kSelectionFrameColor = 0xFF9933;
-// How far a selected cell's frame reaches past the cell, over its grid line into the next.
+// How far a selected cell's frame reaches past the cell, over its grid line into the next,
+// and how far into the cell (5 pixels in all).
 constexpr int kSelectionFrameOutside = 2;
+constexpr int kSelectionFrameInside = 3;
 constexpr Color kKeyFilePresentColor = 0xCCFFCC;
 constexpr Color kKeyFileMissingColor = 0xFFFFFF;
 

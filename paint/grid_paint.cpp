@@ -1,5 +1,6 @@
 #include "grid_paint.h"
 
+#include "cell_painter.h"
 #include "grid_geometry.h"
 #include "system_colors.h"
 
@@ -106,8 +107,15 @@ void paintGrid(QPainter &canvas, const GridModel &grid, const QRect &area,
                 drawDefaultCell(canvas, grid, c, r, rect, state, settings.gridFont);
             if (drawCell)
                 drawCell(canvas, c, r, rect, state);
-            if (settings.defaultDrawing && state.focused)
-                drawFocusRect(canvas, rect);
+            // Where the keyboard is, whoever draws the cells: in a drawn cell inside the
+            // selection's frame, which shows whether the grid has the keyboard or not.
+            if (state.focused)
+                drawFocusRect(canvas, settings.defaultDrawing
+                                          ? rect
+                                          : rect.adjusted(kSelectionFrameInside + 1,
+                                                          kSelectionFrameInside + 1,
+                                                          -kSelectionFrameInside - 1,
+                                                          -kSelectionFrameInside - 1));
         }
     }
 }

@@ -115,6 +115,10 @@ QTextEdit *makeRichText(const char *name, const QStringList &lines, bool readOnl
     edit->setObjectName(QString::fromLatin1(name));
     edit->setPlainText(lines.join(u'\n'));
     edit->setReadOnly(readOnly);
+    // Read-only, it still takes the keyboard's cursor: arrows, Page Down and Ctrl+End scroll
+    // it, and a reader follows the cursor line by line.
+    if (readOnly)
+        edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, toQColor(kMoneyGreen));
     edit->setPalette(palette);
@@ -131,6 +135,9 @@ HelpPage::HelpPage(const QString &defaultDataFolder, const QString &memoText, QW
     helpPages->setObjectName(QStringLiteral("helpPages"));
     helpPages->setGeometry(8, 8, 225, 317);
     anchorToParent(helpPages, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    // The style draws no focus on a text's frame: the frame shows it.
+    helpPages->setStyleSheet(QStringLiteral(
+        "QTextEdit:focus, QPlainTextEdit:focus { border: 1px solid palette(highlight); }"));
 
     const auto innerPage = [this](const char *name, const QString &caption, QWidget *content) {
         auto *sheet = new QWidget;

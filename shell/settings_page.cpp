@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace padwright {
 
@@ -24,6 +25,8 @@ SettingsPage::SettingsPage(TableSetupPanel &tableSetup, KeyFilePanel &keyFiles, 
     dataFolderEdit->setReadOnly(true);
     setHint(dataFolderEdit, QStringLiteral("フォルダ－名の表示、直接編集はできません。"));
     keyFiles.buildFolderControls(this, dataFolderEdit);
+    // The keyboard goes as the eye does: the buttons on the label's line, then the folder below.
+    QWidget::setTabOrder(keyFiles.defaultFolderButton, dataFolderEdit);
 }
 
 } // namespace padwright

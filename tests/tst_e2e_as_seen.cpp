@@ -261,6 +261,81 @@ private slots:
         QVERIFY(editor.close());
     }
 
+    // Tab goes round every control of the main window that takes the keyboard, each page at
+    // the front in turn: none is left out or without a name, the keyboard goes as the eye
+    // reads (down the window, along each line), and the screen shows where it is.
+    void tabReachesEveryControlInReadingOrder() {
+        WindowManager manager;
+        SeenEditor editor(*bus);
+        QVERIFY(editor.start());
+        for (const char *tab : {"セル設定", "表設定", "設定", "一覧", "Help"}) {
+            QVERIFY(editor.click("page tab", tab));
+            const auto tree = editor.seenWithPage(tab);
+            QVERIFY(tree);
+            clickAt(editor.window, kLayoutCell);
+            QVERIFY(editor.seen([](const AccessibleTree &shown) {
+                return shown.focus() && shown.focus()->name == "表";
+            }));
+            // The stops from the grid round to it again, each with the window as it shows it.
+            QList<AccessibleNode> stops;
+            QList<QImage> shots;
+            for (int i = 0; i < 60; ++i) {
+                const auto at = editor.seen();
+                QVERIFY(at && at->focus());
+                if (i > 0 && at->focus()->path == stops.first().path)
+                    break;
+                stops.append(*at->focus());
+                shots.append(editor.screenshot());
+                editor.key("Tab");
+                QVERIFY2(editor.seen([&](const AccessibleTree &shown) {
+                    return shown.focus() && shown.focus()->path != stops.last().path;
+                }),
+                         qPrintable(stops.last().name + ": Tab went nowhere"));
+            }
+            QString said;
+            for (const AccessibleNode &stop : stops)
+                said += QStringLiteral("\n  %1 \"%2\" %3,%4 %5x%6")
+                            .arg(stop.role, stop.name)
+                            .arg(stop.rect.x())
+                            .arg(stop.rect.y())
+                            .arg(stop.rect.width())
+                            .arg(stop.rect.height());
+
+            QStringList faults;
+            // Every control that takes the keyboard is a stop (a page tab through its bar).
+            for (const AccessibleNode *node : tree->all("push button") + tree->all("text") +
+                                                  tree->all("table") + tree->all("check box") +
+                                                  tree->all("page tab list"))
+                if (node->focusable && node->enabled && tree->windowOf(*node).role == "frame" &&
+                    std::none_of(stops.begin(), stops.end(), [&](const AccessibleNode &stop) {
+                        return stop.path == node->path;
+                    }))
+                    faults << node->role + " \"" + node->name + "\" never reached";
+            for (qsizetype i = 0; i < stops.size(); ++i) {
+                const AccessibleNode &stop = stops[i];
+                if (stop.name.isEmpty())
+                    faults << stop.role + " without a name";
+                // The window as the next stop has the keyboard: this one looks otherwise.
+                const QImage &next = shots[(i + 1) % shots.size()];
+                if (shots[i].copy(stop.rect) == next.copy(stop.rect))
+                    faults << stop.name + ": the focus does not show";
+                if (i + 1 == stops.size())
+                    break;
+                // Down the window, or along the line (centres within half the lower one's
+                // height): the next stop never lies wholly above, nor on the line to the left.
+                const QRect from = stop.rect;
+                const QRect to = stops[i + 1].rect;
+                const bool oneLine = std::abs(to.center().y() - from.center().y()) <
+                                     std::min(from.height(), to.height()) / 2;
+                if (to.bottom() < from.top() || (oneLine && to.center().x() < from.center().x()))
+                    faults << stop.name + " → " + stops[i + 1].name + " goes back";
+            }
+            QVERIFY2(faults.isEmpty(),
+                     qPrintable(QString::fromUtf8(tab) + ": " + faults.join(", ") + said));
+        }
+        QVERIFY(editor.close());
+    }
+
     // 表設定 used as a person would: 3 columns, 2 rows, a size; 設定 makes the table, which the
     // reader is told, and 書込保存 writes it into the selected key's file.
     void tableSetupMakesATableThatIsWritten() {

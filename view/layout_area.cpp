@@ -34,6 +34,8 @@ LayoutArea::LayoutArea(LayoutDocuments &layouts, QWidget *parent)
     layoutScroll->setObjectName(QStringLiteral("layoutScroll"));
     layoutScroll->setWidgetResizable(true);
     layoutScroll->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    // Tab goes to the grid, which scrolls to its current cell: the area itself is no stop.
+    layoutScroll->setFocusPolicy(Qt::NoFocus);
     setHint(layoutScroll, QStringLiteral("表中でダブルクリックで文字選択が出ます。"));
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);

@@ -19,6 +19,8 @@ const QString kRoot = QStringLiteral("/org/a11y/atspi/accessible/root");
 constexpr int kCallTimeoutMs = 5000;
 
 // AT-SPI's states, by their bit.
+constexpr int kEnabled = 8;
+constexpr int kFocusable = 11;
 constexpr int kFocused = 12;
 constexpr int kSelected = 23;
 constexpr int kShowing = 25;
@@ -106,6 +108,15 @@ QList<const AccessibleNode *> AccessibleTree::all(const QString &role, const QSt
     for (const AccessibleNode &node : nodes)
         if (node.showing && node.role == role && (name.isNull() || node.name == name))
             found.append(&node);
+    return found;
+}
+
+const AccessibleNode *AccessibleTree::focus() const {
+    const AccessibleNode *found = nullptr;
+    for (const AccessibleNode &node : nodes)
+        if (node.showing && node.focused && node.focusable &&
+            node.role != QLatin1String("page tab"))
+            found = &node;
     return found;
 }
 
@@ -279,6 +290,8 @@ AccessibleProgram::readNode(const QString &service, const QString &path, QPoint 
     const auto states = qdbus_cast<QList<uint>>(answer(state));
     node.showing = hasState(states, kShowing);
     node.focused = hasState(states, kFocused);
+    node.focusable = hasState(states, kFocusable);
+    node.enabled = hasState(states, kEnabled);
     node.selected = hasState(states, kSelected);
     node.rect = extents(answer(place)).translated(-windowOrigin);
 

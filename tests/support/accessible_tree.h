@@ -22,6 +22,8 @@ struct AccessibleNode {
     QRect rect;   // in its window's client area
     bool showing = false;
     bool focused = false;
+    bool focusable = false;
+    bool enabled = false;
     bool selected = false;
     int rows = 0; // of a table
     int columns = 0;
@@ -41,6 +43,11 @@ struct AccessibleTree {
     const AccessibleNode *find(const QString &role, const QString &name) const;
     // Every showing object of that role (and name, if given), in the tree's order.
     QList<const AccessibleNode *> all(const QString &role, const QString &name = {}) const;
+    // The object that has the keyboard: the last focused one that takes focus, in the tree's
+    // order (a tab bar rather than the tab widget it stands for, a text box rather than its
+    // view; a page tab says it is the current one, not that it has the keyboard); nullptr if
+    // none has.
+    const AccessibleNode *focus() const;
     // Every showing object below node, depth first.
     QList<const AccessibleNode *> below(const AccessibleNode &node) const;
     const AccessibleNode *parentOf(const AccessibleNode &node) const;
