@@ -25,6 +25,8 @@ CharTableEditMode::CharTableEditMode(LayoutDocuments &layouts, QWidget *settings
     frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
     frame->setGeometry(12, 248, 217, 116);
     frame->lower();
+    // The box around the group: a reader names it by the group's heading.
+    frame->setAccessibleName(QStringLiteral("Pad_wrightで使うソフトキーの編集"));
 
     charTableHeading = new QLabel(QStringLiteral("Pad_wrightで使うソフトキーの編集"), settingsPage);
     charTableHeading->setObjectName(QStringLiteral("charTableHeading"));
