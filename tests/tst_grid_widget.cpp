@@ -1,4 +1,5 @@
 // The grid control's own handling: hit test, selection by mouse and keyboard, its events.
+#include "grid_accessible.h"
 #include "grid_geometry.h"
 #include "grid_widget.h"
 #include "support/pointer.h"
@@ -10,6 +11,7 @@
 using namespace padwright;
 
 Q_DECLARE_METATYPE(padwright::GridRect)
+Q_DECLARE_METATYPE(std::optional<padwright::GridRect>)
 
 namespace {
 
@@ -206,6 +208,52 @@ private slots:
         }
         QCOMPARE(g.grid->model().selection(), selection);
         QCOMPARE(QPoint(g.grid->model().col(), g.grid->model().row()), current);
+    }
+
+    // What a reader is told as the selection of a 4 x 3 grid (100 x 100 where said) moves: each
+    // cell it takes or lets go, within the grid; nothing cell by cell past a few dozen cells.
+    // Cells are "+col,row" (taken) and "-col,row" (let go).
+    void readersAreToldOfEachCellTheSelectionTakesOrLeaves_data() {
+        QTest::addColumn<std::optional<GridRect>>("before");
+        QTest::addColumn<std::optional<GridRect>>("after");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QStringList>("told");
+        using Rect = std::optional<GridRect>;
+        QTest::newRow("stretched right")
+            << Rect({1, 1, 1, 1}) << Rect({1, 1, 2, 1}) << 4 << QStringList{"+2,1"};
+        QTest::newRow("stretched down")
+            << Rect({1, 1, 2, 1}) << Rect({1, 1, 2, 2}) << 4 << QStringList{"+1,2", "+2,2"};
+        QTest::newRow("moved") << Rect({1, 1, 2, 1}) << Rect({1, 0, 1, 0}) << 4
+                               << QStringList{"-1,1", "-2,1", "+1,0"};
+        QTest::newRow("unchanged")
+            << Rect({0, 0, 3, 2}) << Rect({0, 0, 3, 2}) << 4 << QStringList{};
+        QTest::newRow("first shown")
+            << Rect() << Rect({0, 0, 1, 0}) << 4 << QStringList{"+0,0", "+1,0"};
+        QTest::newRow("hidden") << Rect({3, 2, 3, 2}) << Rect() << 4 << QStringList{"-3,2"};
+        QTest::newRow("after the table shrank")
+            << Rect({2, 1, 9, 1}) << Rect({0, 0, 0, 0}) << 4 << QStringList{"-2,1", "-3,1", "+0,0"};
+        QTest::newRow("the whole table")
+            << Rect({1, 1, 1, 1}) << Rect({0, 0, 3, 2}) << 4
+            << QStringList{"+0,0", "+1,0", "+2,0", "+3,0", "+0,1", "+2,1",
+                           "+3,1", "+0,2", "+1,2", "+2,2", "+3,2"};
+        QTest::newRow("a column of 100")
+            << Rect({5, 5, 5, 5}) << Rect({5, 0, 5, 99}) << 100 << QStringList{};
+        QTest::newRow("the whole of 100 x 100")
+            << Rect({5, 5, 5, 5}) << Rect({0, 0, 99, 99}) << 100 << QStringList{};
+    }
+    void readersAreToldOfEachCellTheSelectionTakesOrLeaves() {
+        QFETCH(std::optional<GridRect>, before);
+        QFETCH(std::optional<GridRect>, after);
+        QFETCH(int, size);
+        QFETCH(QStringList, told);
+        const int rows = size == 100 ? 100 : 3;
+        QStringList seen;
+        for (const CellSelectionChange &change : selectionChanges(before, after, size, rows))
+            seen << QStringLiteral("%1%2,%3")
+                        .arg(change.selected ? QStringLiteral("+") : QStringLiteral("-"))
+                        .arg(change.col)
+                        .arg(change.row);
+        QCOMPARE(seen, told);
     }
 
     void keyTowardAnEdgeDoesNotClick() {

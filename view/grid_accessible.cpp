@@ -243,4 +243,32 @@ QAccessibleInterface *gridAccessibleFactory(const QString &className, QObject *o
     return nullptr;
 }
 
+std::vector<CellSelectionChange> selectionChanges(const std::optional<GridRect> &before,
+                                                  const std::optional<GridRect> &after, int cols,
+                                                  int rows) {
+    constexpr qint64 kMostCellsTold = 32;
+    const auto span = [](const std::optional<GridRect> &rect) {
+        return rect ? qint64(rect->right - rect->left + 1) * (rect->bottom - rect->top + 1) : 0;
+    };
+    std::vector<CellSelectionChange> changes;
+    if (span(before) + span(after) > kMostCellsTold)
+        return changes;
+    const auto inside = [](const std::optional<GridRect> &rect, int col, int row) {
+        return rect && rect->contains(col, row);
+    };
+    // The cells of `from` not in `other`, each told as `selected`.
+    const auto add = [&](const std::optional<GridRect> &from, const std::optional<GridRect> &other,
+                         bool selected) {
+        if (!from)
+            return;
+        for (int row = std::max(from->top, 0); row <= std::min(from->bottom, rows - 1); ++row)
+            for (int col = std::max(from->left, 0); col <= std::min(from->right, cols - 1); ++col)
+                if (!inside(other, col, row))
+                    changes.push_back({col, row, selected});
+    };
+    add(before, after, false);
+    add(after, before, true);
+    return changes;
+}
+
 } // namespace padwright

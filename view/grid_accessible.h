@@ -4,6 +4,11 @@
 
 #include <QHash>
 
+#include "grid_model.h"
+
+#include <optional>
+#include <vector>
+
 namespace padwright {
 
 class GridWidget;
@@ -51,6 +56,23 @@ public:
 private:
     mutable QHash<int, QAccessible::Id> cells_; // by row * 65536 + column
 };
+
+// A cell the selection took in (selected) or let go, as readers that follow the cells' own state
+// (AT-SPI) are told of it.
+struct CellSelectionChange {
+    int col = 0;
+    int row = 0;
+    bool selected = false;
+    friend bool operator==(const CellSelectionChange &, const CellSelectionChange &) = default;
+};
+
+// The cells of a cols x rows grid whose selection differs between two selections (none: no
+// selection shown), row by row, those let go first; none at all when the two span more cells
+// than a person reads one by one (a whole column, the whole table): then the change within the
+// grid is all that is told.
+std::vector<CellSelectionChange> selectionChanges(const std::optional<GridRect> &before,
+                                                  const std::optional<GridRect> &after, int cols,
+                                                  int rows);
 
 // Made for every GridWidget once accessibility is asked for (QAccessible::installFactory).
 QAccessibleInterface *gridAccessibleFactory(const QString &className, QObject *object);

@@ -4,6 +4,7 @@
 
 #include "cell_text.h"
 #include "error_box.h"
+#include "grid_accessible.h"
 #include "grid_geometry.h"
 #include "single_line_validator.h"
 #include "system_colors.h"
@@ -56,10 +57,23 @@ void GridWidget::refresh() {
 }
 
 void GridWidget::tellSelectionChanged() {
+    const std::optional<GridRect> before = toldSelection_;
+    toldSelection_ = selectionShown_ ? std::optional<GridRect>(model_->selection()) : std::nullopt;
     if (!QAccessible::isActive())
         return;
     QAccessibleEvent within(this, QAccessible::SelectionWithin);
     QAccessible::updateAccessibility(&within);
+    // Each cell that came into the selection or left it, for readers that follow the cells'
+    // own state (AT-SPI).
+    if (QAccessibleTableInterface *table =
+            QAccessible::queryAccessibleInterface(this)->tableInterface())
+        for (const CellSelectionChange &change :
+             selectionChanges(before, toldSelection_, model_->colCount(), model_->rowCount()))
+            if (QAccessibleInterface *cell = table->cellAt(change.row, change.col)) {
+                QAccessibleEvent event(cell, change.selected ? QAccessible::SelectionAdd
+                                                             : QAccessible::SelectionRemove);
+                QAccessible::updateAccessibility(&event);
+            }
     if (hasFocus()) {
         QAccessibleEvent focus(this, QAccessible::Focus);
         focus.setChild(model_->row() * model_->colCount() + model_->col());

@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 
@@ -165,6 +166,7 @@ private:
     bool defaultDrawing_ = false;
     bool rangeSelect_ = false;
     bool selectionShown_ = true;
+    std::optional<GridRect> toldSelection_; // the selection a screen reader was last told of
     CellDescriber describer_;
     bool selecting_ = false;                       // primary button down after a press on a cell
     bool pressedOnCell_ = false;                   // a release then clicks

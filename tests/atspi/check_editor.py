@@ -2,7 +2,7 @@
 # The running editor read as a screen reader reads it, over the desktop's accessibility bus
 # (AT-SPI): every control has a name, every table has cells; the layout grid holds the key file
 # the editor was started with, each cell's text and look; an arrow key moves the focused cell,
-# and the reader is told. Started by tests/atspi/run with the editor already showing
+# Shift with it the selection, and the reader is told of both. Started by tests/atspi/run with the editor already showing
 # keyStr1.txt.
 #   check_editor.py
 import subprocess
@@ -161,6 +161,27 @@ def main():
     if not wait_for(lambda: "中" in told):
         fail(f"the reader was told of {told}, not of the cell 中")
     pyatspi.Registry.deregisterEventListener(heard, "object:state-changed:focused")
+
+    # Shift+Right stretches the selection over two cells, and the reader hears that the cell
+    # it took in (z) is selected.
+    taken = []
+
+    def selection(event):
+        if event.detail1 == 1 and event.source is not None:
+            taken.append(event.source.name)
+
+    pyatspi.Registry.registerEventListener(selection, "object:state-changed:selected")
+    subprocess.run(["xdotool", "key", "shift+Right"])
+
+    def selected():
+        return [(row, column) for row in range(grid.nRows) for column in range(grid.nColumns)
+                if grid.getAccessibleAt(row, column).getState().contains(pyatspi.STATE_SELECTED)]
+
+    if not wait_for(lambda: selected() == [(1, 1), (1, 2)]):
+        fail(f"after Shift+Right the selected cells are {selected()}, not 2,2 and 2,3")
+    if not wait_for(lambda: "z" in taken):
+        fail(f"the reader was told of {taken} selected, not of the cell z")
+    pyatspi.Registry.deregisterEventListener(selection, "object:state-changed:selected")
 
     print(f"{len(failures)} failed")
     return 1 if failures else 0
