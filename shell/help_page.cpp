@@ -48,7 +48,7 @@ const QStringList kHistoryLines = {
 // What the editor does beyond its first version, and its keys.
 const QStringList kOperationLines = {
     QStringLiteral("  表の編集"),
-    QStringLiteral("選択したセルに対して。右クリック（メニューキー）のメニューにもあります。"),
+    QStringLiteral("選択したセルに対して。右クリック（メニューキー、Shift+F10）のメニューにもあります。"),
     QStringLiteral("Ctrl+C　コピー（文字・色・サイズ・強調。表計算ソフトへも貼り付けられます）"),
     QStringLiteral("Ctrl+X　切り取り"),
     QStringLiteral(

@@ -336,6 +336,47 @@ private slots:
         QVERIFY(editor.close());
     }
 
+    // The table's menu from the keyboard alone: the menu key and Shift+F10 open it at the
+    // current cell, the arrows go from entry to entry (each told to the reader as it takes the
+    // focus, as a reader hears it: a popup menu is in no window), Return does the entry.
+    void theTableMenuWorksFromTheKeyboard() {
+        WindowManager manager;
+        SeenEditor editor(*bus);
+        QVERIFY(editor.start());
+        QVERIFY(editor.program->listenForFocus());
+        clickAt(editor.window, kLayoutCell);
+        // The entry the reader was last told has the focus; empty if that is no menu entry.
+        const auto entryTold = [&] {
+            const auto told = editor.program->lastFocusTold();
+            return told && told->role == "menu item" ? told->name : QString();
+        };
+        for (const char *keys : {"Menu", "shift+F10"}) {
+            editor.key(keys);
+            editor.key("Down");
+            QVERIFY2(waitUntil([&] { return !entryTold().isEmpty(); }),
+                     qPrintable(QString::fromUtf8(keys) + ": no menu entry told"));
+            editor.key("Escape");
+            QVERIFY2(waitUntil([&] { return entryTold().isEmpty(); }), "the menu kept the focus");
+        }
+        // Down to 行を挿入 (下), entry by entry.
+        editor.key("Menu");
+        QStringList reached;
+        for (int i = 0; i < 20 && !reached.contains("行を挿入 (下)"); ++i) {
+            editor.key("Down");
+            QVERIFY2(waitUntil([&] {
+                         const QString entry = entryTold();
+                         return !entry.isEmpty() && (reached.isEmpty() || entry != reached.last());
+                     }),
+                     qPrintable("Down went nowhere after " + reached.join(", ")));
+            reached << entryTold();
+        }
+        QVERIFY2(reached.contains("行を挿入 (下)"), qPrintable(reached.join(", ")));
+        editor.key("Return");
+        QVERIFY(
+            editor.seen([](const AccessibleTree &tree) { return gridCells(tree) == QSize(4, 6); }));
+        QVERIFY(editor.close());
+    }
+
     // 表設定 used as a person would: 3 columns, 2 rows, a size; 設定 makes the table, which the
     // reader is told, and 書込保存 writes it into the selected key's file.
     void tableSetupMakesATableThatIsWritten() {

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -417,6 +418,18 @@ void TableCommands::openMenu(QPoint globalPosition) {
 }
 
 bool TableCommands::eventFilter(QObject *watched, QEvent *event) {
+#ifndef Q_OS_WIN
+    // Shift+F10 asks for the menu as the menu key does (Windows makes that request of it itself).
+    if (event->type() == QEvent::KeyPress && watched == grid_ && !grid_->editing()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(),
+                                      grid_->mapToGlobal(QPoint()));
+            QCoreApplication::sendEvent(grid_, &request);
+            return true;
+        }
+    }
+#endif
     if (event->type() == QEvent::KeyPress && watched == grid_ && !grid_->editing()) {
         // Typing on the table outside the edit mode changes nothing: say where texts are edited.
         const auto *key = static_cast<QKeyEvent *>(event);

@@ -235,7 +235,55 @@ AccessibilityBus::~AccessibilityBus() {
     }
 }
 
+// What a program tells of the focus: the objects said to have taken it, in turn.
+class FocusListener : public QObject {
+    Q_OBJECT
+
+public:
+    QList<ObjectRef> told;
+
+public slots:
+    void heard(const QDBusMessage &message) {
+        // StateChanged(kind, detail1, detail2, data, …): "focused", 1 for the one taking it.
+        const QVariantList arguments = message.arguments();
+        if (arguments.size() >= 2 && arguments[0].toString() == QLatin1String("focused") &&
+            arguments[1].toInt() == 1)
+            told.append({message.service(), message.path()});
+    }
+};
+
 // AccessibleProgram
+
+AccessibleProgram::AccessibleProgram(const AccessibilityBus &bus, qint64 processId)
+    : bus_(bus.connection()), processId_(processId) {}
+
+AccessibleProgram::~AccessibleProgram() = default;
+
+bool AccessibleProgram::listenForFocus() {
+    if (service_.isEmpty())
+        return false;
+    focus_ = std::make_unique<FocusListener>();
+    if (!bus_.connect(service_, QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                      QStringLiteral("StateChanged"), focus_.get(), SLOT(heard(QDBusMessage))))
+        return false;
+    // Programs send events only while a reader asked the registry for them.
+    QDBusPendingCall asked = bus_.asyncCall(method(QStringLiteral("org.a11y.atspi.Registry"),
+                                                   QStringLiteral("/org/a11y/atspi/registry"),
+                                                   QStringLiteral("org.a11y.atspi.Registry"),
+                                                   QStringLiteral("RegisterEvent"),
+                                                   {QStringLiteral("Object:StateChanged:focused")}),
+                                            kCallTimeoutMs);
+    asked.waitForFinished();
+    return !asked.isError();
+}
+
+std::optional<AccessibleNode> AccessibleProgram::lastFocusTold() {
+    QCoreApplication::processEvents();
+    if (!focus_ || focus_->told.isEmpty())
+        return std::nullopt;
+    const auto &[service, path] = focus_->told.last();
+    return readNode(service, path, QPoint());
+}
 
 bool AccessibleProgram::find(int timeoutMs) {
     QElapsedTimer timer;
@@ -394,3 +442,5 @@ bool AccessibleProgram::act(const AccessibleNode &node, int action) {
                        kCallTimeoutMs);
     return answer(done).toBool();
 }
+
+#include "accessible_tree.moc"

@@ -83,11 +83,15 @@ private:
     QString failure_;
 };
 
+class FocusListener;
+
 // One running program on the accessibility bus, found by its process id.
 class AccessibleProgram {
 public:
-    AccessibleProgram(const AccessibilityBus &bus, qint64 processId)
-        : bus_(bus.connection()), processId_(processId) {}
+    AccessibleProgram(const AccessibilityBus &bus, qint64 processId);
+    ~AccessibleProgram();
+    AccessibleProgram(const AccessibleProgram &) = delete;
+    AccessibleProgram &operator=(const AccessibleProgram &) = delete;
 
     // Whether the program came onto the bus within timeoutMs.
     bool find(int timeoutMs = 20000);
@@ -100,6 +104,13 @@ public:
     std::optional<AccessibleNode> cell(const AccessibleNode &table, int row, int column);
     // Does the object's action (a page tab's is to bring its page to the front).
     bool act(const AccessibleNode &node, int action = 0);
+    // From now on, hears what the program tells readers of the keyboard's focus (as a reader
+    // does: asking the registry for the events, then listening); false if it cannot.
+    bool listenForFocus();
+    // The last object the program said took the focus, as it is now (a popup menu's entry,
+    // which no window holds, included; its place on the screen); nullopt if none was told
+    // since listening began.
+    std::optional<AccessibleNode> lastFocusTold();
 
 private:
     std::optional<AccessibleNode> readNode(const QString &service, const QString &path,
@@ -108,4 +119,5 @@ private:
     QDBusConnection bus_;
     qint64 processId_;
     QString service_; // its name on the bus, once found
+    std::unique_ptr<FocusListener> focus_;
 };
