@@ -65,8 +65,8 @@ void GridWidget::tellSelectionChanged() {
     QAccessible::updateAccessibility(&within);
     // Each cell that came into the selection or left it, for readers that follow the cells'
     // own state (AT-SPI).
-    if (QAccessibleTableInterface *table =
-            QAccessible::queryAccessibleInterface(this)->tableInterface())
+    QAccessibleInterface *self = QAccessible::queryAccessibleInterface(this);
+    if (QAccessibleTableInterface *table = self ? self->tableInterface() : nullptr)
         for (const CellSelectionChange &change :
              selectionChanges(before, toldSelection_, model_->colCount(), model_->rowCount()))
             if (QAccessibleInterface *cell = table->cellAt(change.row, change.col)) {
