@@ -6,6 +6,7 @@
 #include "cell_painter.h"
 #include "error_box.h"
 #include "fonts.h"
+#include "grid_accessible.h"
 #include "grid_geometry.h"
 #include "push_button.h"
 
@@ -35,6 +36,8 @@ CharPickerWindow::CharPickerWindow(LayoutDocuments &layouts, QWidget *parent)
     connect(&table.grid, &GridModel::geometryChanged, charGrid, &GridWidget::refresh);
     charGrid->setObjectName(QStringLiteral("charGrid"));
     charGrid->setAccessibleName(QStringLiteral("文字表"));
+    charGrid->setCellDescriber(
+        [&table](int col, int row) { return cellLookText(table, col, row); });
     charGrid->move(8, 8);
     charGrid->resize(457, 369);
     charGrid->setRangeSelect(true);

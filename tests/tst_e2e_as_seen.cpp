@@ -253,6 +253,14 @@ private slots:
         QCOMPARE(pickerWindow.name, QStringLiteral("文字選択"));
         faults = faultsBelow(*picker, pickerWindow, {});
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
+        // Its characters are read with their look, as the layout grid's texts are.
+        const auto character = editor.program->cell(*picker->find("table", "文字表"), 0, 0);
+        QVERIFY(character);
+        QVERIFY2(!character->name.isEmpty() &&
+                     QRegularExpression("^文字色 #[0-9A-F]{6}、背景色 #[0-9A-F]{6}、サイズ \\d+")
+                         .match(character->description)
+                         .hasMatch(),
+                 qPrintable(character->name + ": " + character->description));
         runCommand("xdotool", {"key", "Escape"});
         QVERIFY2(editor.seen([](const AccessibleTree &shown) {
             return shown.find("table", "文字表") == nullptr;

@@ -1,5 +1,7 @@
 #include "grid_accessible.h"
 
+#include "color_text.h"
+#include "contrast.h"
 #include "grid_widget.h"
 
 #include <QPointer>
@@ -269,6 +271,18 @@ std::vector<CellSelectionChange> selectionChanges(const std::optional<GridRect> 
     add(before, after, false);
     add(after, before, true);
     return changes;
+}
+
+QString cellLookText(const Layout &layout, int col, int row) {
+    if (col < 0 || row < 0 || col >= int(layout.attrs.size()) ||
+        row >= int(layout.attrs[size_t(col)].size()))
+        return QString();
+    const CellAttr &attr = layout.attrs[size_t(col)][size_t(row)];
+    return QStringLiteral("文字色 %1、背景色 %2、サイズ %3%4")
+        .arg(webColorText(resolveSystemColor(attr.fontColor)),
+             webColorText(resolveSystemColor(attr.backColor)))
+        .arg(attr.fontSize)
+        .arg(attr.bold ? QStringLiteral("、強調") : QString());
 }
 
 } // namespace padwright

@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include "grid_model.h"
+#include "layouts.h"
 
 #include <optional>
 #include <vector>
@@ -56,6 +57,10 @@ public:
 private:
     mutable QHash<int, QAccessible::Id> cells_; // by row * 65536 + column
 };
+
+// A layout's cell's look in words, as a screen reader says it after the text:
+// "文字色 #FF0000、背景色 #FFFF00、サイズ 28、強調"; empty outside the layout.
+QString cellLookText(const Layout &layout, int col, int row);
 
 // A cell the selection took in (selected) or let go, as readers that follow the cells' own state
 // (AT-SPI) are told of it.

@@ -1,14 +1,9 @@
 #include "layout_area.h"
 
-#include "contrast.h"
-
-#include "color_text.h"
-
-#include "grid_geometry.h"
-
 #include "background_scale.h"
 #include "cell_painter.h"
 #include "fonts.h"
+#include "grid_accessible.h"
 #include "grid_geometry.h"
 #include "grid_widget.h"
 #include "guarded_connect.h"
@@ -78,16 +73,7 @@ LayoutArea::LayoutArea(LayoutDocuments &layouts, QWidget *parent)
 
     // A screen reader hears each cell's look after its text.
     layoutGrid->setCellDescriber([this](int col, int row) {
-        const Layout &layout = layouts_.shownDocument().layout();
-        if (col < 0 || row < 0 || col >= int(layout.attrs.size()) ||
-            row >= int(layout.attrs[size_t(col)].size()))
-            return QString();
-        const CellAttr &attr = layout.attrs[size_t(col)][size_t(row)];
-        return QStringLiteral("文字色 %1、背景色 %2、サイズ %3%4")
-            .arg(webColorText(resolveSystemColor(attr.fontColor)),
-                 webColorText(resolveSystemColor(attr.backColor)))
-            .arg(attr.fontSize)
-            .arg(attr.bold ? QStringLiteral("、強調") : QString());
+        return cellLookText(layouts_.shownDocument().layout(), col, row);
     });
     // The grid only reads the document it shows: what the grid shows follows the document.
     for (LayoutDocument *document : layouts.documents()) {
